@@ -1,0 +1,79 @@
+#pragma once
+
+#include "deviceconfigurationparameter.h"
+#include "envelope.h"
+#include "ipv4address.h"
+#include "networkaddress.h"
+#include "networkconfiguration.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct UdpResponse;
+
+// One announced service of a device.
+struct ServiceEntry
+{
+    quint16 protocol = 0;
+    quint16 port = 0;
+
+    friend bool operator==(const ServiceEntry &, const ServiceEntry &) = default;
+};
+
+// The local interface a device was found on, as the transport layer saw it.
+struct NetworkInterfaceInfo
+{
+    QString name;
+    int index = 0;
+    std::optional<Ipv4Address> address; // its first IPv4 address
+
+    friend bool operator==(const NetworkInterfaceInfo &, const NetworkInterfaceInfo &) = default;
+};
+
+QString textForm(const NetworkInterfaceInfo &interface);
+
+// One discovered device, shared by the list, the screens and the operations,
+// which complete and change it in place.
+struct UdpDevice
+{
+    QString deviceType;
+    QString serialNumber;
+    QString version;
+    QList<ServiceEntry> services;
+    std::optional<NetworkConfiguration> configuration;
+    std::optional<NetworkAddress> networkAddress;
+    std::optional<QByteArray> aesKey;
+    bool keyVerified = false;
+    std::optional<NetworkInterfaceInfo> networkInterface;
+    Ipv4Address identifyFrom;
+    bool reachableByBroadcast = false;
+    bool reachableByMulticast = false;
+    bool sameSubnet = false;
+    int protocolVersion = 0;
+    ParameterMap parameters;
+    bool encryptedExchange = false;
+    std::optional<ChallengeCipher> challengeCipher;
+    bool keyStored = false;
+
+    // Identity and key only: the rest is state that discovery and the
+    // operations fill in over time.
+    friend bool operator==(const UdpDevice &a, const UdpDevice &b)
+    {
+        return a.deviceType == b.deviceType && a.serialNumber == b.serialNumber
+               && a.version == b.version && a.aesKey == b.aesKey;
+    }
+};
+
+// Builds a device from an identify reply. Throws OutOfRangeError when a
+// service entry is cut off by the end of the payload.
+UdpDevice deviceFromIdentify(const UdpResponse &reply, Ipv4Address from,
+                             const std::optional<NetworkInterfaceInfo> &interface);
+
+// The device side: version text, terminator, services, closing zero entry.
+QByteArray identifyPayload(const QString &version, const QList<ServiceEntry> &services);
+
+// Diagnostic text form; says whether a key is set, never what it is.
+QString textForm(const UdpDevice &device);

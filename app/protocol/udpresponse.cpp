@@ -1,0 +1,46 @@
+#include "udpresponse.h"
+
+#include "boundedwriter.h"
+#include "bytereader.h"
+#include "protocolconstants.h"
+
+UdpResponse parseResponse(QByteArrayView datagram)
+{
+    QByteArray padded = datagram.toByteArray();
+    if (padded.size() < kReplyPaddedSize)
+        padded.append(kReplyPaddedSize - padded.size(), '\0');
+
+    ByteReader in(padded);
+    UdpResponse response;
+    response.protocol = in.s8();
+    if (response.protocol >= 2) {
+        response.senderId = in.u24be();
+        response.senderCounter = in.s8();
+    }
+    response.deviceTypeId = in.latin1Text();
+    response.serialNumber = in.latin1Text();
+    response.reserved1 = in.s8();
+    response.reserved2 = in.s8();
+    response.returnCode = returnCodeFromWire(in.s8());
+    response.payload = in.bytes(in.remaining());
+    return response;
+}
+
+QByteArray encodeResponse(const UdpResponse &response)
+{
+    BoundedWriter out(kMaxDatagramSize);
+    out.u8(static_cast<quint8>(response.protocol));
+    if (response.protocol >= 2) {
+        out.u24be(response.senderId.value_or(0) & 0xFFFFFF);
+        out.u8(static_cast<quint8>(response.senderCounter.value_or(0)));
+    }
+    out.bytes(response.deviceTypeId.toLatin1());
+    out.u8(0);
+    out.bytes(response.serialNumber.toLatin1());
+    out.u8(0);
+    out.u8(static_cast<quint8>(response.reserved1));
+    out.u8(static_cast<quint8>(response.reserved2));
+    out.u8(static_cast<quint8>(response.returnCode));
+    out.bytes(response.payload);
+    return out.take();
+}

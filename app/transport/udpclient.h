@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+// The sender identity and message numbering of this application instance,
+// shared by every exchange. Touched only from the event loop, so it needs no
+// locking; exchanges running at once still get distinct counters because
+// each takes its counter synchronously.
+class UdpClient
+{
+public:
+    // Yields r uniformly from 0..0xFFFFFE; injectable so tests can fix it.
+    using SenderIdDraw = std::function<quint32()>;
+
+    explicit UdpClient(SenderIdDraw draw = defaultSenderIdDraw());
+
+    static SenderIdDraw defaultSenderIdDraw();
+    // Maps a draw onto the 24-bit id space; every value but 0x800000 occurs.
+    static constexpr quint32 senderIdFromDraw(quint32 r) { return (r - 0x7FFFFFu) & 0xFFFFFFu; }
+
+    quint32 senderId() const { return m_senderId; }
+    // The id of the reads that run alongside a scan's searches.
+    quint32 readSenderId() const { return (m_senderId + 1) & 0xFFFFFFu; }
+    qint64 senderCounter() const { return m_senderCounter; }
+    qint64 scanIndex() const { return m_scanIndex; }
+
+    // Takes the running counter and advances it; only its low 8 bits go on
+    // the wire, held as a signed byte the way replies are read back.
+    qint8 nextCounter();
+
+    // A new scan: a fresh numbering base (2, 4, ... 126, then 0 again) and a
+    // fresh sender id, so late answers to an earlier scan do not match.
+    void beginScan();
+
+    // The id for one multicast search; each search of a scan uses the next.
+    quint32 takeMulticastSenderId();
+
+private:
+    SenderIdDraw m_draw;
+    quint32 m_senderId = 0;
+    qint64 m_senderCounter = 2;
+    qint64 m_scanIndex = 0;
+};
