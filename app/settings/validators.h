@@ -1,0 +1,48 @@
+#pragma once
+
+#include "datatype.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringView>
+
+// Input checks behind the settings screens, kept free of widgets so they can be
+// tested directly. Filters run on every edit and return either the proposed value
+// or `previous` to refuse the edit; validators judge a finished text.
+
+// Text of an edit field together with its cursor position.
+struct FieldValue
+{
+    QString text;
+    int cursor = 0;
+
+    friend bool operator==(const FieldValue &, const FieldValue &) = default;
+};
+
+// The patterns match the whole text only: they are anchored with \A and \z
+// because `$` would also accept a text ending in a line break.
+const QRegularExpression &KeyTextPattern(); // printable key text, may be empty
+const QRegularExpression &HexKeyPattern();  // one or more hex digits, either case
+const QRegularExpression &DnsNamePattern(); // letters, digits, '-' and '_'
+const QRegularExpression &Ipv4Pattern();    // four dot-separated groups of 1-3 ASCII digits
+
+FieldValue keyTextFilter(const FieldValue &previous, const FieldValue &proposed);
+
+// An empty field is always allowed so the last hex digit can be deleted.
+FieldValue keyPromptFilter(const FieldValue &previous, const FieldValue &proposed, bool hexMode);
+
+bool isValidDnsName(QStringView text);
+
+// Leading zeros are accepted and ignored: "010" is 10.
+bool isValidIpv4(QStringView text);
+
+// Drops everything but ASCII digits; the cursor stays beside the same remaining text.
+FieldValue digitsFilter(const FieldValue &proposed);
+
+// Limits a digit text to the largest value of `type`, removes leading zeros and
+// puts the cursor at the end. Empty text is accepted as is; text that is not
+// only ASCII digits is refused. `previous` is needed only for that refusal.
+FieldValue clampToDataType(const FieldValue &previous, const FieldValue &proposed, DataType type);
+
+FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &proposed,
+                                  DataType type);

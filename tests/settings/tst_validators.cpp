@@ -1,0 +1,388 @@
+#include "validators.h"
+
+#include <QObject>
+#include <QTest>
+
+// Lets QCOMPARE print both sides of a failed FieldValue comparison.
+char *toString(const FieldValue &value)
+{
+    return QTest::toString(QStringLiteral("\"%1\" cursor %2").arg(value.text).arg(value.cursor));
+}
+
+namespace {
+
+FieldValue atEnd(const QString &text)
+{
+    return {text, static_cast<int>(text.size())};
+}
+
+// Characters next to the allowed ones in code-point order, plus look-alikes of
+// allowed letters, so a wrongly written range or a missing anchor shows up.
+const QString &charactersOutsideKeyText()
+{
+    static const QString chars = QStringLiteral(" #/\"$&',<>@[\\]^_`{|}~") + QChar(u'\u00E9') +
+                                 QChar(u'\u00C9') + QChar(u'\u1E9E') + QChar(u'\u0308') +
+                                 QChar(u'\u0661') + QChar(u'\t') + QChar(u'\n');
+    return chars;
+}
+
+} // namespace
+
+class TestValidators : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void patternsCompile_data();
+    void patternsCompile();
+    void keyTextFilter_data();
+    void keyTextFilter();
+    void keyPromptFilter_data();
+    void keyPromptFilter();
+    void isValidDnsName_data();
+    void isValidDnsName();
+    void isValidIpv4_data();
+    void isValidIpv4();
+    void digitsFilter_data();
+    void digitsFilter();
+    void clampToDataType_data();
+    void clampToDataType();
+    void numericParameterFilter_data();
+    void numericParameterFilter();
+};
+
+void TestValidators::patternsCompile_data()
+{
+    QTest::addColumn<QRegularExpression>("pattern");
+    QTest::newRow("KeyTextPattern") << KeyTextPattern();
+    QTest::newRow("HexKeyPattern") << HexKeyPattern();
+    QTest::newRow("DnsNamePattern") << DnsNamePattern();
+    QTest::newRow("Ipv4Pattern") << Ipv4Pattern();
+}
+
+void TestValidators::patternsCompile()
+{
+    QFETCH(QRegularExpression, pattern);
+    QVERIFY2(pattern.isValid(), qPrintable(pattern.errorString()));
+}
+
+void TestValidators::keyTextFilter_data()
+{
+    QTest::addColumn<FieldValue>("previous");
+    QTest::addColumn<FieldValue>("proposed");
+    QTest::addColumn<bool>("accepted");
+
+    const FieldValue ab = atEnd(QStringLiteral("ab"));
+
+    QTest::newRow("letters and digits") << ab << atEnd(QStringLiteral("abXZ09")) << true;
+    QTest::newRow("punctuation") << ab << atEnd(QStringLiteral("ab.=!?%()+:;*-")) << true;
+    QTest::newRow("umlauts and sharp s")
+        << ab << atEnd(QStringLiteral("ab\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF")) << true;
+    QTest::newRow("typed in the middle") << ab << FieldValue{QStringLiteral("a\u00C4b"), 2} << true;
+    QTest::newRow("deleted to empty") << FieldValue{QStringLiteral("a"), 1} << FieldValue{} << true;
+
+    for (const QChar c : charactersOutsideKeyText()) {
+        const QString name = QStringLiteral("refused U+%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        QTest::newRow(qPrintable(name)) << ab << atEnd(ab.text + c) << false;
+    }
+
+    QTest::newRow("paste with one refused character")
+        << ab << atEnd(QStringLiteral("abcdef12 34")) << false;
+    QTest::newRow("decomposed umlaut") << ab << atEnd(QStringLiteral("abU\u0308")) << false;
+}
+
+void TestValidators::keyTextFilter()
+{
+    QFETCH(FieldValue, previous);
+    QFETCH(FieldValue, proposed);
+    QFETCH(bool, accepted);
+
+    QCOMPARE(::keyTextFilter(previous, proposed), accepted ? proposed : previous);
+}
+
+void TestValidators::keyPromptFilter_data()
+{
+    QTest::addColumn<bool>("hexMode");
+    QTest::addColumn<FieldValue>("previous");
+    QTest::addColumn<FieldValue>("proposed");
+    QTest::addColumn<bool>("accepted");
+
+    const FieldValue ab = atEnd(QStringLiteral("ab"));
+
+    QTest::newRow("hex: digits of both cases")
+        << true << ab << atEnd(QStringLiteral("ab09AFaf")) << true;
+    QTest::newRow("hex: g") << true << ab << atEnd(QStringLiteral("abg")) << false;
+    QTest::newRow("hex: G") << true << ab << atEnd(QStringLiteral("abG")) << false;
+    QTest::newRow("hex: 0x prefix")
+        << true << FieldValue{} << atEnd(QStringLiteral("0x1F")) << false;
+    QTest::newRow("hex: key-text character") << true << ab << atEnd(QStringLiteral("ab-")) << false;
+    QTest::newRow("hex: umlaut") << true << ab << atEnd(QStringLiteral("ab\u00E4")) << false;
+    QTest::newRow("hex: line break") << true << ab << atEnd(QStringLiteral("ab\n")) << false;
+    QTest::newRow("hex: last digit deleted")
+        << true << FieldValue{QStringLiteral("a"), 1} << FieldValue{} << true;
+
+    QTest::newRow("text: g") << false << ab << atEnd(QStringLiteral("abg")) << true;
+    QTest::newRow("text: umlaut") << false << ab << atEnd(QStringLiteral("ab\u00E4")) << true;
+    QTest::newRow("text: punctuation") << false << ab << atEnd(QStringLiteral("ab?(-)")) << true;
+    QTest::newRow("text: #") << false << ab << atEnd(QStringLiteral("ab#")) << false;
+    QTest::newRow("text: space") << false << ab << atEnd(QStringLiteral("a b")) << false;
+    QTest::newRow("text: last character deleted")
+        << false << FieldValue{QStringLiteral("x"), 1} << FieldValue{} << true;
+}
+
+void TestValidators::keyPromptFilter()
+{
+    QFETCH(bool, hexMode);
+    QFETCH(FieldValue, previous);
+    QFETCH(FieldValue, proposed);
+    QFETCH(bool, accepted);
+
+    QCOMPARE(::keyPromptFilter(previous, proposed, hexMode), accepted ? proposed : previous);
+}
+
+void TestValidators::isValidDnsName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("hyphen and digits") << QStringLiteral("gateway-01") << true;
+    QTest::newRow("underscore") << QStringLiteral("gate_way") << true;
+    QTest::newRow("upper case") << QStringLiteral("GATEWAY") << true;
+    QTest::newRow("single hyphen") << QStringLiteral("-") << true;
+    QTest::newRow("single underscore") << QStringLiteral("_") << true;
+    QTest::newRow("single digit") << QStringLiteral("9") << true;
+
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("dot") << QStringLiteral("gate.way") << false;
+    QTest::newRow("space") << QStringLiteral("gate way") << false;
+    QTest::newRow("trailing line break") << QStringLiteral("name\n") << false;
+    QTest::newRow("leading line break") << QStringLiteral("\nname") << false;
+    QTest::newRow("umlaut") << QStringLiteral("\u00FC") << false;
+    QTest::newRow("Arabic-Indic digit") << QStringLiteral("gate\u0661") << false;
+    // Characters between '9' and '_' would slip in if "0-9-_" were read as a range.
+    QTest::newRow("colon") << QStringLiteral("gate:way") << false;
+    QTest::newRow("at sign") << QStringLiteral("gate@way") << false;
+    QTest::newRow("bracket") << QStringLiteral("gate[way") << false;
+    QTest::newRow("backslash") << QStringLiteral("gate\\way") << false;
+    QTest::newRow("caret") << QStringLiteral("gate^way") << false;
+    QTest::newRow("comma") << QStringLiteral("gate,way") << false;
+    QTest::newRow("slash") << QStringLiteral("gate/way") << false;
+}
+
+void TestValidators::isValidDnsName()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+
+    QCOMPARE(::isValidDnsName(text), valid);
+}
+
+void TestValidators::isValidIpv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("plain") << QStringLiteral("1.2.3.4") << true;
+    QTest::newRow("all 255") << QStringLiteral("255.255.255.255") << true;
+    QTest::newRow("all zero") << QStringLiteral("0.0.0.0") << true;
+    QTest::newRow("leading zeros") << QStringLiteral("001.002.003.004") << true;
+    QTest::newRow("leading zero on 255") << QStringLiteral("10.0.0.025") << true;
+    QTest::newRow("mixed widths") << QStringLiteral("192.168.1.10") << true;
+
+    QTest::newRow("256 first") << QStringLiteral("256.1.1.1") << false;
+    QTest::newRow("256 second") << QStringLiteral("1.256.1.1") << false;
+    QTest::newRow("300 third") << QStringLiteral("1.1.300.1") << false;
+    QTest::newRow("999 last") << QStringLiteral("1.1.1.999") << false;
+    QTest::newRow("three groups") << QStringLiteral("1.2.3") << false;
+    QTest::newRow("five groups") << QStringLiteral("1.2.3.4.5") << false;
+    QTest::newRow("empty group") << QStringLiteral("1..3.4") << false;
+    QTest::newRow("trailing dot") << QStringLiteral("1.2.3.4.") << false;
+    QTest::newRow("leading dot") << QStringLiteral(".1.2.3.4") << false;
+    QTest::newRow("four digits") << QStringLiteral("1234.1.1.1") << false;
+    QTest::newRow("four digits with zeros") << QStringLiteral("0001.1.1.1") << false;
+    QTest::newRow("leading space") << QStringLiteral(" 1.2.3.4") << false;
+    QTest::newRow("trailing space") << QStringLiteral("1.2.3.4 ") << false;
+    QTest::newRow("trailing line break") << QStringLiteral("1.2.3.4\n") << false;
+    QTest::newRow("leading line break") << QStringLiteral("\n1.2.3.4") << false;
+    QTest::newRow("two lines") << QStringLiteral("1.2.3.4\n5.6.7.8") << false;
+    QTest::newRow("commas") << QStringLiteral("1,2,3,4") << false;
+    QTest::newRow("sign") << QStringLiteral("+1.2.3.4") << false;
+    QTest::newRow("hex group") << QStringLiteral("1.2.3.a") << false;
+    QTest::newRow("Arabic-Indic digit") << QStringLiteral("\u0661.2.3.4") << false;
+    QTest::newRow("fullwidth digit") << QStringLiteral("1.2.3.\uFF14") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestValidators::isValidIpv4()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+
+    QCOMPARE(::isValidIpv4(text), valid);
+}
+
+void TestValidators::digitsFilter_data()
+{
+    QTest::addColumn<FieldValue>("proposed");
+    QTest::addColumn<FieldValue>("expected");
+
+    QTest::newRow("digits only") << FieldValue{QStringLiteral("123"), 1}
+                                 << FieldValue{QStringLiteral("123"), 1};
+    QTest::newRow("empty") << FieldValue{} << FieldValue{};
+    QTest::newRow("removed before cursor")
+        << FieldValue{QStringLiteral("1a2"), 3} << FieldValue{QStringLiteral("12"), 2};
+    QTest::newRow("removed after cursor")
+        << FieldValue{QStringLiteral("1a2"), 1} << FieldValue{QStringLiteral("12"), 1};
+    QTest::newRow("removed on both sides")
+        << FieldValue{QStringLiteral("x1y2z"), 3} << FieldValue{QStringLiteral("12"), 1};
+    QTest::newRow("removed at start, cursor at start")
+        << FieldValue{QStringLiteral("a12"), 0} << FieldValue{QStringLiteral("12"), 0};
+    QTest::newRow("nothing left") << FieldValue{QStringLiteral("abc"), 2} << FieldValue{};
+    QTest::newRow("non-ASCII digits")
+        << FieldValue{QStringLiteral("1\u0661\uFF122"), 4} << FieldValue{QStringLiteral("12"), 2};
+    QTest::newRow("sign and space")
+        << FieldValue{QStringLiteral("-1 2"), 4} << FieldValue{QStringLiteral("12"), 2};
+}
+
+void TestValidators::digitsFilter()
+{
+    QFETCH(FieldValue, proposed);
+    QFETCH(FieldValue, expected);
+
+    QCOMPARE(::digitsFilter(proposed), expected);
+}
+
+// Rules of clampToDataType that numericParameterFilter never reaches or that
+// concern the cursor; the limits themselves are covered through the filter below.
+void TestValidators::clampToDataType_data()
+{
+    QTest::addColumn<DataType>("type");
+    QTest::addColumn<FieldValue>("previous");
+    QTest::addColumn<FieldValue>("proposed");
+    QTest::addColumn<FieldValue>("expected");
+
+    const FieldValue previous{QStringLiteral("12"), 1};
+
+    QTest::newRow("empty kept with its cursor")
+        << DataType::uInt8 << previous << FieldValue{QString(), 0} << FieldValue{QString(), 0};
+    QTest::newRow("cursor moves to the end")
+        << DataType::uInt16 << previous << FieldValue{QStringLiteral("152"), 2}
+        << FieldValue{QStringLiteral("152"), 3};
+    QTest::newRow("cursor at end of clamped text")
+        << DataType::uInt8 << previous << FieldValue{QStringLiteral("1234"), 1}
+        << FieldValue{QStringLiteral("255"), 3};
+    QTest::newRow("cursor at end after zeros stripped")
+        << DataType::string << previous << FieldValue{QStringLiteral("0042"), 1}
+        << FieldValue{QStringLiteral("42"), 2};
+    QTest::newRow("non-digit refused")
+        << DataType::uInt32 << previous << FieldValue{QStringLiteral("1x2"), 2} << previous;
+    QTest::newRow("sign refused") << DataType::uInt32 << previous
+                                  << FieldValue{QStringLiteral("+12"), 3} << previous;
+    QTest::newRow("Arabic-Indic digit refused")
+        << DataType::uInt8 << previous << FieldValue{QStringLiteral("\u0661"), 1} << previous;
+}
+
+void TestValidators::clampToDataType()
+{
+    QFETCH(DataType, type);
+    QFETCH(FieldValue, previous);
+    QFETCH(FieldValue, proposed);
+    QFETCH(FieldValue, expected);
+
+    QCOMPARE(::clampToDataType(previous, proposed, type), expected);
+}
+
+void TestValidators::numericParameterFilter_data()
+{
+    QTest::addColumn<DataType>("type");
+    QTest::addColumn<FieldValue>("previous");
+    QTest::addColumn<FieldValue>("proposed");
+    QTest::addColumn<FieldValue>("expected");
+
+    const QString nines25(25, u'9');
+    const QString zeros(QStringLiteral("00"));
+
+    // Typing into an uInt8 field one key at a time.
+    QTest::newRow("uInt8: 3") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("3"))
+                              << atEnd(QStringLiteral("3"));
+    QTest::newRow("uInt8: 30") << DataType::uInt8 << atEnd(QStringLiteral("3"))
+                               << atEnd(QStringLiteral("30")) << atEnd(QStringLiteral("30"));
+    QTest::newRow("uInt8: 300") << DataType::uInt8 << atEnd(QStringLiteral("30"))
+                                << atEnd(QStringLiteral("300")) << atEnd(QStringLiteral("255"));
+    QTest::newRow("uInt8: letter") << DataType::uInt8 << atEnd(QStringLiteral("30"))
+                                   << atEnd(QStringLiteral("30a")) << atEnd(QStringLiteral("30"));
+    QTest::newRow("uInt8: letter before the digits keeps the cursor")
+        << DataType::uInt8 << FieldValue{QStringLiteral("30"), 0}
+        << FieldValue{QStringLiteral("a30"), 1} << FieldValue{QStringLiteral("30"), 0};
+    QTest::newRow("uInt8: 0") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("0"))
+                              << atEnd(QStringLiteral("0"));
+    QTest::newRow("uInt8: 07") << DataType::uInt8 << atEnd(QStringLiteral("0"))
+                               << atEnd(QStringLiteral("07")) << atEnd(QStringLiteral("7"));
+    QTest::newRow("uInt8: 00") << DataType::uInt8 << atEnd(QStringLiteral("0"))
+                               << atEnd(QStringLiteral("00")) << atEnd(QStringLiteral("0"));
+    QTest::newRow("uInt8: last digit deleted")
+        << DataType::uInt8 << atEnd(QStringLiteral("3")) << FieldValue{} << FieldValue{};
+
+    // Limits of each numeric type, just inside and just outside.
+    QTest::newRow("uInt8: 255") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("255"))
+                                << atEnd(QStringLiteral("255"));
+    QTest::newRow("uInt8: 256") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("256"))
+                                << atEnd(QStringLiteral("255"));
+    QTest::newRow("uInt8: zeros then 300")
+        << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("000300"))
+        << atEnd(QStringLiteral("255"));
+    QTest::newRow("uInt16: 65535")
+        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("65535"))
+        << atEnd(QStringLiteral("65535"));
+    QTest::newRow("uInt16: paste 70000")
+        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("70000"))
+        << atEnd(QStringLiteral("65535"));
+    QTest::newRow("uInt16: paste with letters")
+        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("7a0 000"))
+        << atEnd(QStringLiteral("65535"));
+    QTest::newRow("uInt32: 4294967295")
+        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967295"))
+        << atEnd(QStringLiteral("4294967295"));
+    QTest::newRow("uInt32: 4294967296")
+        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967296"))
+        << atEnd(QStringLiteral("4294967295"));
+    QTest::newRow("uInt32: largest 64-bit value")
+        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("18446744073709551615"))
+        << atEnd(QStringLiteral("4294967295"));
+    QTest::newRow("uInt32: just over 64 bits")
+        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("18446744073709551616"))
+        << atEnd(QStringLiteral("4294967295"));
+    QTest::newRow("uInt32: 25 nines") << DataType::uInt32 << FieldValue{} << atEnd(nines25)
+                                      << atEnd(QStringLiteral("4294967295"));
+    QTest::newRow("uInt8: 25 nines")
+        << DataType::uInt8 << FieldValue{} << atEnd(nines25) << atEnd(QStringLiteral("255"));
+
+    // Types without a numeric range keep every digit, only leading zeros go.
+    QTest::newRow("Bool: 300") << DataType::Bool << FieldValue{} << atEnd(QStringLiteral("300"))
+                               << atEnd(QStringLiteral("300"));
+    QTest::newRow("string: 007") << DataType::string << FieldValue{} << atEnd(QStringLiteral("007"))
+                                 << atEnd(QStringLiteral("7"));
+    QTest::newRow("stringenc: 4294967296")
+        << DataType::stringenc << FieldValue{} << atEnd(QStringLiteral("4294967296"))
+        << atEnd(QStringLiteral("4294967296"));
+    QTest::newRow("string: zeros only")
+        << DataType::string << FieldValue{} << atEnd(QStringLiteral("0000"))
+        << atEnd(QStringLiteral("0"));
+    QTest::newRow("stringenc: zeros then 25 nines")
+        << DataType::stringenc << FieldValue{} << atEnd(zeros + nines25) << atEnd(nines25);
+    QTest::newRow("Bool: letter") << DataType::Bool << atEnd(QStringLiteral("1"))
+                                  << atEnd(QStringLiteral("1x")) << atEnd(QStringLiteral("1"));
+}
+
+void TestValidators::numericParameterFilter()
+{
+    QFETCH(DataType, type);
+    QFETCH(FieldValue, previous);
+    QFETCH(FieldValue, proposed);
+    QFETCH(FieldValue, expected);
+
+    QCOMPARE(::numericParameterFilter(previous, proposed, type), expected);
+}
+
+QTEST_APPLESS_MAIN(TestValidators)
+#include "tst_validators.moc"
