@@ -76,3 +76,11 @@ QString textForm(const UdpDevice &d)
     text += equals + u'\n';
     return text;
 }
+
+void forgetUnsavedKey(UdpDevice &device)
+{
+    if (!device.keyStored && device.aesKey) {
+        device.aesKey.reset();
+        device.keyVerified = false;
+    }
+}

@@ -75,5 +75,9 @@ UdpDevice deviceFromIdentify(const UdpResponse &reply, Ipv4Address from,
 // The device side: version text, terminator, services, closing zero entry.
 QByteArray identifyPayload(const QString &version, const QList<ServiceEntry> &services);
 
+// Drops a key that was only lent to one operation: when it is not a stored
+// key, the key goes and the device counts as unverified again.
+void forgetUnsavedKey(UdpDevice &device);
+
 // Diagnostic text form; says whether a key is set, never what it is.
 QString textForm(const UdpDevice &device);

@@ -36,3 +36,10 @@ quint32 UdpClient::takeMulticastSenderId()
     m_senderId = (m_senderId + 1) & 0xFFFFFFu;
     return id;
 }
+
+void UdpClient::replaceDeviceStream()
+{
+    const auto previous = m_deviceStream;
+    m_deviceStream = std::make_shared<DeviceStream>();
+    previous->close();
+}

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "devicestream.h"
+#include "storedkeys.h"
+
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 // The sender identity and message numbering of this application instance,
 // shared by every exchange. Touched only from the event loop, so it needs no
@@ -37,9 +41,20 @@ public:
     // The id for one multicast search; each search of a scan uses the next.
     quint32 takeMulticastSenderId();
 
+    // The stream of the running scan. Replacing it closes the previous one,
+    // which ends that scan's list stream.
+    const std::shared_ptr<DeviceStream> &deviceStream() const { return m_deviceStream; }
+    void replaceDeviceStream();
+
+    // Absent until the application hands its key store over.
+    const std::shared_ptr<StoredKeys> &keyStore() const { return m_keyStore; }
+    void setKeyStore(std::shared_ptr<StoredKeys> keys) { m_keyStore = std::move(keys); }
+
 private:
     SenderIdDraw m_draw;
     quint32 m_senderId = 0;
     qint64 m_senderCounter = 2;
     qint64 m_scanIndex = 0;
+    std::shared_ptr<DeviceStream> m_deviceStream = std::make_shared<DeviceStream>();
+    std::shared_ptr<StoredKeys> m_keyStore;
 };

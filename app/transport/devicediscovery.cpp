@@ -1,0 +1,149 @@
+#include "devicediscovery.h"
+
+#include "diagnostics.h"
+#include "networkaddress.h"
+#include "networkinterfaces.h"
+#include "protocolconstants.h"
+#include "protocolerror.h"
+#include "requestexchange.h"
+#include "socketerror.h"
+#include "udpendpoint.h"
+
+namespace {
+constexpr int kAddressReadAttempts = 2;
+
+QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
+                                 std::shared_ptr<DeviceStream> stream, DevicePtr device)
+{
+    if (device->networkAddress)
+        co_return;
+    for (int attempt = 0; attempt < kAddressReadAttempts; ++attempt) {
+        try {
+            const UdpRequest request = requestFor(*client, *device, UdpOpcode::getNetworkAddress,
+                                                  {}, client->readSenderId());
+            const auto reply = co_await sendRequest(client, device, request);
+            if (!reply)
+                continue;
+            device->networkAddress = networkAddressFromPayload(reply->payload);
+        } catch (const std::exception &) {
+            // A socket that cannot be had or a reply that cannot be read ends
+            // this read only; the device stays listed without an address.
+            co_return;
+        }
+        stream->add(device);
+        co_return;
+    }
+}
+
+QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<DeviceStream> stream,
+                        NetworkInterfaceInfo interface, bool multicast, UdpRequest request)
+{
+    std::unique_ptr<QUdpSocket> socket;
+    QDeadlineTimer deadline(kSearchDuration);
+    try {
+        socket = openUdpSocket(interface.address.value_or(Ipv4Address{}), kDiscoveryTtl);
+        raiseReceiveBuffer(*socket);
+        if (multicast) {
+            diagnostic(interfaceDescription(interface));
+            joinMulticast(*socket, interface.index);
+            socket->writeDatagram(encodeRequest(request), multicastGroupAddress(), kDevicePort);
+            deadline = QDeadlineTimer(kSearchDuration);
+        } else {
+            socket->writeDatagram(encodeRequest(request), broadcastAddress(), kDevicePort);
+        }
+    } catch (const std::exception &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+        co_return;
+    }
+
+    for (;;) {
+        const auto datagram = co_await receiveDatagram(socket.get(), deadline);
+        if (!datagram)
+            break;
+        if (stream->isClosed())
+            break;
+        try {
+            const UdpResponse reply = parseResponse(datagram->data());
+            if (reply.senderId != request.senderId || reply.senderCounter != request.senderCounter)
+                continue;
+            if (reply.serialNumber == QStringView(kAnyDevice)
+                || reply.deviceTypeId == QStringView(kAnyDevice)) {
+                continue;
+            }
+            auto device = std::make_shared<UdpDevice>(
+                deviceFromIdentify(reply, toIpv4Address(datagram->senderAddress()), interface));
+            if (multicast)
+                device->reachableByMulticast = true;
+            else
+                device->reachableByBroadcast = true;
+            readNetworkAddress(client, stream, device);
+            stream->add(device);
+        } catch (const ProtocolError &) {
+            // Whoever sent it, one unreadable datagram must not hide the
+            // answers queued behind it.
+            continue;
+        }
+    }
+}
+} // namespace
+
+void updateSameSubnet(UdpDevice &device)
+{
+    if (!device.networkAddress)
+        return;
+    const quint32 mask = device.networkAddress->subnetMask.value;
+    const quint32 local = device.networkInterface && device.networkInterface->address
+                              ? device.networkInterface->address->value
+                              : 0u;
+    device.sameSubnet = (device.networkAddress->ipAddress.value & mask) == (local & mask);
+}
+
+DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(std::move(client))
+{
+    m_client->beginScan();
+    m_client->replaceDeviceStream();
+    m_stream = m_client->deviceStream();
+    connect(m_stream.get(), &DeviceStream::deviceAdded, this, &DeviceDiscovery::take);
+    connect(m_stream.get(), &DeviceStream::closed, this, &DeviceDiscovery::finished);
+
+    UdpRequest identify;
+    identify.senderCounter = static_cast<qint8>(m_client->scanIndex());
+    identify.deviceTypeId = QString::fromUtf16(kAnyDevice);
+    identify.serialNumber = QString::fromUtf16(kAnyDevice);
+    identify.opcode = UdpOpcode::identify;
+
+    identify.senderId = m_client->senderId();
+    for (const auto &interface : usableInterfaces())
+        runSearch(m_client, m_stream, interface, false, identify);
+
+    identify.senderCounter = static_cast<qint8>(m_client->scanIndex() + 1);
+    for (const auto &interface : usableInterfaces()) {
+        identify.senderId = m_client->takeMulticastSenderId();
+        runSearch(m_client, m_stream, interface, true, identify);
+    }
+}
+
+void DeviceDiscovery::take(const DevicePtr &device)
+{
+    const auto known = m_bySerial.constFind(device->serialNumber);
+    if (known == m_bySerial.constEnd()) {
+        m_bySerial.insert(device->serialNumber, device);
+        m_devices.append(device);
+        if (const auto &keys = m_client->keyStore()) {
+            if (auto key = keys->loadStoredKey(device->serialNumber)) {
+                device->aesKey = std::move(*key);
+                device->keyVerified = true;
+                device->keyStored = true;
+                diagnostic(QStringLiteral("loaded stored key"));
+            }
+        }
+    } else if (known->get() != device.get()) {
+        UdpDevice &first = **known;
+        first.reachableByMulticast = first.reachableByMulticast || device->reachableByMulticast;
+        first.reachableByBroadcast = first.reachableByBroadcast || device->reachableByBroadcast;
+        if (!first.networkInterface)
+            first.networkInterface = device->networkInterface;
+    }
+    updateSameSubnet(*device);
+    Q_EMIT listDelivered(m_devices);
+}

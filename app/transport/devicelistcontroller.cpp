@@ -1,0 +1,161 @@
+#include "devicelistcontroller.h"
+
+#include "diagnostics.h"
+
+#include <QTimer>
+
+// Watches one scan's list stream with the inactivity limit. Lives until that
+// stream has ended, which may be after a newer scan has started.
+class DeviceListController::ScanWatch : public QObject
+{
+public:
+    ScanWatch(DeviceListController *controller, std::unique_ptr<DeviceDiscovery> discovery)
+        : QObject(controller), m_controller(controller), m_discovery(std::move(discovery))
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(kScanInactivity);
+        connect(&m_quiet, &QTimer::timeout, this, &ScanWatch::quietTooLong);
+        connect(m_discovery.get(), &DeviceDiscovery::listDelivered, this,
+                [this](const DeviceList &devices) {
+                    m_quiet.start();
+                    m_controller->devicesFound(devices);
+                });
+        connect(m_discovery.get(), &DeviceDiscovery::finished, this, &ScanWatch::ended);
+        m_quiet.start();
+    }
+
+private:
+    void quietTooLong()
+    {
+        diagnostic(QStringLiteral("Received no data in %1 seconds. Aborting scan ...")
+                       .arg(std::chrono::duration_cast<std::chrono::seconds>(kScanInactivity).count()));
+        // End our own stream first so the close below cannot deliver twice.
+        disconnect(m_discovery.get(), nullptr, this, nullptr);
+        m_controller->m_repository.closeDeviceStream();
+        ended();
+    }
+
+    void ended()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_quiet.stop();
+        disconnect(m_discovery.get(), nullptr, this, nullptr);
+        const auto count = m_controller->m_state.devices.size();
+        diagnostic(QStringLiteral("Found %1 %2 on the local network. Scan complete.")
+                       .arg(count)
+                       .arg(count == 1 ? QStringLiteral("device") : QStringLiteral("devices")));
+        m_controller->scanFinished();
+        deleteLater();
+    }
+
+    DeviceListController *m_controller;
+    std::unique_ptr<DeviceDiscovery> m_discovery;
+    QTimer m_quiet;
+    bool m_ended = false;
+};
+
+bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText)
+{
+    if (filterText.isEmpty())
+        return true;
+    const QString needle = filterText.toLower();
+    return device.deviceType.toLower().contains(needle)
+           || device.serialNumber.toLower().contains(needle)
+           || device.version.toLower().contains(needle)
+           || device.identifyFrom.toString().toLower().contains(needle);
+}
+
+DeviceListController::DeviceListController(DeviceRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository)
+{
+}
+
+DeviceListController::~DeviceListController() = default;
+
+DeviceListState DeviceListController::current(DeviceListStateKind kind,
+                                              DeviceListStatus status) const
+{
+    DeviceListState next = m_state;
+    next.kind = kind;
+    next.status = status;
+    next.failedDevice.reset();
+    return next;
+}
+
+void DeviceListController::publish(DeviceListState state)
+{
+    m_state = std::move(state);
+    Q_EMIT stateChanged(m_state);
+}
+
+void DeviceListController::scanRequested()
+{
+    DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::loading);
+    next.devices.clear();
+    next.filteredDevices.clear();
+    publish(std::move(next));
+    diagnostic(QStringLiteral("Scanning local network for devices ..."));
+    new ScanWatch(this, m_repository.discoverDevices());
+}
+
+void DeviceListController::devicesFound(const DeviceList &devices)
+{
+    DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::loading);
+    next.devices = devices;
+    publish(std::move(next));
+}
+
+void DeviceListController::scanFinished()
+{
+    publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+}
+
+void DeviceListController::filterChanged(const QString &text)
+{
+    DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
+    next.filterText = text;
+    next.filteredDevices.clear();
+    for (const auto &device : std::as_const(next.devices)) {
+        if (deviceMatchesFilter(*device, text))
+            next.filteredDevices.append(device);
+    }
+    publish(std::move(next));
+}
+
+void DeviceListController::configurationRequested(const DevicePtr &device)
+{
+    diagnostic(QStringLiteral("Get Config"));
+    auto load = [](DeviceRepository &repository, DevicePtr device) -> QCoro::Task<> {
+        try {
+            co_await repository.loadConfiguration(std::move(device));
+        } catch (const std::exception &e) {
+            diagnostic(QString::fromUtf8(e.what()));
+        }
+    };
+    load(m_repository, device);
+    publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+}
+
+void DeviceListController::specificValuesRequested(const DevicePtr &device)
+{
+    auto run = [](QPointer<DeviceListController> self, QCoro::Task<bool> load,
+                  DevicePtr device) -> QCoro::Task<> {
+        bool loaded = false;
+        try {
+            loaded = co_await std::move(load);
+        } catch (const std::exception &e) {
+            diagnostic(QString::fromUtf8(e.what()));
+        }
+        if (!self)
+            co_return;
+        DeviceListState next = self->current(loaded ? DeviceListStateKind::SpecificValuesLoaded
+                                                    : DeviceListStateKind::SpecificValuesFailed,
+                                             DeviceListStatus::upToDate);
+        if (!loaded)
+            next.failedDevice = device;
+        self->publish(std::move(next));
+    };
+    run(QPointer<DeviceListController>(this), m_repository.loadSpecificValues(device), device);
+}

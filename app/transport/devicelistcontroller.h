@@ -1,0 +1,69 @@
+#pragma once
+
+#include "devicerepository.h"
+#include "devicestream.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+
+enum class DeviceListStatus { initial = 0, loading = 1, upToDate = 2 };
+
+// Which of the published states this is; all carry the four list fields.
+enum class DeviceListStateKind {
+    DeviceListInitial,
+    DeviceListState,
+    SpecificValuesLoaded,
+    SpecificValuesFailed,
+};
+
+struct DeviceListState
+{
+    DeviceListStateKind kind = DeviceListStateKind::DeviceListInitial;
+    DeviceList devices;
+    DeviceList filteredDevices;
+    QString filterText;
+    DeviceListStatus status = DeviceListStatus::initial;
+    DevicePtr failedDevice; // SpecificValuesFailed only
+};
+
+// A scan ends after this much quiet, counted from its start and from every
+// delivered list.
+inline constexpr std::chrono::milliseconds kScanInactivity{4000};
+
+bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText);
+
+// Owns the scan, the device list and its filter, and the two per-device
+// loads of the settings pages. Every state it produces is published, equal
+// or not, because the list screen reacts to each delivered list.
+class DeviceListController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceListController(DeviceRepository &repository, QObject *parent = nullptr);
+    ~DeviceListController() override;
+
+    const DeviceListState &state() const { return m_state; }
+
+    void scanRequested();
+    void filterChanged(const QString &text);
+    void configurationRequested(const DevicePtr &device);
+    void specificValuesRequested(const DevicePtr &device);
+
+Q_SIGNALS:
+    void stateChanged(const DeviceListState &state);
+
+private:
+    class ScanWatch;
+
+    void devicesFound(const DeviceList &devices);
+    void scanFinished();
+    void publish(DeviceListState state);
+    DeviceListState current(DeviceListStateKind kind, DeviceListStatus status) const;
+
+    DeviceRepository &m_repository;
+    DeviceListState m_state;
+};

@@ -1,0 +1,69 @@
+#include "devicerepository.h"
+
+#include "deviceconfigurationparameter.h"
+#include "diagnostics.h"
+#include "networkconfiguration.h"
+#include "protocolerror.h"
+#include "requestexchange.h"
+
+namespace {
+constexpr int kConfigurationAttempts = 2;
+
+QCoro::Task<bool> loadConfigurationOf(std::shared_ptr<UdpClient> client, DevicePtr device)
+{
+    for (int attempt = 0; attempt < kConfigurationAttempts; ++attempt) {
+        const UdpRequest request =
+            requestFor(*client, *device, UdpOpcode::getConfig, {}, client->readSenderId());
+        const auto reply = co_await sendRequest(client, device, request);
+        if (reply) {
+            device->configuration = networkConfigurationFromPayload(reply->payload);
+            break;
+        }
+    }
+    const UdpRequest structure =
+        requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfigStructure);
+    const auto reply = co_await sendRequest(client, device, structure);
+    if (!reply)
+        co_return false;
+    device->parameters = parseParameterStructure(reply->payload);
+    co_return true;
+}
+
+QCoro::Task<bool> loadSpecificValuesOf(std::shared_ptr<UdpClient> client, DevicePtr device)
+{
+    const UdpRequest request =
+        requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfig, QByteArray("*"));
+    bool loaded = false;
+    try {
+        const auto reply = co_await sendRequest(client, device, request);
+        if (reply) {
+            applyParameterValues(device->parameters, reply->payload);
+            loaded = true;
+        }
+    } catch (const std::exception &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    }
+    forgetUnsavedKey(*device);
+    co_return loaded;
+}
+} // namespace
+
+std::unique_ptr<DeviceDiscovery> DeviceRepository::discoverDevices()
+{
+    return std::make_unique<DeviceDiscovery>(m_client);
+}
+
+void DeviceRepository::closeDeviceStream()
+{
+    m_client->deviceStream()->close();
+}
+
+QCoro::Task<bool> DeviceRepository::loadConfiguration(DevicePtr device)
+{
+    return loadConfigurationOf(m_client, std::move(device));
+}
+
+QCoro::Task<bool> DeviceRepository::loadSpecificValues(DevicePtr device)
+{
+    return loadSpecificValuesOf(m_client, std::move(device));
+}

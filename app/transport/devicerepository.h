@@ -1,0 +1,33 @@
+#pragma once
+
+#include "devicediscovery.h"
+#include "devicestream.h"
+#include "udpclient.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+// The one gateway from the controllers to the devices. It holds the client
+// and adds no state; every operation runs on the client it was given, so a
+// running operation never depends on the repository object itself.
+class DeviceRepository
+{
+public:
+    explicit DeviceRepository(std::shared_ptr<UdpClient> client) : m_client(std::move(client)) {}
+
+    const std::shared_ptr<UdpClient> &client() const { return m_client; }
+
+    // Starts a scan; its list stream ends when closeDeviceStream is called or
+    // the next scan starts.
+    std::unique_ptr<DeviceDiscovery> discoverDevices();
+    void closeDeviceStream();
+
+    // Network configuration (two attempts), then the parameter structure.
+    QCoro::Task<bool> loadConfiguration(DevicePtr device);
+    // Current parameter values; the key is then forgotten unless stored.
+    QCoro::Task<bool> loadSpecificValues(DevicePtr device);
+
+private:
+    std::shared_ptr<UdpClient> m_client;
+};

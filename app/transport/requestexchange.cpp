@@ -1,0 +1,118 @@
+#include "requestexchange.h"
+
+#include "diagnostics.h"
+#include "envelope.h"
+#include "protocolconstants.h"
+#include "protocolerror.h"
+#include "udpendpoint.h"
+
+namespace {
+bool routesByDiscovery(UdpOpcode opcode)
+{
+    return opcode == UdpOpcode::getNetworkAddress || opcode == UdpOpcode::identify
+           || opcode == UdpOpcode::setConfig;
+}
+
+bool matches(const UdpResponse &reply, quint32 senderId, qint8 counter)
+{
+    return reply.senderId && reply.senderCounter && *reply.senderId == (senderId & 0xFFFFFF)
+           && *reply.senderCounter == counter;
+}
+} // namespace
+
+Route chooseRoute(const UdpDevice &device, UdpOpcode opcode)
+{
+    if (routesByDiscovery(opcode) || !device.sameSubnet || !device.networkAddress) {
+        if (device.reachableByBroadcast)
+            return {ConnectionMethod::broadcast, broadcastAddress()};
+        if (!device.reachableByMulticast)
+            return {ConnectionMethod::unicast, toHostAddress(device.identifyFrom)};
+        return {ConnectionMethod::multicast, multicastGroupAddress()};
+    }
+    return {ConnectionMethod::unicast, toHostAddress(device.networkAddress->ipAddress)};
+}
+
+UdpRequest requestFor(UdpClient &client, const UdpDevice &device, UdpOpcode opcode,
+                      QByteArray payload, quint32 senderId)
+{
+    UdpRequest request;
+    request.senderId = senderId == 0xFFFFFFFFu ? client.senderId() : senderId;
+    request.senderCounter = client.nextCounter();
+    request.deviceTypeId = device.deviceType;
+    request.serialNumber = device.serialNumber;
+    request.opcode = opcode;
+    request.payload = std::move(payload);
+    return request;
+}
+
+QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> client,
+                                                    DevicePtr device, UdpRequest request,
+                                                    QByteArray alternativePayload)
+{
+    const QByteArray wire = encodeRequest(request);
+    if (request.opcode != UdpOpcode::crypt)
+        device->encryptedExchange = false;
+
+    const Ipv4Address local = device->networkInterface && device->networkInterface->address
+                                  ? *device->networkInterface->address
+                                  : Ipv4Address{};
+    const auto socket = openUdpSocket(local, kRequestTtl);
+    const Route route = chooseRoute(*device, request.opcode);
+    if (route.method == ConnectionMethod::multicast)
+        joinMulticast(*socket, device->networkInterface ? device->networkInterface->index : 0);
+
+    socket->writeDatagram(wire, route.destination, kDevicePort);
+    const QDeadlineTimer deadline(kExchangeTimeout);
+    qint8 expectedCounter = request.senderCounter;
+
+    for (;;) {
+        const auto datagram = co_await receiveDatagram(socket.get(), deadline);
+        if (!datagram)
+            break;
+        UdpResponse reply;
+        try {
+            reply = parseResponse(datagram->data());
+        } catch (const ProtocolError &) {
+            // Anyone on the segment can reach this socket; junk must not
+            // cut short the wait for the real answer.
+            continue;
+        }
+        if (!matches(reply, request.senderId, expectedCounter))
+            continue;
+
+        switch (reply.returnCode) {
+        case ReturnCode::error:
+            co_return std::nullopt;
+        case ReturnCode::success:
+        case ReturnCode::reboot:
+            if (device->encryptedExchange)
+                device->keyVerified = true;
+            co_return reply;
+        case ReturnCode::encryption: {
+            if (!device->aesKey)
+                continue;
+            const ChallengeCipher cipher{*device->aesKey, reply.payload.left(16)};
+            if (cipher.iv.size() != 16)
+                continue;
+            const UdpRequest envelope = buildEnvelope(
+                request.senderId, client->nextCounter(), device->deviceType, device->serialNumber,
+                request.opcode, cipher,
+                alternativePayload.isEmpty() ? request.payload : alternativePayload);
+            device->challengeCipher = cipher;
+            expectedCounter = envelope.senderCounter;
+            socket->writeDatagram(encodeRequest(envelope), route.destination, kDevicePort);
+            device->encryptedExchange = true;
+            break;
+        }
+        }
+    }
+
+    if (device->encryptedExchange) {
+        device->aesKey.reset();
+        device->keyVerified = false;
+        if (const auto &keys = client->keyStore())
+            keys->removeStoredKey(device->serialNumber);
+        diagnostic(QStringLiteral("reset credentials"));
+    }
+    co_return std::nullopt;
+}
