@@ -23,9 +23,7 @@ public:
     std::unique_ptr<DeviceDiscovery> discoverDevices();
     void closeDeviceStream();
 
-    // Network configuration (two attempts), then the parameter structure.
     QCoro::Task<bool> loadConfiguration(DevicePtr device);
-    // Current parameter values; the key is then forgotten unless stored.
     QCoro::Task<bool> loadSpecificValues(DevicePtr device);
 
 private:

@@ -1,15 +1,15 @@
-#include "devicerepository.h"
+#include "devicereads.h"
 
 #include "deviceconfigurationparameter.h"
 #include "diagnostics.h"
 #include "networkconfiguration.h"
-#include "protocolerror.h"
 #include "requestexchange.h"
 
 namespace {
 constexpr int kConfigurationAttempts = 2;
+}
 
-QCoro::Task<bool> loadConfigurationOf(std::shared_ptr<UdpClient> client, DevicePtr device)
+QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device)
 {
     for (int attempt = 0; attempt < kConfigurationAttempts; ++attempt) {
         const UdpRequest request =
@@ -29,7 +29,7 @@ QCoro::Task<bool> loadConfigurationOf(std::shared_ptr<UdpClient> client, DeviceP
     co_return true;
 }
 
-QCoro::Task<bool> loadSpecificValuesOf(std::shared_ptr<UdpClient> client, DevicePtr device)
+QCoro::Task<bool> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device)
 {
     const UdpRequest request =
         requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfig, QByteArray("*"));
@@ -45,25 +45,4 @@ QCoro::Task<bool> loadSpecificValuesOf(std::shared_ptr<UdpClient> client, Device
     }
     forgetUnsavedKey(*device);
     co_return loaded;
-}
-} // namespace
-
-std::unique_ptr<DeviceDiscovery> DeviceRepository::discoverDevices()
-{
-    return std::make_unique<DeviceDiscovery>(m_client);
-}
-
-void DeviceRepository::closeDeviceStream()
-{
-    m_client->deviceStream()->close();
-}
-
-QCoro::Task<bool> DeviceRepository::loadConfiguration(DevicePtr device)
-{
-    return loadConfigurationOf(m_client, std::move(device));
-}
-
-QCoro::Task<bool> DeviceRepository::loadSpecificValues(DevicePtr device)
-{
-    return loadSpecificValuesOf(m_client, std::move(device));
 }
