@@ -1,0 +1,136 @@
+#include "deviceoutput.h"
+
+#include <QStringList>
+
+namespace {
+QString flags(const UdpDevice &d)
+{
+    QStringList f;
+    if (d.reachableByBroadcast)
+        f << QStringLiteral("broadcast");
+    if (d.reachableByMulticast)
+        f << QStringLiteral("multicast");
+    if (d.sameSubnet)
+        f << QStringLiteral("same-subnet");
+    if (d.keyStored)
+        f << QStringLiteral("key-stored");
+    return f.join(u' ');
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+} // namespace
+
+QJsonObject deviceJson(const UdpDevice &d)
+{
+    QJsonArray services;
+    for (const auto &s : d.services)
+        services.append(QJsonObject{{QStringLiteral("protocol"), s.protocol},
+                                    {QStringLiteral("port"), s.port}});
+    QJsonValue address = QJsonValue::Null;
+    if (d.networkAddress) {
+        const NetworkAddress &a = *d.networkAddress;
+        address = QJsonObject{{QStringLiteral("ipAddress"), a.ipAddress.toString()},
+                              {QStringLiteral("subnetMask"), a.subnetMask.toString()},
+                              {QStringLiteral("defaultGateway"), a.defaultGateway.toString()},
+                              {QStringLiteral("preferredDNS"), a.preferredDNS.toString()},
+                              {QStringLiteral("alternativeDNS"), a.alternativeDNS.toString()}};
+    }
+    return QJsonObject{
+        {QStringLiteral("serialNumber"), d.serialNumber},
+        {QStringLiteral("deviceType"), d.deviceType},
+        {QStringLiteral("version"), d.version},
+        {QStringLiteral("identifyFrom"), d.identifyFrom.toString()},
+        {QStringLiteral("networkInterface"),
+         d.networkInterface ? QJsonValue(d.networkInterface->name) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("reachableByBroadcast"), d.reachableByBroadcast},
+        {QStringLiteral("reachableByMulticast"), d.reachableByMulticast},
+        {QStringLiteral("sameSubnet"), d.sameSubnet},
+        {QStringLiteral("protocolVersion"), d.protocolVersion},
+        {QStringLiteral("services"), services},
+        {QStringLiteral("networkAddress"), address},
+        {QStringLiteral("keyStored"), d.keyStored},
+    };
+}
+
+QJsonArray devicesJson(const DeviceList &devices)
+{
+    QJsonArray array;
+    for (const auto &d : devices)
+        array.append(deviceJson(*d));
+    return array;
+}
+
+QString devicesCsv(const DeviceList &devices)
+{
+    QStringList lines{QStringLiteral(
+        "serialNumber,deviceType,version,identifyFrom,networkInterface,reachableByBroadcast,"
+        "reachableByMulticast,sameSubnet,protocolVersion,services,ipAddress,subnetMask,"
+        "defaultGateway,preferredDNS,alternativeDNS,keyStored")};
+    for (const auto &dp : devices) {
+        const UdpDevice &d = *dp;
+        QStringList services;
+        for (const auto &s : d.services)
+            services << QStringLiteral("%1:%2").arg(s.protocol).arg(s.port);
+        QStringList row{d.serialNumber,
+                        d.deviceType,
+                        d.version,
+                        d.identifyFrom.toString(),
+                        d.networkInterface ? d.networkInterface->name : QString(),
+                        boolText(d.reachableByBroadcast),
+                        boolText(d.reachableByMulticast),
+                        boolText(d.sameSubnet),
+                        QString::number(d.protocolVersion),
+                        services.join(u' ')};
+        if (d.networkAddress) {
+            const NetworkAddress &a = *d.networkAddress;
+            row << a.ipAddress.toString() << a.subnetMask.toString() << a.defaultGateway.toString()
+                << a.preferredDNS.toString() << a.alternativeDNS.toString();
+        } else {
+            row << QString() << QString() << QString() << QString() << QString();
+        }
+        row << boolText(d.keyStored);
+        for (QString &field : row)
+            field = csvField(field);
+        lines << row.join(u',');
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+QString devicesTable(const DeviceList &devices)
+{
+    const QStringList header{QStringLiteral("SERIAL"),    QStringLiteral("TYPE"),
+                             QStringLiteral("VERSION"),   QStringLiteral("REPLY FROM"),
+                             QStringLiteral("IP ADDRESS"), QStringLiteral("INTERFACE"),
+                             QStringLiteral("FLAGS")};
+    QList<QStringList> rows{header};
+    for (const auto &dp : devices) {
+        const UdpDevice &d = *dp;
+        rows.append({d.serialNumber, d.deviceType, d.version, d.identifyFrom.toString(),
+                     d.networkAddress ? d.networkAddress->ipAddress.toString() : QStringLiteral("-"),
+                     d.networkInterface ? d.networkInterface->name : QStringLiteral("-"), flags(d)});
+    }
+    QList<qsizetype> widths(header.size(), 0);
+    for (const auto &row : rows)
+        for (qsizetype i = 0; i < row.size(); ++i)
+            widths[i] = qMax(widths[i], row[i].size());
+    QString out;
+    for (const auto &row : rows) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        out += line + u'\n';
+    }
+    return out;
+}
