@@ -13,6 +13,7 @@ public:
         : QObject(controller), m_controller(controller), m_discovery(std::move(discovery))
     {
         m_quiet.setSingleShot(true);
+        m_quiet.setTimerType(Qt::PreciseTimer);
         m_quiet.setInterval(kScanInactivity);
         connect(&m_quiet, &QTimer::timeout, this, &ScanWatch::quietTooLong);
         connect(m_discovery.get(), &DeviceDiscovery::listDelivered, this,

@@ -38,10 +38,12 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
 QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<DeviceStream> stream,
                         NetworkInterfaceInfo interface, bool multicast, UdpRequest request)
 {
-    std::unique_ptr<QUdpSocket> socket;
+    std::unique_ptr<DatagramReceiver> receiver;
     QDeadlineTimer deadline(kSearchDuration);
     try {
-        socket = openUdpSocket(interface.address.value_or(Ipv4Address{}), kDiscoveryTtl);
+        receiver = std::make_unique<DatagramReceiver>(
+            openUdpSocket(interface.address.value_or(Ipv4Address{}), kDiscoveryTtl));
+        QUdpSocket *const socket = &receiver->socket();
         raiseReceiveBuffer(*socket);
         if (multicast) {
             diagnostic(interfaceDescription(interface));
@@ -57,7 +59,7 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
     }
 
     for (;;) {
-        const auto datagram = co_await receiveDatagram(socket.get(), deadline);
+        const auto datagram = co_await receiver->receive(deadline);
         if (!datagram)
             break;
         if (stream->isClosed())

@@ -56,7 +56,8 @@ QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> c
     const Ipv4Address local = device->networkInterface && device->networkInterface->address
                                   ? *device->networkInterface->address
                                   : Ipv4Address{};
-    const auto socket = openUdpSocket(local, kRequestTtl);
+    DatagramReceiver receiver(openUdpSocket(local, kRequestTtl));
+    QUdpSocket *const socket = &receiver.socket();
     const Route route = chooseRoute(*device, request.opcode);
     if (route.method == ConnectionMethod::multicast)
         joinMulticast(*socket, device->networkInterface ? device->networkInterface->index : 0);
@@ -66,7 +67,7 @@ QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> c
     qint8 expectedCounter = request.senderCounter;
 
     for (;;) {
-        const auto datagram = co_await receiveDatagram(socket.get(), deadline);
+        const auto datagram = co_await receiver.receive(deadline);
         if (!datagram)
             break;
         UdpResponse reply;

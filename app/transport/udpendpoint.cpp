@@ -6,7 +6,6 @@
 #include <QNetworkInterface>
 #include <QVariant>
 
-#include <qcoro/qcorosignal.h>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -20,6 +19,8 @@
 
 namespace {
 constexpr int kDiscoveryReceiveBuffer = 4 * 1024 * 1024;
+// More than any scan's answers on one socket.
+constexpr size_t kMaxQueuedDatagrams = 16384;
 
 void setUnicastTtl(QUdpSocket &socket, int ttl)
 {
@@ -87,24 +88,72 @@ void raiseReceiveBuffer(QUdpSocket &socket)
     socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kDiscoveryReceiveBuffer);
 }
 
-QCoro::Task<std::optional<QNetworkDatagram>> receiveDatagram(QUdpSocket *socket,
-                                                             QDeadlineTimer deadline)
+// Suspends until a datagram is queued or the timer runs out.
+struct DatagramReceiver::Wait
+{
+    DatagramReceiver *receiver;
+    std::chrono::milliseconds timeout;
+
+    bool await_ready() const noexcept { return !receiver->m_queue.empty(); }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        receiver->m_waiter = handle;
+        receiver->m_deadline.start(timeout);
+    }
+    void await_resume() const noexcept {}
+};
+
+DatagramReceiver::DatagramReceiver(std::unique_ptr<QUdpSocket> socket) : m_socket(std::move(socket))
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, &DatagramReceiver::wake);
+    connect(m_socket.get(), &QUdpSocket::readyRead, this, &DatagramReceiver::drain);
+}
+
+void DatagramReceiver::drain()
+{
+    bool queued = false;
+    while (m_socket->hasPendingDatagrams()) {
+        QNetworkDatagram datagram = m_socket->receiveDatagram();
+        // A failed read is skipped; a flood beyond the bound is dropped
+        // rather than held, since no exchange waits for that much.
+        if (!datagram.isValid() || m_queue.size() >= kMaxQueuedDatagrams)
+            continue;
+        m_queue.push_back(std::move(datagram));
+        queued = true;
+    }
+    if (queued)
+        wake();
+}
+
+void DatagramReceiver::wake()
+{
+    // Resumed from a posted call, never inside a socket or timer signal: the
+    // resumed coroutine may end and destroy this receiver with its socket.
+    if (m_waiter)
+        QMetaObject::invokeMethod(this, &DatagramReceiver::resumeWaiter, Qt::QueuedConnection);
+}
+
+void DatagramReceiver::resumeWaiter()
+{
+    const std::coroutine_handle<> waiter = std::exchange(m_waiter, {});
+    if (!waiter)
+        return;
+    m_deadline.stop();
+    waiter.resume();
+}
+
+QCoro::Task<std::optional<QNetworkDatagram>> DatagramReceiver::receive(QDeadlineTimer deadline)
 {
     for (;;) {
-        // readyRead may fire again after everything was read, so look first
-        // and only then wait.
-        while (socket->hasPendingDatagrams()) {
-            QNetworkDatagram datagram = socket->receiveDatagram();
-            if (datagram.isValid())
-                co_return datagram;
-            // A failed read is skipped; the notifier reports what is left.
-            break;
+        if (!m_queue.empty()) {
+            QNetworkDatagram datagram = std::move(m_queue.front());
+            m_queue.pop_front();
+            co_return datagram;
         }
         if (deadline.hasExpired())
             co_return std::nullopt;
-        const auto remaining = std::chrono::milliseconds(qMax<qint64>(1, deadline.remainingTime()));
-        const auto signalled = co_await qCoro(socket, &QUdpSocket::readyRead, remaining);
-        if (!signalled && deadline.hasExpired())
-            co_return std::nullopt;
+        co_await Wait{this, std::chrono::milliseconds(qMax<qint64>(1, deadline.remainingTime()))};
     }
 }

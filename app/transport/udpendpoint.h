@@ -5,10 +5,13 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -32,7 +35,32 @@ void joinMulticast(QUdpSocket &socket, int interfaceIndex);
 // Discovery sockets may receive thousands of answers at once.
 void raiseReceiveBuffer(QUdpSocket &socket);
 
-// Next datagram on the socket, or nothing once the deadline has passed. A
-// failed read is skipped; the socket stays owned by the caller throughout.
-QCoro::Task<std::optional<QNetworkDatagram>> receiveDatagram(QUdpSocket *socket,
-                                                             QDeadlineTimer deadline);
+// A socket whose datagrams are drained in the readyRead handler itself.
+// That matters: Qt stops notifying an unbuffered UDP socket whose readyRead
+// was not answered by a read before the next notification, so a reader that
+// resumes later through a queued call can miss a datagram for good.
+class DatagramReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DatagramReceiver(std::unique_ptr<QUdpSocket> socket);
+
+    QUdpSocket &socket() { return *m_socket; }
+
+    // Next datagram, or nothing once the deadline has passed. One caller at
+    // a time; the receiver must outlive the wait (the caller owns both).
+    QCoro::Task<std::optional<QNetworkDatagram>> receive(QDeadlineTimer deadline);
+
+private:
+    struct Wait;
+
+    void drain();
+    void wake();
+    void resumeWaiter();
+
+    std::unique_ptr<QUdpSocket> m_socket;
+    std::deque<QNetworkDatagram> m_queue;
+    std::coroutine_handle<> m_waiter;
+    QTimer m_deadline;
+};
