@@ -1,0 +1,84 @@
+#pragma once
+
+#include "storedkeys.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class KeyProtection;
+class SecretVault;
+
+// Security keys remembered across runs: keys.ini in the per-user config
+// folder, one entry per serial number, each value protected for this user.
+// Reads come from an in-memory copy of all entries; every change goes to the
+// copy first and then to the file.
+//
+// Until open() has finished, the store behaves as if it held nothing: loads
+// find nothing and removals do nothing. storeKey() opens it first. When no
+// protection can be trusted (a master key file with loose permissions, say),
+// the store stays unusable for this run.
+class KeyStore : public QObject, public StoredKeys
+{
+    Q_OBJECT
+
+public:
+    // vault holds the master key where the platform needs one; null: the
+    // owner-only master key file is used directly.
+    explicit KeyStore(QString folder, std::shared_ptr<SecretVault> vault,
+                      QObject *parent = nullptr);
+    ~KeyStore() override;
+
+    // $XDG_CONFIG_HOME/kelvarion (~/.config/kelvarion), %APPDATA%\Kelvarion on Windows.
+    static QString defaultFolder();
+
+    QString folder() const { return m_folder; }
+    QString filePath() const;
+
+    // Loads once; calls while the load runs wait for it, later calls reuse
+    // its outcome. True when the store is usable.
+    QCoro::Task<bool> open();
+    bool isOpen() const { return m_state == State::open; }
+
+    std::optional<QByteArray> loadStoredKey(const QString &serialNumber) const override;
+    // Callers start it and need not wait. False when the key is not 16, 24 or
+    // 32 bytes long, the store is unusable, or the file could not be written.
+    QCoro::Task<bool> storeKey(QString serialNumber, QByteArray key) override;
+    void removeStoredKey(const QString &serialNumber) override;
+    void clearStoredKeys();
+
+    // The settings key of a serial number's entry, and back. QSettings reads
+    // '/' and '\' as group separators and drops empty keys, so those (and '%',
+    // the escape itself) are escaped; QSettings takes care of the rest.
+    static QString entryKeyFor(const QString &serialNumber);
+    static QString serialNumberFor(const QString &entryKey);
+
+Q_SIGNALS:
+    void openFinished(bool usable);
+
+private:
+    enum class State
+    {
+        closed,
+        opening,
+        open,
+        unusable
+    };
+
+    void loadEntries();
+    bool writeEntry(const QString &serialNumber, const QByteArray &key);
+
+    QString m_folder;
+    std::shared_ptr<SecretVault> m_vault;
+    State m_state = State::closed;
+    std::unique_ptr<KeyProtection> m_protection;
+    std::unique_ptr<QSettings> m_file;
+    QHash<QString, QByteArray> m_keys;
+};
