@@ -1,0 +1,125 @@
+#pragma once
+
+#include "deviceconfigurationparameter.h"
+#include "ipv4address.h"
+#include "networkaddress.h"
+#include "networkconfiguration.h"
+#include "udpdevice.h"
+#include "udpopcode.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// Which lab segment a fleet lives on. The two lab segments are 198.18.0.0/16
+// and 198.19.0.0/16; loopback plays unicast-only devices on 127.0.0.0/8 for
+// quick runs outside the lab.
+enum class Segment
+{
+    first,
+    second,
+    loopback
+};
+
+QString segmentName(Segment segment); // "1", "2", "loopback"
+// The lab's own address on the segment, which no device may take.
+Ipv4Address segmentHostAddress(Segment segment);
+bool segmentContains(Segment segment, Ipv4Address address);
+
+enum class MalformedReply
+{
+    none,
+    truncated,
+    unterminated,
+    unknownResultCode,
+    protocol1
+};
+
+// Ways a device misbehaves on purpose. They apply to the requests whose
+// opcode (the inner one for envelopes) is in `opcodes`, or to all when empty.
+struct FaultSwitches
+{
+    bool silent = false;
+    bool answerError = false;
+    int delayMs = 0;
+    bool successInsteadOfReboot = false;
+    bool wrongBlockIndex = false;
+    int dropEvery = 0; // 0: never
+    MalformedReply malformed = MalformedReply::none;
+    bool answerTwice = false;
+    QList<UdpOpcode> opcodes;
+
+    bool appliesTo(UdpOpcode opcode) const { return opcodes.isEmpty() || opcodes.contains(opcode); }
+};
+
+struct ParameterModel
+{
+    // `data` holds the value as the device stores it: quint32, bool, or for
+    // texts a Latin-1 QString whose characters are the stored bytes.
+    DeviceConfigurationParameter parameter;
+    QString typeText; // the type as the fleet and the structure text spell it
+};
+
+struct BootloaderModel
+{
+    int entryMs = 2000;   // silence between enterBootloader and the bootloader answering
+    QString version;      // identify version text while in the bootloader
+    QString firmwareFile; // empty: blocks are not compared
+    QList<QByteArray> expectedBlocks;
+    int blockCount = 0;         // 0: no block is known to be the last
+    QString versionAfterUpdate; // empty: the version stays
+};
+
+struct DeviceModel
+{
+    QString deviceType;
+    QString serialNumber;
+    QString version;
+    Ipv4Address address; // where the device answers from
+    quint8 protocolVersion = 2;
+    QList<ServiceEntry> services;
+    NetworkAddress networkAddress; // what getNetworkAddress reports
+    // dnsName holds the stored bytes one per character, as it goes on the wire.
+    NetworkConfiguration configuration;
+    QList<ParameterModel> parameters;
+    std::optional<QByteArray> key;
+    QList<UdpOpcode> protectedOpcodes;
+    int restartMs = 3000;
+    BootloaderModel bootloader;
+    FaultSwitches faults;
+};
+
+struct Fleet
+{
+    QString path;
+    Segment segment = Segment::first;
+    QList<DeviceModel> devices;
+};
+
+// A fleet that cannot be played. The message names the file, the device and
+// the field, and never repeats a key.
+class FleetError : public std::runtime_error
+{
+public:
+    explicit FleetError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Reads and checks a fleet file; relative firmware paths are taken from the
+// fleet file's folder. Throws FleetError.
+Fleet loadFleet(const QString &path);
+
+// The same from bytes already read; `path` only names the file in messages.
+Fleet parseFleet(const QByteArray &json, const QString &path, const QString &baseDir);
+
+// Reply header size for a device, used to check that its replies fit a datagram.
+qsizetype replyHeaderSize(const QString &deviceType, const QString &serialNumber);

@@ -1,0 +1,251 @@
+#include "simserver.h"
+
+#include "protocolconstants.h"
+#include "protocolerror.h"
+#include "simtext.h"
+#include "udprequest.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QTimer>
+#include <QUdpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Room for a burst of broadcasts from several clients at once.
+constexpr int kSharedReceiveBuffer = 4 * 1024 * 1024;
+
+QString endpoint(const QHostAddress &address, quint16 port)
+{
+    return address.toString() + u':' + QString::number(port);
+}
+
+QJsonValue nullable(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+bool inLabRange(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 v = address.toIPv4Address(&ok);
+    return ok && (v & 0xFFFE0000u) == 0xC6120000u;
+}
+
+} // namespace
+
+SimServer::SimServer(const Fleet &fleet, TraceWriter *trace, QObject *parent)
+    : QObject(parent), m_segment(fleet.segment), m_trace(trace)
+{
+    m_stations.reserve(fleet.devices.size());
+    for (const DeviceModel &model : fleet.devices) {
+        m_byAddress.insert(model.address.value, static_cast<qsizetype>(m_stations.size()));
+        m_stations.push_back(std::make_unique<Station>(Station{SimDevice(model), nullptr}));
+    }
+}
+
+SimServer::~SimServer() = default;
+
+bool SimServer::insideLab(QString *error) const
+{
+    // Listening on the any-address answers whatever broadcast arrives. That
+    // is only safe where every interface belongs to the lab.
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+        if (iface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !inLabRange(ip)) {
+                *error = u"refusing to listen for broadcasts outside a lab: interface %1 has "
+                         u"address %2, outside 198.18.0.0/15"_s.arg(iface.name(), ip.toString());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SimServer::start(QString *error)
+{
+    m_clock.start();
+    const auto mode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+    // Device sockets first: they only bind where the lab has put the
+    // addresses, so a fleet started outside its lab fails here, before
+    // anything listens on the any-address.
+    for (size_t i = 0; i < m_stations.size(); ++i) {
+        Station &station = *m_stations[i];
+        auto *socket = new QUdpSocket(this);
+        const QHostAddress address(station.device.model().address.value);
+        if (!socket->bind(address, kDevicePort, mode)) {
+            *error = u"device \"%1\" cannot listen on %2: %3"_s.arg(
+                station.device.model().serialNumber, endpoint(address, kDevicePort),
+                socket->errorString());
+            return false;
+        }
+        station.socket = socket;
+        const auto index = static_cast<qsizetype>(i);
+        connect(socket, &QUdpSocket::readyRead, this, [this, index] { readDeviceSocket(index); });
+    }
+    if (m_segment == Segment::loopback)
+        return true;
+
+    if (!insideLab(error))
+        return false;
+    m_shared = new QUdpSocket(this);
+    if (!m_shared->bind(QHostAddress::AnyIPv4, kDevicePort, mode)) {
+        *error = u"cannot listen for broadcasts on port %1: %2"_s.arg(kDevicePort)
+                     .arg(m_shared->errorString());
+        return false;
+    }
+    m_shared->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSharedReceiveBuffer);
+    const QHostAddress group(QString::fromLatin1(kMulticastGroup));
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+        const auto flags = iface.flags();
+        if (flags.testFlag(QNetworkInterface::IsLoopBack) ||
+            !flags.testFlag(QNetworkInterface::IsUp) ||
+            !flags.testFlag(QNetworkInterface::CanMulticast)) {
+            continue;
+        }
+        if (!m_shared->joinMulticastGroup(group, iface)) {
+            *error = u"cannot join %1 on %2: %3"_s.arg(group.toString(), iface.name(),
+                                                       m_shared->errorString());
+            return false;
+        }
+    }
+    connect(m_shared, &QUdpSocket::readyRead, this, &SimServer::readSharedSocket);
+    return true;
+}
+
+void SimServer::readDeviceSocket(qsizetype station)
+{
+    QUdpSocket *socket = m_stations[station]->socket;
+    while (socket->hasPendingDatagrams())
+        dispatch(socket->receiveDatagram(), Route::unicast, station);
+    m_trace->flush();
+}
+
+void SimServer::readSharedSocket()
+{
+    while (m_shared->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_shared->receiveDatagram();
+        const QHostAddress to = datagram.destinationAddress();
+        if (to.isMulticast()) {
+            dispatch(datagram, Route::multicast, -1);
+            continue;
+        }
+        // Anything else reaching the any-address was sent to a broadcast
+        // address: the limited one or the segment's own.
+        bool ok = false;
+        const quint32 v = to.toIPv4Address(&ok);
+        if (ok && m_byAddress.contains(v))
+            dispatch(datagram, Route::unicast, m_byAddress.value(v));
+        else
+            dispatch(datagram, Route::broadcast, -1);
+    }
+    m_trace->flush();
+}
+
+void SimServer::dispatch(const QNetworkDatagram &datagram, Route route, qsizetype only)
+{
+    const qint64 now = m_clock.elapsed();
+    const QByteArray data = datagram.data();
+    QJsonObject base{
+        {u"dir"_s, u"in"_s},
+        {u"via"_s, routeName(route)},
+        {u"from"_s, endpoint(datagram.senderAddress(), quint16(datagram.senderPort()))},
+        {u"to"_s, datagram.destinationAddress().toString()},
+        {u"length"_s, data.size()},
+    };
+    const QString onlySerial =
+        only >= 0 ? m_stations[only]->device.model().serialNumber : QString();
+
+    UdpRequest request;
+    try {
+        request = decodeRequest(data);
+    } catch (const ProtocolError &e) {
+        base.insert(u"device"_s, nullable(onlySerial));
+        base.insert(u"outcome"_s, u"malformed"_s);
+        base.insert(u"reason"_s, QString::fromStdString(e.what()));
+        m_trace->write(base);
+        return;
+    }
+    base.insert(u"senderId"_s, qint64(request.senderId));
+    base.insert(u"counter"_s, int(quint8(request.senderCounter)));
+    base.insert(u"deviceTypeId"_s, request.deviceTypeId);
+    base.insert(u"serialNumber"_s, request.serialNumber);
+    base.insert(u"opcode"_s, opcodeName(request.opcode));
+
+    bool anyAddressed = false;
+    const auto handleAt = [&](qsizetype index) {
+        Station &station = *m_stations[index];
+        const std::optional<Handling> handling = station.device.handle(request, now);
+        if (!handling)
+            return;
+        anyAddressed = true;
+        if (m_trace->isOpen()) {
+            QJsonObject line = base;
+            line.insert(u"device"_s, station.device.model().serialNumber);
+            line.insert(u"outcome"_s, handling->outcome);
+            if (!handling->reason.isEmpty())
+                line.insert(u"reason"_s, handling->reason);
+            if (handling->innerOpcode) {
+                line.insert(u"innerOpcode"_s, opcodeName(*handling->innerOpcode));
+                line.insert(u"innerLength"_s, handling->innerLength);
+            }
+            m_trace->write(line);
+        }
+        for (const OutgoingReply &reply : handling->replies)
+            send(index, reply, request, datagram.senderAddress(), quint16(datagram.senderPort()));
+    };
+    if (only >= 0) {
+        handleAt(only);
+    } else {
+        for (size_t i = 0; i < m_stations.size(); ++i)
+            handleAt(static_cast<qsizetype>(i));
+    }
+    if (!anyAddressed) {
+        base.insert(u"device"_s, nullable(onlySerial));
+        base.insert(u"outcome"_s, u"notAddressed"_s);
+        m_trace->write(base);
+    }
+}
+
+void SimServer::send(qsizetype station, const OutgoingReply &reply, const UdpRequest &request,
+                     const QHostAddress &to, quint16 port)
+{
+    const qint64 senderId = request.senderId;
+    const int counter = quint8(request.senderCounter);
+    const auto transmit = [this, station, reply, to, port, senderId, counter] {
+        Station &s = *m_stations[station];
+        const qint64 written = s.socket->writeDatagram(reply.datagram, to, port);
+        if (!m_trace->isOpen())
+            return;
+        QJsonObject line{
+            {u"dir"_s, u"out"_s},
+            {u"device"_s, s.device.model().serialNumber},
+            {u"to"_s, endpoint(to, port)},
+            {u"opcode"_s, opcodeName(reply.opcode)},
+            {u"returnCode"_s, returnCodeName(reply.returnCode)},
+            {u"senderId"_s, senderId},
+            {u"counter"_s, counter},
+            {u"length"_s, reply.datagram.size()},
+        };
+        if (!reply.faults.isEmpty())
+            line.insert(u"faults"_s, QJsonArray::fromStringList(reply.faults));
+        if (written != reply.datagram.size())
+            line.insert(u"sendError"_s, s.socket->errorString());
+        m_trace->write(line);
+    };
+    if (reply.delayMs > 0) {
+        QTimer::singleShot(reply.delayMs, this, [this, transmit] {
+            transmit();
+            m_trace->flush();
+        });
+    } else {
+        transmit();
+    }
+}

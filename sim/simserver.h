@@ -1,0 +1,57 @@
+#pragma once
+
+#include "fleet.h"
+#include "simdevice.h"
+#include "tracewriter.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QNetworkDatagram;
+class QUdpSocket;
+struct UdpRequest;
+
+// The sockets of one fleet. Every device owns a socket bound to its own
+// address, which receives its unicast and sends all its replies, so a reply
+// always comes from the device's address. On a lab segment one more socket on
+// the any-address takes broadcast and multicast, which a socket bound to a
+// unicast address never sees, and hands them to every device.
+class SimServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    SimServer(const Fleet &fleet, TraceWriter *trace, QObject *parent = nullptr);
+    ~SimServer() override;
+
+    // Binds every socket; false with a message when one cannot be had.
+    bool start(QString *error);
+    qsizetype deviceCount() const { return static_cast<qsizetype>(m_stations.size()); }
+
+private:
+    struct Station
+    {
+        SimDevice device;
+        QUdpSocket *socket = nullptr;
+    };
+
+    void readDeviceSocket(qsizetype station);
+    void readSharedSocket();
+    void dispatch(const QNetworkDatagram &datagram, Route route, qsizetype only);
+    void send(qsizetype station, const OutgoingReply &reply, const UdpRequest &request,
+              const QHostAddress &to, quint16 port);
+    bool insideLab(QString *error) const;
+
+    Segment m_segment;
+    TraceWriter *m_trace;
+    std::vector<std::unique_ptr<Station>> m_stations;
+    QHash<quint32, qsizetype> m_byAddress;
+    QUdpSocket *m_shared = nullptr;
+    QElapsedTimer m_clock;
+};
