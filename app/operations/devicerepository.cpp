@@ -1,6 +1,11 @@
 #include "devicerepository.h"
 
 #include "devicereads.h"
+#include "firmwareupload.h"
+#include "keychangeoperation.h"
+#include "networksettingsoperation.h"
+#include "restartoperations.h"
+#include "specificsettingsoperation.h"
 
 std::unique_ptr<DeviceDiscovery> DeviceRepository::discoverDevices()
 {
@@ -20,4 +25,34 @@ QCoro::Task<bool> DeviceRepository::loadConfiguration(DevicePtr device)
 QCoro::Task<bool> DeviceRepository::loadSpecificValues(DevicePtr device)
 {
     return ::loadSpecificValues(m_client, std::move(device));
+}
+
+QCoro::Task<bool> DeviceRepository::saveConfiguration(DevicePtr device)
+{
+    return ::saveConfiguration(m_client, std::move(device));
+}
+
+QCoro::Task<bool> DeviceRepository::saveSpecificValues(DevicePtr device)
+{
+    return ::saveSpecificValues(m_client, std::move(device));
+}
+
+QCoro::Task<bool> DeviceRepository::changeKey(DevicePtr device, QString newKeyText)
+{
+    return ::changeKey(m_client, std::move(device), std::move(newKeyText));
+}
+
+QCoro::Task<bool> DeviceRepository::restartDevice(DevicePtr device)
+{
+    return ::restartDevice(m_client, std::move(device));
+}
+
+QCoro::Task<bool> DeviceRepository::resetToFactory(DevicePtr device)
+{
+    return ::resetToFactory(m_client, std::move(device));
+}
+
+QCoro::AsyncGenerator<int> DeviceRepository::uploadFirmware(DevicePtr device, QString file)
+{
+    return ::uploadFirmware(m_client, std::move(device), std::move(file));
 }

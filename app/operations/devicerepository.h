@@ -4,6 +4,9 @@
 #include "devicestream.h"
 #include "udpclient.h"
 
+#include <QString>
+
+#include <qcoro/qcoroasyncgenerator.h>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -25,6 +28,14 @@ public:
 
     QCoro::Task<bool> loadConfiguration(DevicePtr device);
     QCoro::Task<bool> loadSpecificValues(DevicePtr device);
+
+    QCoro::Task<bool> saveConfiguration(DevicePtr device);
+    QCoro::Task<bool> saveSpecificValues(DevicePtr device);
+    QCoro::Task<bool> changeKey(DevicePtr device, QString newKeyText);
+    QCoro::Task<bool> restartDevice(DevicePtr device);
+    QCoro::Task<bool> resetToFactory(DevicePtr device);
+    // Progress values 1 to 94, then 100 or -1; see firmwareupload.h.
+    QCoro::AsyncGenerator<int> uploadFirmware(DevicePtr device, QString file);
 
 private:
     std::shared_ptr<UdpClient> m_client;

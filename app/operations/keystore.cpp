@@ -264,3 +264,10 @@ void KeyStore::clearStoredKeys()
     m_file->clear();
     m_file->sync();
 }
+
+QStringList KeyStore::storedSerialNumbers() const
+{
+    QStringList serials = m_keys.keys();
+    serials.sort();
+    return serials;
+}

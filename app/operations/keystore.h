@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -53,6 +54,8 @@ public:
     QCoro::Task<bool> storeKey(QString serialNumber, QByteArray key) override;
     void removeStoredKey(const QString &serialNumber) override;
     void clearStoredKeys();
+    // Serial numbers with an entry, sorted; empty while not open.
+    QStringList storedSerialNumbers() const;
 
     // The settings key of a serial number's entry, and back. QSettings reads
     // '/' and '\' as group separators and drops empty keys, so those (and '%',

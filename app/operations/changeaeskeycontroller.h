@@ -1,0 +1,46 @@
+#pragma once
+
+#include "devicerepository.h"
+#include "devicestream.h"
+#include "operationstate.h"
+
+#include <QObject>
+#include <QString>
+
+enum class ChangeAesKeyStatus
+{
+    updatePending,
+    updateSuccessful,
+    updateFailed
+};
+
+// initial (no status), or the result of the last change.
+using ChangeAesKeyState = OperationResultState<ChangeAesKeyStatus>;
+
+// Gives a device a new security key and reports how it went. Events are
+// handled as they arrive, also while a change is running.
+class ChangeAesKeyController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ChangeAesKeyController(DeviceRepository &repository, QObject *parent = nullptr);
+
+    const ChangeAesKeyState &state() const { return m_state; }
+
+    // Sent once the key gate has installed the device's current key. The
+    // text becomes the new key and is kept nowhere.
+    void changeKey(const DevicePtr &device, const QString &newKeyText);
+    // Raised by the change.
+    void keyChanged(const DevicePtr &device);
+    void keyChangeFailed(const DevicePtr &device);
+
+Q_SIGNALS:
+    void stateChanged(const ChangeAesKeyState &state);
+
+private:
+    void publish(ChangeAesKeyState state);
+
+    DeviceRepository &m_repository;
+    ChangeAesKeyState m_state;
+};

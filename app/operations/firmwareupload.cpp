@@ -1,0 +1,123 @@
+#include "firmwareupload.h"
+
+#include "diagnostics.h"
+#include "envelope.h"
+#include "firmwarefile.h"
+#include "protocolconstants.h"
+#include "requestexchange.h"
+
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A reply shorter than the index cannot echo it.
+bool echoesBlockIndex(const UdpResponse &reply, const QByteArray &payload)
+{
+    return reply.payload.size() >= 2 && reply.payload.first(2) == payload.first(2);
+}
+
+// A coarse timer may fire up to 5 % early, and a bootloader is only promised
+// to answer after the full wait.
+QCoro::Task<> waitFully(std::chrono::milliseconds wait)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(wait);
+    co_await timer;
+}
+
+UdpRequest writeUpdateRequest(UdpClient &client, const UdpDevice &device, QByteArray payload,
+                              bool asEnvelope)
+{
+    if (asEnvelope) {
+        if (!device.challengeCipher)
+            throw ProtocolError("the device's last encryption challenge is unknown");
+        return buildEnvelope(client.senderId(), client.nextCounter(), device.deviceType,
+                             device.serialNumber, UdpOpcode::writeUpdate, *device.challengeCipher,
+                             payload);
+    }
+    return requestFor(client, device, UdpOpcode::writeUpdate, std::move(payload));
+}
+} // namespace
+
+int blockProgress(qsizetype index, qsizetype count)
+{
+    return static_cast<int>(10.0 + 85.0 * static_cast<double>(index) / static_cast<double>(count));
+}
+
+QByteArray writeUpdatePayload(qsizetype index, QByteArrayView block)
+{
+    QByteArray payload;
+    payload.reserve(4 + block.size());
+    payload.append(static_cast<char>((index >> 8) & 0xFF));
+    payload.append(static_cast<char>(index & 0xFF));
+    payload.append(static_cast<char>((block.size() >> 8) & 0xFF));
+    payload.append(static_cast<char>(block.size() & 0xFF));
+    payload.append(block);
+    return payload;
+}
+
+QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, DevicePtr device,
+                                          QString file, std::chrono::milliseconds bootloaderWait)
+{
+    bool uploaded = false;
+    try {
+        co_yield FirmwareProgress::started;
+        co_await sendRequest(client, device,
+                             requestFor(*client, *device, UdpOpcode::enterBootloader));
+        co_yield FirmwareProgress::bootloaderRequested;
+        // A challenged enterBootloader means the bootloader wants every block
+        // encrypted under that same challenge.
+        const bool encryptBlocks = device->encryptedExchange;
+
+        co_await waitFully(bootloaderWait);
+        co_yield FirmwareProgress::waited;
+
+        UdpRequest identify = requestFor(*client, *device, UdpOpcode::identify);
+        identify.deviceTypeId = QString::fromUtf16(kAnyDevice);
+        const auto identified = co_await sendRequest(client, device, identify);
+        if (identified && identified->returnCode == ReturnCode::success) {
+            device->deviceType = identified->deviceTypeId;
+            diagnostic(u"device got new DeviceType "_s + device->deviceType);
+        }
+        co_yield FirmwareProgress::identified;
+
+        if (device->deviceType.endsWith(u"Bl"_s)) {
+            diagnostic(u"device in bootloader"_s);
+            co_await sendRequest(client, device,
+                                 requestFor(*client, *device, UdpOpcode::initUpdate));
+            co_yield FirmwareProgress::updateAnnounced;
+            diagnostic(u"device init upload done"_s);
+
+            const QList<QByteArray> blocks = loadFirmwareFile(file);
+            co_yield FirmwareProgress::fileRead;
+
+            std::optional<UdpResponse> lastReply;
+            for (qsizetype i = 0; i < blocks.size(); ++i) {
+                co_yield blockProgress(i, blocks.size());
+                const QByteArray payload = writeUpdatePayload(i, blocks[i]);
+                lastReply = co_await sendRequest(
+                    client, device, writeUpdateRequest(*client, *device, payload, encryptBlocks));
+                if (!lastReply || !echoesBlockIndex(*lastReply, payload)) {
+                    lastReply.reset();
+                    break;
+                }
+            }
+            uploaded = lastReply && lastReply->returnCode == ReturnCode::reboot;
+        }
+    } catch (const std::exception &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    }
+
+    if (uploaded) {
+        co_yield FirmwareProgress::done;
+    } else {
+        // Before the last value: a consumer may stop asking once it has it.
+        forgetUnsavedKey(*device);
+        co_yield FirmwareProgress::failed;
+    }
+}

@@ -1,0 +1,68 @@
+#include "networksettingscontroller.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+NetworkSettingsController::NetworkSettingsController(DeviceRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository)
+{
+}
+
+void NetworkSettingsController::publish(NetworkSettingsState state)
+{
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    Q_EMIT stateChanged(m_state);
+}
+
+NetworkSettingsState NetworkSettingsController::withStatus(const DevicePtr &device,
+                                                           NetworkSettingsStatus status) const
+{
+    return {m_state.validity, device, status};
+}
+
+void NetworkSettingsController::open(const DevicePtr &device)
+{
+    publish({{}, device, NetworkSettingsStatus::initial});
+}
+
+void NetworkSettingsController::fieldValidity(const DevicePtr &device, const QString &validityKey,
+                                              bool valid)
+{
+    QMap<QString, bool> validity = m_state.validity;
+    validity.insert(validityKey, valid);
+    const bool allValid = std::all_of(validity.cbegin(), validity.cend(), [](bool v) { return v; });
+    publish({validity, device,
+             allValid ? NetworkSettingsStatus::validationSuccessful
+                      : NetworkSettingsStatus::validationFailed});
+}
+
+void NetworkSettingsController::save(const DevicePtr &device)
+{
+    publish(withStatus(device, NetworkSettingsStatus::updatePending));
+    auto run = [](QPointer<NetworkSettingsController> self, QCoro::Task<bool> write,
+                  DevicePtr device) -> QCoro::Task<> {
+        const bool written = co_await std::move(write);
+        if (!self)
+            co_return;
+        if (written)
+            self->saved(device);
+        else
+            self->saveFailed(device);
+    };
+    run(QPointer<NetworkSettingsController>(this), m_repository.saveConfiguration(device), device);
+}
+
+void NetworkSettingsController::saved(const DevicePtr &device)
+{
+    publish(withStatus(device, NetworkSettingsStatus::updateSuccessful));
+}
+
+void NetworkSettingsController::saveFailed(const DevicePtr &device)
+{
+    device->aesKey.reset();
+    device->keyVerified = false;
+    publish(withStatus(device, NetworkSettingsStatus::updateFailed));
+}
