@@ -34,7 +34,9 @@ static QString strictUtf8Text(ByteReader &in, const char *field)
             break;
         raw.append(static_cast<char>(b));
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte order mark is text like any other here, not a hint.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(raw);
     if (decoder.hasError())
         throw FormatError(std::string(field) + " at offset " + std::to_string(start) + " is not UTF-8");

@@ -4,6 +4,7 @@
 #include "socketerror.h"
 
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QVariant>
 
 
@@ -60,6 +61,9 @@ Ipv4Address toIpv4Address(const QHostAddress &address)
 std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, int ttl)
 {
     auto socket = std::make_unique<QUdpSocket>();
+    // Device traffic never goes through a proxy, and asking the system for
+    // one per socket costs more than the whole exchange.
+    socket->setProxy(QNetworkProxy::NoProxy);
     if (!socket->bind(toHostAddress(local), 0,
                       QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         throw SocketError("cannot bind a UDP socket to " + local.toString().toStdString() + ": "

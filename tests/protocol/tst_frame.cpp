@@ -103,7 +103,7 @@ void TestFrame::decodeRequestRoundTrip()
     r.senderId = 0xFEDCBA;
     r.senderCounter = -3;
     r.deviceTypeId = u"Orvu-Hub2"_s;
-    r.serialNumber = u"S\u00FCd-1"_s;
+    r.serialNumber = u"\uFEFFS\u00FCd-1"_s; // a leading byte order mark is part of the text
     r.opcode = UdpOpcode::setDeviceSpecificConfig;
     r.payload = hex("0001fc7dfd00");
     QCOMPARE(decodeRequest(::encodeRequest(r)), r);

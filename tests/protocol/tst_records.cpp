@@ -266,6 +266,9 @@ void TestRecords::values_data()
     QTest::newRow("31 question marks stay") << int(DataType::stringenc)
                                             << hex("0001") + QByteArray(31, '?') + hex("00fd")
                                             << QVariant(QString(31, u'?'));
+    QTest::newRow("leading byte order mark is kept") << int(DataType::string)
+                                                     << hex("0001efbbbf6100fd")
+                                                     << QVariant(u"\uFEFFa"_s);
     QTest::newRow("empty string") << int(DataType::string) << hex("000100fd")
                                   << QVariant(QString());
     QTest::newRow("zeros after the last record are dropped")
