@@ -1,49 +1,402 @@
 #include "clicommands.h"
 
+#include "clioutput.h"
 #include "clisession.h"
 #include "deviceoutput.h"
+#include "networkplan.h"
+#include "resultmessages.h"
+#include "statewaiter.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdio>
 
 namespace {
-void print(const QString &text)
+// Every operation ends within seconds; this only guards against a hang.
+constexpr std::chrono::minutes kOperationLimit{5};
+
+QString q(const std::string &s)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    return QString::fromStdString(s);
 }
 
 QCoro::Task<int> scanCommand(CliSession &session, CliOptions options)
 {
+    co_await session.openKeyStore();
     const DeviceList devices = co_await session.scan();
-    const QString filter = QString::fromStdString(options.filter);
+    const QString filter = q(options.filter);
     DeviceList shown;
     for (const auto &d : devices) {
         if (deviceMatchesFilter(*d, filter))
             shown.append(d);
     }
     if (options.json)
-        print(QString::fromUtf8(QJsonDocument(devicesJson(shown)).toJson(QJsonDocument::Indented)));
+        printOut(QString::fromUtf8(QJsonDocument(devicesJson(shown)).toJson(QJsonDocument::Indented)));
     else if (options.csv)
-        print(devicesCsv(shown));
+        printOut(devicesCsv(shown));
     else
-        print(devicesTable(shown));
+        printOut(devicesTable(shown));
+    co_return kExitDone;
+}
+
+// Finds the device and reads its configuration and parameter structure, as
+// opening its settings page does. Null with the exit code on failure.
+QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QString serial)
+{
+    co_await session.openKeyStore();
+    DevicePtr device = co_await session.find(serial);
+    if (!device) {
+        printErr(QStringLiteral("device %1 not found").arg(serial));
+        co_return std::pair{DevicePtr{}, kExitNotFound};
+    }
+    try {
+        co_await session.repository().loadConfiguration(device);
+    } catch (const std::exception &e) {
+        printErr(QString::fromUtf8(e.what()));
+    }
+    if (!device->configuration) {
+        printErr(QStringLiteral("%1: the network configuration could not be read")
+                     .arg(deviceIdentity(*device)));
+        co_return std::pair{DevicePtr{}, kExitRefused};
+    }
+    co_return std::pair{device, kExitDone};
+}
+
+// The key gate; an exit code when the operation must not start.
+QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
+{
+    if (co_await session.passKeyGate(device))
+        co_return kExitDone;
+    switch (session.keyProblem()) {
+    case KeyProblem::invalid:
+        printErr(session.catalogue().aesKeyCheckInvalidKey());
+        co_return kExitUsage;
+    case KeyProblem::unreadable:
+        printErr(QStringLiteral("the key file cannot be read"));
+        co_return kExitUsage;
+    case KeyProblem::missing:
+    case KeyProblem::none:
+        break;
+    }
+    printErr(QStringLiteral("%1 needs its security key: give it with --key-file FILE or "
+                            "--hex-key-file FILE, the environment variable KELVARION_KEY or "
+                            "KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)")
+                 .arg(deviceIdentity(*device)));
+    co_return kExitKeyRequired;
+}
+
+int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)
+{
+    printOut(resultBanner(outcome, device, session.catalogue()).text + u'\n');
+    return success ? kExitDone : kExitRefused;
+}
+
+QCoro::Task<int> infoCommand(CliSession &session, CliOptions options)
+{
+    const auto [device, code] = co_await prepareDevice(session, q(options.serial));
+    if (!device)
+        co_return code;
+    printOut(options.json ? QString::fromUtf8(QJsonDocument(deviceInfoJson(*device)).toJson())
+                          : deviceInfoText(*device));
+    co_return kExitDone;
+}
+
+QCoro::Task<int> networkCommand(CliSession &session, CliOptions options)
+{
+    QStringList errors;
+    const NetworkChanges changes = parseNetworkChanges(options.network, session.catalogue(), errors);
+    if (!errors.isEmpty()) {
+        printErr(errors.join(u'\n'));
+        co_return kExitUsage;
+    }
+    const auto [device, code] = co_await prepareDevice(session, q(options.serial));
+    if (!device)
+        co_return code;
+    if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+        co_return gate;
+    applyNetworkChanges(changes, *device->configuration);
+
+    StateWaiter waiter(session.networkSettings(), &NetworkSettingsController::stateChanged,
+                       std::function<bool(const NetworkSettingsState &)>([](const NetworkSettingsState &s) {
+                           return s.status == NetworkSettingsStatus::updateSuccessful
+                                  || s.status == NetworkSettingsStatus::updateFailed;
+                       }));
+    session.networkSettings().open(device);
+    session.networkSettings().save(device);
+    const auto state = co_await waiter.wait(kOperationLimit);
+    const bool ok = state && state->status == NetworkSettingsStatus::updateSuccessful;
+    co_return report(session, ok ? Outcome::networkUpdateSucceeded : Outcome::networkUpdateFailed,
+                     *device, ok);
+}
+
+QCoro::Task<int> paramsCommand(CliSession &session, CliOptions options)
+{
+    const auto [device, code] = co_await prepareDevice(session, q(options.serial));
+    if (!device)
+        co_return code;
+    const bool writing = !options.sets.empty() || !options.sendEmpty.empty();
+
+    if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+        co_return gate;
+    if (!co_await session.repository().loadSpecificValues(device)) {
+        co_return report(session, Outcome::specificReadFailed, *device, false);
+    }
+    if (!writing) {
+        printOut(options.json ? QString::fromUtf8(QJsonDocument(parametersJson(*device)).toJson())
+                              : parametersTable(*device));
+        co_return kExitDone;
+    }
+
+    QStringList errors;
+    applyParameterChanges(options.sets, options.sendEmpty, *device, errors);
+    if (!errors.isEmpty()) {
+        printErr(errors.join(u'\n'));
+        co_return kExitUsage;
+    }
+    // Reading the values lets go of a key that was not stored; ask again.
+    if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+        co_return gate;
+    StateWaiter waiter(session.specificSettings(), &SpecificSettingsController::stateChanged,
+                       std::function<bool(const SpecificSettingsState &)>([](const SpecificSettingsState &s) {
+                           return s.status == SpecificSettingsStatus::updateSuccessful
+                                  || s.status == SpecificSettingsStatus::updateFailed;
+                       }));
+    session.specificSettings().save(device);
+    const auto state = co_await waiter.wait(kOperationLimit);
+    const bool ok = state && state->status == SpecificSettingsStatus::updateSuccessful;
+    co_return report(session, ok ? Outcome::specificUpdateSucceeded : Outcome::specificUpdateFailed,
+                     *device, ok);
+}
+
+QCoro::Task<int> changeKeyCommand(CliSession &session, CliOptions options)
+{
+    const auto newKey = firstLine(q(options.file));
+    if (!newKey) {
+        printErr(QStringLiteral("cannot read the new key file %1").arg(q(options.file)));
+        co_return kExitUsage;
+    }
+    if (!isValidKeyText(*newKey)) {
+        printErr(session.catalogue().aesKeyCheckInvalidKey());
+        co_return kExitUsage;
+    }
+    const auto [device, code] = co_await prepareDevice(session, q(options.serial));
+    if (!device)
+        co_return code;
+    if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+        co_return gate;
+    StateWaiter waiter(session.changeAesKey(), &ChangeAesKeyController::stateChanged,
+                       std::function<bool(const ChangeAesKeyState &)>([](const ChangeAesKeyState &s) {
+                           return s.status == ChangeAesKeyStatus::updateSuccessful
+                                  || s.status == ChangeAesKeyStatus::updateFailed;
+                       }));
+    session.changeAesKey().changeKey(device, *newKey);
+    const auto state = co_await waiter.wait(kOperationLimit);
+    const bool ok = state && state->status == ChangeAesKeyStatus::updateSuccessful;
+    co_return report(session, ok ? Outcome::keyChangeSucceeded : Outcome::keyChangeFailed, *device,
+                     ok);
+}
+
+QCoro::Task<int> restartCommand(CliSession &session, CliOptions options, bool factory)
+{
+    if (factory && !options.yes) {
+        printErr(QStringLiteral("a factory reset erases the device's settings; confirm with --yes"));
+        co_return kExitUsage;
+    }
+    const auto [device, code] = co_await prepareDevice(session, q(options.serial));
+    if (!device)
+        co_return code;
+    if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+        co_return gate;
+    if (factory) {
+        StateWaiter waiter(session.reset(), &ResetController::stateChanged,
+                           std::function<bool(const ResetState &)>([](const ResetState &s) {
+                               return s.status == ResetStatus::lastResetSuccessful
+                                      || s.status == ResetStatus::lastResetFailed;
+                           }));
+        session.reset().selectDevice(device);
+        session.reset().factoryReset(device);
+        const auto state = co_await waiter.wait(kOperationLimit);
+        const bool ok = state && state->status == ResetStatus::lastResetSuccessful;
+        co_return report(session, ok ? Outcome::resetSucceeded : Outcome::resetFailed, *device, ok);
+    }
+    StateWaiter waiter(session.reboot(), &RebootController::stateChanged,
+                       std::function<bool(const RebootState &)>([](const RebootState &s) {
+                           return s.status == RebootStatus::lastRebootSuccessful
+                                  || s.status == RebootStatus::lastRebootFailed;
+                       }));
+    session.reboot().selectDevice(device);
+    session.reboot().restart(device);
+    const auto state = co_await waiter.wait(kOperationLimit);
+    const bool ok = state && state->status == RebootStatus::lastRebootSuccessful;
+    co_return report(session, ok ? Outcome::rebootSucceeded : Outcome::rebootFailed, *device, ok);
+}
+
+QCoro::Task<int> firmwareCommand(CliSession &session, CliOptions options)
+{
+    const auto [device, code] = co_await prepareDevice(session, q(options.serial));
+    if (!device)
+        co_return code;
+    if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+        co_return gate;
+    FirmwareUploadController &upload = session.firmwareUpload(q(options.file));
+    ProgressPrinter progress;
+    QObject::connect(&upload, &FirmwareUploadController::stateChanged, &upload,
+                     [&progress](const FirmwareUploadState &s) {
+                         if (s.kind == FirmwareUploadStateKind::progress)
+                             progress.show(s.progress);
+                     });
+    StateWaiter waiter(upload, &FirmwareUploadController::stateChanged,
+                       std::function<bool(const FirmwareUploadState &)>([](const FirmwareUploadState &s) {
+                           return s.kind == FirmwareUploadStateKind::done
+                                  || s.kind == FirmwareUploadStateKind::failed;
+                       }));
+    upload.startUpload(device);
+    const auto state = co_await waiter.wait(kOperationLimit);
+    progress.finish();
+    const bool ok = state && state->kind == FirmwareUploadStateKind::done;
+    printOut((ok ? firmwareDoneContent(*device, session.catalogue())
+                 : firmwareFailedContent(*device, session.catalogue()))
+                 .text
+             + u'\n');
+    co_return ok ? kExitDone : kExitRefused;
+}
+
+QCoro::Task<int> applyCommand(CliSession &session, CliOptions options)
+{
+    QStringList errors;
+    const auto plan = readNetworkPlan(q(options.file), session.catalogue(), errors);
+    if (!errors.isEmpty()) {
+        printErr(errors.join(u'\n'));
+        co_return kExitUsage;
+    }
+    if (options.dryRun) {
+        printOut(describePlan(plan));
+        co_return kExitDone;
+    }
+    co_await session.openKeyStore();
+    const DeviceList devices = co_await session.scan();
+    QList<QStringList> summary;
+    bool anyFailed = false;
+    for (const PlanRow &row : plan) {
+        DevicePtr device;
+        for (const auto &d : devices) {
+            if (d->serialNumber == row.serial)
+                device = d;
+        }
+        QString outcome;
+        if (!device) {
+            outcome = QStringLiteral("not found");
+        } else {
+            co_await session.repository().loadConfiguration(device);
+            if (!device->configuration) {
+                outcome = QStringLiteral("configuration not readable");
+            } else if (const int gate = co_await keyGate(session, device); gate != kExitDone) {
+                outcome = QStringLiteral("key required");
+            } else {
+                applyNetworkChanges(row.changes, *device->configuration);
+                StateWaiter waiter(session.networkSettings(), &NetworkSettingsController::stateChanged,
+                                   std::function<bool(const NetworkSettingsState &)>(
+                                       [](const NetworkSettingsState &s) {
+                                           return s.status == NetworkSettingsStatus::updateSuccessful
+                                                  || s.status == NetworkSettingsStatus::updateFailed;
+                                       }));
+                session.networkSettings().open(device);
+                session.networkSettings().save(device);
+                const auto state = co_await waiter.wait(kOperationLimit);
+                const bool ok = state && state->status == NetworkSettingsStatus::updateSuccessful;
+                outcome = resultBanner(ok ? Outcome::networkUpdateSucceeded
+                                          : Outcome::networkUpdateFailed,
+                                       *device, session.catalogue())
+                              .text;
+                if (ok) {
+                    summary.append({QString::number(row.line), row.serial, outcome});
+                    continue;
+                }
+            }
+        }
+        anyFailed = true;
+        summary.append({QString::number(row.line), row.serial, outcome});
+    }
+    printOut(table({QStringLiteral("ROW"), QStringLiteral("SERIAL"), QStringLiteral("OUTCOME")},
+                   summary));
+    co_return anyFailed ? kExitRefused : kExitDone;
+}
+
+QCoro::Task<int> keysCommand(CliSession &session, CliOptions options)
+{
+    co_await session.openKeyStore();
+    if (options.subcommand == "list") {
+        for (const QString &serial : session.keyStore().storedSerialNumbers())
+            printOut(serial + u'\n');
+        co_return kExitDone;
+    }
+    if (options.subcommand == "forget") {
+        session.keyStore().removeStoredKey(q(options.serial));
+        co_return kExitDone;
+    }
+    if (!options.yes) {
+        printErr(QStringLiteral("this removes every stored key; confirm with --yes"));
+        co_return kExitUsage;
+    }
+    session.keyStore().clearStoredKeys();
     co_return kExitDone;
 }
 
 QCoro::Task<int> dispatch(CliSession &session, CliOptions options)
 {
-    if (options.command == "scan")
-        co_return co_await scanCommand(session, options);
+    try {
+        const std::string &c = options.command;
+        if (c == "scan")
+            co_return co_await scanCommand(session, options);
+        if (c == "info")
+            co_return co_await infoCommand(session, options);
+        if (c == "network")
+            co_return co_await networkCommand(session, options);
+        if (c == "params")
+            co_return co_await paramsCommand(session, options);
+        if (c == "change-key")
+            co_return co_await changeKeyCommand(session, options);
+        if (c == "restart" || c == "factory-reset")
+            co_return co_await restartCommand(session, options, c == "factory-reset");
+        if (c == "firmware")
+            co_return co_await firmwareCommand(session, options);
+        if (c == "apply")
+            co_return co_await applyCommand(session, options);
+        if (c == "keys")
+            co_return co_await keysCommand(session, options);
+    } catch (const std::exception &e) {
+        printErr(QString::fromUtf8(e.what()));
+        co_return kExitRefused;
+    }
     co_return kExitUsage;
+}
+
+void addKeyOptions(CLI::App *command, CliOptions &options)
+{
+    command->add_option("--key-file", options.keyFile, "File whose first line is the key as text");
+    command->add_option("--hex-key-file", options.hexKeyFile,
+                        "File whose first line is the key in hexadecimal digits");
+    command->add_flag("--save-key", options.saveKey, "Remember the key in the key store");
+    command->add_flag("--no-prompt", options.noPrompt, "Never ask for a key on the terminal");
+}
+
+CLI::App *deviceCommand(CLI::App &cli, CliOptions &options, const char *name,
+                        const char *description, const char *examples)
+{
+    auto *command = cli.add_subcommand(name, description);
+    command->add_option("SERIAL", options.serial, "Serial number of the device")->required();
+    addKeyOptions(command, options);
+    command->footer(std::string("Examples:\n") + examples);
+    command->callback([&options, name] { options.command = name; });
+    return command;
 }
 } // namespace
 
@@ -60,15 +413,95 @@ void addCommands(CLI::App &cli, CliOptions &options)
                      "Only devices whose type, serial number, version or reply address contain TEXT");
     scan->footer("Examples:\n  kelvarion-cli scan\n  kelvarion-cli scan --json --filter hub");
     scan->callback([&options] { options.command = "scan"; });
+
+    auto *info = deviceCommand(cli, options, "info", "Show what is known about one device",
+                               "  kelvarion-cli info HUB3-000101 --json");
+    info->add_flag("--json", options.json, "As JSON");
+
+    auto *network = deviceCommand(
+        cli, options, "network", "Change a device's network settings (only the fields given)",
+        "  kelvarion-cli network HUB3-000101 --ip 198.18.0.50 --mask 255.255.0.0\n"
+        "  kelvarion-cli network TILE-000202 --dhcp on --key-file key.txt");
+    for (const char *field : {"ip", "mask", "gateway", "dns1", "dns2", "dhcp", "autoip",
+                              "encryption", "dns-name"}) {
+        const std::string name = std::string("--") + field;
+        const bool onOff = std::string(field) == "dhcp" || std::string(field) == "autoip"
+                           || std::string(field) == "encryption";
+        auto *option = network->add_option_function<std::string>(
+            name, [&options, field](const std::string &value) { options.network[field] = value; },
+            onOff ? "on or off" : "new value");
+        if (onOff)
+            option->check(CLI::IsMember({"on", "off"}));
+    }
+
+    auto *params = deviceCommand(
+        cli, options, "params", "Read or change a device's own parameters",
+        "  kelvarion-cli params HUB3-000101 --json\n"
+        "  kelvarion-cli params HUB3-000101 --set 1=4 --set 5=\"Hall 3\" --key-file key.txt");
+    params->add_flag("--json", options.json, "As JSON");
+    params->add_option("--set", options.sets, "ID=VALUE, once per parameter");
+    params->add_option("--send-empty", options.sendEmpty,
+                       "Encrypted text parameters to send even though empty");
+
+    auto *changeKey = deviceCommand(cli, options, "change-key", "Give a device a new security key",
+                                    "  kelvarion-cli change-key HUB3-000101 --new-key-file new.txt "
+                                    "--key-file old.txt");
+    changeKey->add_option("--new-key-file", options.file, "File whose first line is the new key")
+        ->required();
+
+    deviceCommand(cli, options, "restart", "Restart a device",
+                  "  kelvarion-cli restart SENSOR-000404");
+    auto *reset = deviceCommand(cli, options, "factory-reset", "Restore a device's factory settings",
+                                "  kelvarion-cli factory-reset TILE-000202 --yes");
+    reset->add_flag("--yes", options.yes, "Confirm the reset");
+
+    auto *firmware = deviceCommand(cli, options, "firmware", "Upload a firmware file",
+                                   "  kelvarion-cli firmware HUB3-000101 update.orvu");
+    firmware->add_option("FILE", options.file, "The firmware file (.efw or .orvu)")->required();
+
+    auto *apply = cli.add_subcommand("apply", "Apply network settings to many devices from a CSV plan");
+    apply->add_option("PLAN", options.file, "CSV file: serial plus any of ip, mask, gateway, dns1, "
+                                            "dns2, dhcp, autoip, encryption, dns-name")
+        ->required();
+    apply->add_flag("--dry-run", options.dryRun, "Only check the plan and show what would change");
+    addKeyOptions(apply, options);
+    apply->footer("Examples:\n  kelvarion-cli apply site.csv --dry-run\n  kelvarion-cli apply site.csv");
+    apply->callback([&options] { options.command = "apply"; });
+
+    auto *keys = cli.add_subcommand("keys", "The stored security keys");
+    keys->require_subcommand(1);
+    keys->add_subcommand("list", "Serial numbers with a stored key")->callback([&options] {
+        options.command = "keys";
+        options.subcommand = "list";
+    });
+    auto *forget = keys->add_subcommand("forget", "Forget one device's key");
+    forget->add_option("SERIAL", options.serial)->required();
+    forget->callback([&options] {
+        options.command = "keys";
+        options.subcommand = "forget";
+    });
+    auto *clear = keys->add_subcommand("clear", "Forget every stored key");
+    clear->add_flag("--yes", options.yes, "Confirm");
+    clear->callback([&options] {
+        options.command = "keys";
+        options.subcommand = "clear";
+    });
+    keys->footer("Examples:\n  kelvarion-cli keys list\n  kelvarion-cli keys clear --yes");
 }
 
 int runCommand(QCoreApplication &app, const CliOptions &options)
 {
-    CliSession session(options.verbose);
+    CliSession session(options.verbose,
+                       KeySources{q(options.keyFile), q(options.hexKeyFile), options.saveKey,
+                                  options.noPrompt});
     int exitCode = kExitUsage;
-    QCoro::connect(dispatch(session, options), &app, [&exitCode](int code) {
-        exitCode = code;
-        QCoreApplication::quit();
+    // Started from inside the event loop: a command that ends before its
+    // first wait must still find a loop to quit.
+    QTimer::singleShot(0, &app, [&] {
+        QCoro::connect(dispatch(session, options), &app, [&exitCode](int code) {
+            exitCode = code;
+            QCoreApplication::quit();
+        });
     });
     app.exec();
     return exitCode;

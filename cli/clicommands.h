@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QStringList>
-
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +20,23 @@ inline constexpr int kExitKeyRequired = 4;
 struct CliOptions
 {
     std::string command;
+    std::string subcommand; // keys: list, forget, clear
     bool json = false;
     bool csv = false;
     std::string filter;
     bool verbose = false;
+    std::string serial;
+    std::string keyFile;
+    std::string hexKeyFile;
+    bool saveKey = false;
+    bool noPrompt = false;
+    bool yes = false;
+    bool dryRun = false;
+    std::string file; // firmware file, new key file or plan
+    // network: option name -> value, only those given
+    std::map<std::string, std::string> network;
+    std::vector<std::string> sets;
+    std::vector<int> sendEmpty;
 };
 
 void addCommands(CLI::App &cli, CliOptions &options);

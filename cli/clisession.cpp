@@ -1,24 +1,35 @@
 #include "clisession.h"
 
+#include "clioutput.h"
+#include "keygate.h"
+#include "keyprotection.h"
 #include "networkinterfaces.h"
 #include "scanrunner.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <qcoro/qcorosignal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifndef _WIN32
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace {
 bool g_verbose = false;
 
 // Diagnostics go to standard error as plain lines, and only when asked for;
 // standard output carries results alone.
-void writeMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+void writeMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const bool diagnosticLine = context.category && qstrcmp(context.category, "kelvarion") == 0;
-    if (diagnosticLine && !g_verbose)
+    if (!g_verbose && (diagnosticLine || type == QtDebugMsg || type == QtInfoMsg))
         return;
     const QByteArray line = message.toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
@@ -26,14 +37,61 @@ void writeMessage(QtMsgType, const QMessageLogContext &context, const QString &m
 
 // Far beyond any scan: quiet ends it after seconds.
 constexpr std::chrono::minutes kScanLimit{10};
+
+std::optional<QString> readHiddenLine(const QString &question)
+{
+#ifndef _WIN32
+    if (!::isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fputs(question.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    termios saved{};
+    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    if (terminal)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stderr);
+    if (!read)
+        return std::nullopt;
+    return QString::fromStdString(line);
+#else
+    Q_UNUSED(question);
+    return std::nullopt;
+#endif
+}
 } // namespace
 
-CliSession::CliSession(bool verbose)
-    : m_client(std::make_shared<UdpClient>()), m_repository(m_client), m_deviceList(m_repository)
+CliSession::CliSession(bool verbose, KeySources keys)
+    : m_client(std::make_shared<UdpClient>()),
+      m_keyStore(std::make_shared<KeyStore>(KeyStore::defaultFolder(), platformSecretVault())),
+      m_defaultKeys(loadDefaultKeys(KeyStore::defaultFolder())), m_repository(m_client),
+      m_deviceList(m_repository), m_keyCheck(*m_keyStore), m_networkSettings(m_repository),
+      m_specificSettings(m_repository), m_changeAesKey(m_repository), m_reboot(m_repository),
+      m_reset(m_repository), m_catalogue(), m_keys(std::move(keys))
 {
     g_verbose = verbose;
     qInstallMessageHandler(writeMessage);
     raiseOpenFileLimit();
+    m_client->setKeyStore(m_keyStore);
+    m_catalogue.load(QStringLiteral("en"));
+}
+
+FirmwareUploadController &CliSession::firmwareUpload(const QString &file)
+{
+    m_firmwareUpload = std::make_unique<FirmwareUploadController>(
+        m_repository, [file]() -> QCoro::Task<std::optional<QString>> { co_return file; });
+    return *m_firmwareUpload;
+}
+
+QCoro::Task<> CliSession::openKeyStore()
+{
+    co_await m_keyStore->open();
 }
 
 QCoro::Task<DeviceList> CliSession::scan()
@@ -42,4 +100,75 @@ QCoro::Task<DeviceList> CliSession::scan()
     runner.start();
     const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanLimit);
     co_return result ? *result : DeviceList{};
+}
+
+QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
+{
+    ScanRunner runner(m_deviceList, m_repository, [serialNumber](const DeviceList &devices) {
+        for (const auto &d : devices) {
+            if (d->serialNumber == serialNumber && d->networkAddress)
+                return true;
+        }
+        return false;
+    });
+    runner.start();
+    const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanLimit);
+    if (!result)
+        co_return DevicePtr{};
+    for (const auto &d : *result) {
+        if (d->serialNumber == serialNumber)
+            co_return d;
+    }
+    co_return DevicePtr{};
+}
+
+std::optional<std::pair<QString, bool>> CliSession::keyText(const UdpDevice &device)
+{
+    if (m_typedKey)
+        return m_typedKey;
+    if (!m_keys.keyFile.isEmpty() || !m_keys.hexKeyFile.isEmpty()) {
+        const bool hex = m_keys.keyFile.isEmpty();
+        const auto line = firstLine(hex ? m_keys.hexKeyFile : m_keys.keyFile);
+        if (!line) {
+            m_keyProblem = KeyProblem::unreadable;
+            return std::nullopt;
+        }
+        return std::pair{*line, hex};
+    }
+    if (qEnvironmentVariableIsSet("KELVARION_KEY"))
+        return std::pair{qEnvironmentVariable("KELVARION_KEY"), false};
+    if (qEnvironmentVariableIsSet("KELVARION_HEX_KEY"))
+        return std::pair{qEnvironmentVariable("KELVARION_HEX_KEY"), true};
+    if (!m_keys.noPrompt) {
+        if (auto typed = readHiddenLine(QStringLiteral("Security key for %1 %2: ")
+                                            .arg(device.deviceType, device.serialNumber))) {
+            m_typedKey = std::pair{*typed, false};
+            return m_typedKey;
+        }
+    }
+    m_keyProblem = KeyProblem::missing;
+    return std::nullopt;
+}
+
+QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
+{
+    const auto key = keyText(*device);
+    if (!key)
+        co_return false;
+    m_keyCheck.reset();
+    m_keyCheck.hexModeChanged(key->second);
+    m_keyCheck.savePermanentlyChanged(m_keys.saveKey);
+    m_keyCheck.keyTextChanged(key->first);
+    if (!m_keyCheck.checkKey(device, key->first)) {
+        m_keyProblem = KeyProblem::invalid;
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)
+{
+    m_keyProblem = KeyProblem::none;
+    co_return co_await ensureSecurityKey(device, m_defaultKeys,
+                                         [this](std::shared_ptr<UdpDevice> d) { return promptForKey(d); });
 }

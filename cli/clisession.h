@@ -1,27 +1,83 @@
 #pragma once
 
+#include "aeskeycheckcontroller.h"
+#include "changeaeskeycontroller.h"
+#include "defaultkeys.h"
 #include "devicelistcontroller.h"
 #include "devicerepository.h"
+#include "firmwareuploadcontroller.h"
+#include "keystore.h"
+#include "messagecatalogue.h"
+#include "networksettingscontroller.h"
+#include "rebootcontroller.h"
+#include "resetcontroller.h"
+#include "specificsettingscontroller.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 
-// What every command works with: one client, one repository and the device
-// list controller, as the window has them.
+// Where a needed key comes from on the command line; never the command line
+// itself, where other users could read it.
+struct KeySources
+{
+    QString keyFile;    // a text key, first line
+    QString hexKeyFile; // hexadecimal digits, first line
+    bool saveKey = false;
+    bool noPrompt = false;
+};
+
+// Why the key gate said no.
+enum class KeyProblem { none, missing, invalid, unreadable };
+
+// What every command works with: one client, the key store, the repository
+// and the controllers, as the window has them.
 class CliSession
 {
 public:
-    explicit CliSession(bool verbose);
+    CliSession(bool verbose, KeySources keys);
 
     DeviceRepository &repository() { return m_repository; }
     DeviceListController &deviceList() { return m_deviceList; }
+    KeyStore &keyStore() { return *m_keyStore; }
+    const MessageCatalogue &catalogue() const { return m_catalogue; }
+    NetworkSettingsController &networkSettings() { return m_networkSettings; }
+    SpecificSettingsController &specificSettings() { return m_specificSettings; }
+    ChangeAesKeyController &changeAesKey() { return m_changeAesKey; }
+    RebootController &reboot() { return m_reboot; }
+    ResetController &reset() { return m_reset; }
+    FirmwareUploadController &firmwareUpload(const QString &file);
+
+    QCoro::Task<> openKeyStore();
 
     // One full scan, until the network has been quiet for a while.
     QCoro::Task<DeviceList> scan();
+    // Scans until the device is listed with its address (or the scan ends).
+    QCoro::Task<DevicePtr> find(QString serialNumber);
+
+    // The key gate with the command line's key sources in place of the
+    // dialog. False: see keyProblem().
+    QCoro::Task<bool> passKeyGate(DevicePtr device);
+    KeyProblem keyProblem() const { return m_keyProblem; }
 
 private:
+    QCoro::Task<bool> promptForKey(std::shared_ptr<UdpDevice> device);
+    std::optional<std::pair<QString, bool>> keyText(const UdpDevice &device);
+
     std::shared_ptr<UdpClient> m_client;
+    std::shared_ptr<KeyStore> m_keyStore;
+    DefaultKeys m_defaultKeys;
     DeviceRepository m_repository;
     DeviceListController m_deviceList;
+    AesKeyCheckController m_keyCheck;
+    NetworkSettingsController m_networkSettings;
+    SpecificSettingsController m_specificSettings;
+    ChangeAesKeyController m_changeAesKey;
+    RebootController m_reboot;
+    ResetController m_reset;
+    std::unique_ptr<FirmwareUploadController> m_firmwareUpload;
+    MessageCatalogue m_catalogue;
+    KeySources m_keys;
+    KeyProblem m_keyProblem = KeyProblem::none;
+    std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
 };

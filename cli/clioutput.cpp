@@ -1,0 +1,205 @@
+#include "clioutput.h"
+
+#include "deviceoutput.h"
+#include "validators.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+#include <cstdio>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+void printOut(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void printErr(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+QString table(const QStringList &header, const QList<QStringList> &rows)
+{
+    QList<QStringList> all{header};
+    all += rows;
+    QList<qsizetype> widths(header.size(), 0);
+    for (const auto &row : all)
+        for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = qMax(widths[i], row[i].size());
+    QString out;
+    for (const auto &row : all) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        out += line + u'\n';
+    }
+    return out;
+}
+
+namespace {
+QString yesNo(bool b)
+{
+    return b ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+QString valueText(const DeviceConfigurationParameter &p)
+{
+    if (!p.data.isValid())
+        return QStringLiteral("-");
+    if (p.dataType == DataType::Bool)
+        return p.data.toBool() ? QStringLiteral("on") : QStringLiteral("off");
+    return p.data.toString();
+}
+} // namespace
+
+QString deviceInfoText(const UdpDevice &d)
+{
+    QList<QStringList> rows{
+        {QStringLiteral("Serial number"), d.serialNumber},
+        {QStringLiteral("Device type"), d.deviceType},
+        {QStringLiteral("Firmware version"), d.version},
+        {QStringLiteral("Protocol version"), QString::number(d.protocolVersion)},
+        {QStringLiteral("Reply from"), d.identifyFrom.toString()},
+        {QStringLiteral("Network interface"), d.networkInterface ? d.networkInterface->name : QStringLiteral("-")},
+    };
+    for (const auto &s : d.services)
+        rows.append({QStringLiteral("Service"), QStringLiteral("protocol %1, port %2").arg(s.protocol).arg(s.port)});
+    if (d.networkAddress) {
+        const NetworkAddress &a = *d.networkAddress;
+        rows.append({QStringLiteral("IP address"), a.ipAddress.toString()});
+        rows.append({QStringLiteral("Subnet mask"), a.subnetMask.toString()});
+        rows.append({QStringLiteral("Default gateway"), a.defaultGateway.toString()});
+        rows.append({QStringLiteral("Preferred DNS"), a.preferredDNS.toString()});
+        rows.append({QStringLiteral("Alternative DNS"), a.alternativeDNS.toString()});
+    }
+    if (d.configuration) {
+        const NetworkConfiguration &c = *d.configuration;
+        rows.append({QStringLiteral("Configured IP address"), c.ipAddress.toString()});
+        rows.append({QStringLiteral("Configured subnet mask"), c.subnetMask.toString()});
+        rows.append({QStringLiteral("Configured gateway"), c.defaultGateway.toString()});
+        rows.append({QStringLiteral("Configured DNS"), c.preferredDNS.toString() + QStringLiteral(", ") + c.alternativeDNS.toString()});
+        rows.append({QStringLiteral("DHCP"), yesNo(c.dhcp)});
+        rows.append({QStringLiteral("Auto IP"), yesNo(c.autoIp)});
+        rows.append({QStringLiteral("Network encryption"), yesNo(c.networkEncryption)});
+        rows.append({QStringLiteral("Default key active"), yesNo(c.defaultKeyActive)});
+        rows.append({QStringLiteral("DNS name"), c.dnsName});
+    }
+    rows.append({QStringLiteral("Key set"), yesNo(d.aesKey.has_value())});
+    rows.append({QStringLiteral("Key verified"), yesNo(d.keyVerified)});
+    rows.append({QStringLiteral("Key stored"), yesNo(d.keyStored)});
+    QString out;
+    for (const auto &row : rows)
+        out += (row[0] + u':').leftJustified(24) + row[1] + u'\n';
+    return out;
+}
+
+QJsonObject deviceInfoJson(const UdpDevice &d)
+{
+    QJsonObject o = deviceJson(d);
+    if (d.configuration) {
+        const NetworkConfiguration &c = *d.configuration;
+        o.insert(QStringLiteral("configuration"),
+                 QJsonObject{{QStringLiteral("ipAddress"), c.ipAddress.toString()},
+                             {QStringLiteral("subnetMask"), c.subnetMask.toString()},
+                             {QStringLiteral("defaultGateway"), c.defaultGateway.toString()},
+                             {QStringLiteral("preferredDNS"), c.preferredDNS.toString()},
+                             {QStringLiteral("alternativeDNS"), c.alternativeDNS.toString()},
+                             {QStringLiteral("dhcp"), c.dhcp},
+                             {QStringLiteral("autoIp"), c.autoIp},
+                             {QStringLiteral("networkEncryption"), c.networkEncryption},
+                             {QStringLiteral("defaultKeyActive"), c.defaultKeyActive},
+                             {QStringLiteral("extraByte"), c.extraByte},
+                             {QStringLiteral("dnsName"), c.dnsName}});
+    } else {
+        o.insert(QStringLiteral("configuration"), QJsonValue::Null);
+    }
+    o.insert(QStringLiteral("keySet"), d.aesKey.has_value());
+    o.insert(QStringLiteral("keyVerified"), d.keyVerified);
+    return o;
+}
+
+QString parametersTable(const UdpDevice &d)
+{
+    QList<QStringList> rows;
+    for (const auto &p : d.parameters)
+        rows.append({QString::number(p.id), p.name, dataTypeName(p.dataType), valueText(p),
+                     p.maxLength < 0 ? QStringLiteral("-") : QString::number(p.maxLength)});
+    return table({QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("TYPE"),
+                  QStringLiteral("VALUE"), QStringLiteral("MAX LENGTH")},
+                 rows);
+}
+
+QJsonObject parametersJson(const UdpDevice &d)
+{
+    QJsonArray list;
+    for (const auto &p : d.parameters) {
+        QJsonValue value = QJsonValue::Null;
+        if (p.data.isValid()) {
+            if (p.dataType == DataType::Bool)
+                value = p.data.toBool();
+            else if (p.dataType == DataType::string || p.dataType == DataType::stringenc)
+                value = p.data.toString();
+            else
+                value = p.data.toDouble();
+        }
+        list.append(QJsonObject{{QStringLiteral("id"), p.id},
+                                {QStringLiteral("name"), p.name},
+                                {QStringLiteral("dataType"), dataTypeName(p.dataType)},
+                                {QStringLiteral("value"), value},
+                                {QStringLiteral("maxLength"), p.maxLength}});
+    }
+    return QJsonObject{{QStringLiteral("serialNumber"), d.serialNumber},
+                       {QStringLiteral("parameters"), list}};
+}
+
+std::optional<QString> firstLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString line = QString::fromUtf8(file.readLine());
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
+bool isValidKeyText(const QString &text)
+{
+    return KeyTextPattern().match(text).hasMatch();
+}
+
+ProgressPrinter::ProgressPrinter()
+#ifndef _WIN32
+    : m_terminal(::isatty(STDERR_FILENO))
+#else
+    : m_terminal(false)
+#endif
+{
+}
+
+void ProgressPrinter::show(int percent)
+{
+    if (!m_terminal) {
+        std::fprintf(stderr, "progress %d%%\n", percent);
+        return;
+    }
+    constexpr int width = 40;
+    const int filled = qBound(0, percent * width / 100, width);
+    std::fprintf(stderr, "\r[%s%s] %3d%%", QByteArray(filled, '#').constData(),
+                 QByteArray(width - filled, '.').constData(), percent);
+    std::fflush(stderr);
+    m_shown = true;
+}
+
+void ProgressPrinter::finish()
+{
+    if (m_terminal && m_shown)
+        std::fputs("\n", stderr);
+}
