@@ -1,5 +1,5 @@
 // Scan of a large simulated fleet, measured from inside the lab:
-//   scripts/lab --sim build/bin/kelvarion-devicesim --fleet sim/fleets/scale-2000.json \
+//   scripts/lab --sim build/bin/kelvarion-devicesim --fleet sim/fleets/scale-2000.json
 //       -- build/bin/kelvarion-scanbench 2000
 // Prints the time until every device is listed with its network address,
 // the number of lists published, CPU time and peak memory growth.
