@@ -1,0 +1,106 @@
+#pragma once
+
+#include "defaultkeys.h"
+#include "keygate.h"
+#include "licenseregistry.h"
+#include "messagecatalogue.h"
+#include "theme.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AesKeyCheckController;
+class AppWindow;
+class ChangeAesKeyController;
+class DeviceListController;
+class DeviceRepository;
+class FirmwareUploadController;
+class KeyStore;
+class MainScreen;
+class NetworkSettingsController;
+class OperationFeedback;
+class ProgressDialog;
+class RebootController;
+class ResetController;
+class SpecificSettingsController;
+
+// The top of the interface. It holds the eight controllers the screens share
+// (one each, made at first use and kept for the application's lifetime), the
+// theme, the languages with the message catalogue, the one progress dialog,
+// and the window with the main screen as its home page.
+class AppRoot : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the page a device's settings button opens over the main screen.
+    using DevicePageFactory = std::function<QWidget *(AppRoot &root, const DevicePtr &device)>;
+
+    AppRoot(DeviceRepository &repository, const ThemeColors &colors, LicenseRegistry licenses,
+            std::shared_ptr<KeyStore> keyStore, DefaultKeys defaultKeys, QObject *parent = nullptr);
+    ~AppRoot() override;
+
+    DeviceListController &deviceListController();
+    RebootController &rebootController();
+    NetworkSettingsController &networkSettingsController();
+    ResetController &resetController();
+    AesKeyCheckController &aesKeyCheckController();
+    SpecificSettingsController &specificSettingsController();
+    FirmwareUploadController &firmwareUploadController();
+    ChangeAesKeyController &changeAesKeyController();
+
+    const ThemeColors &colors() const { return m_colors; }
+    MessageCatalogue &catalogue() { return m_catalogue; }
+    ProgressDialog &progressDialog();
+    KeyStore &keyStore() { return *m_keyStore; }
+    const DefaultKeys &defaultKeys() const { return m_defaultKeys; }
+    const LicenseRegistry &licenses() const { return m_licenses; }
+
+    // The security key prompt that ensureSecurityKey shows over the window.
+    KeyPrompt keyPrompt();
+
+    // English or German, whichever of the preferred locales names first;
+    // the catalogue and the toolkit's own texts follow it.
+    void chooseLanguage(const QStringList &preferredLocales);
+
+    // Built at first use with the main screen, which sends the first scan
+    // request when it is first shown.
+    AppWindow &window();
+    MainScreen &mainScreen();
+
+    void setDevicePageFactory(DevicePageFactory factory) { m_devicePage = std::move(factory); }
+    void openDeviceSettings(const DevicePtr &device);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+
+    DeviceRepository &m_repository;
+    ThemeColors m_colors;
+    LicenseRegistry m_licenses;
+    std::shared_ptr<KeyStore> m_keyStore;
+    DefaultKeys m_defaultKeys;
+    MessageCatalogue m_catalogue;
+    ToolkitTexts m_toolkitTexts;
+    DevicePageFactory m_devicePage;
+
+    std::unique_ptr<DeviceListController> m_deviceList;
+    std::unique_ptr<RebootController> m_reboot;
+    std::unique_ptr<NetworkSettingsController> m_networkSettings;
+    std::unique_ptr<ResetController> m_reset;
+    std::unique_ptr<AesKeyCheckController> m_aesKeyCheck;
+    std::unique_ptr<SpecificSettingsController> m_specificSettings;
+    std::unique_ptr<FirmwareUploadController> m_firmwareUpload;
+    std::unique_ptr<ChangeAesKeyController> m_changeAesKey;
+
+    std::unique_ptr<ProgressDialog> m_progress;
+    std::unique_ptr<AppWindow> m_window;
+    QPointer<MainScreen> m_mainScreen;
+    OperationFeedback *m_feedback = nullptr;
+};

@@ -1,0 +1,215 @@
+#include "appwindow.h"
+
+#include "bannerqueue.h"
+#include "icons.h"
+
+#include <QAction>
+#include <QChildEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAppBarHeight = 56;
+constexpr int kAppBarIconSize = 24;
+
+} // namespace
+
+AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
+{
+    m_frame = new QWidget(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+
+    auto *column = new QVBoxLayout(m_frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_appBar = new QWidget(m_frame);
+    m_appBar->setObjectName(QStringLiteral("appBar"));
+    m_appBar->setAttribute(Qt::WA_StyledBackground);
+    m_appBar->setFixedHeight(kAppBarHeight);
+    auto *bar = new QHBoxLayout(m_appBar);
+    bar->setContentsMargins(8, 0, 8, 0);
+    bar->setSpacing(4);
+
+    const QColor foreground = palette().color(QPalette::WindowText);
+    m_back = new QToolButton(m_appBar);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setIcon(themedIcon(u"arrow_back", foreground));
+    m_back->setIconSize(QSize(kAppBarIconSize, kAppBarIconSize));
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, &AppWindow::popPage);
+    bar->addWidget(m_back);
+
+    m_title = new QLabel(m_appBar);
+    m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_title->setContentsMargins(8, 0, 0, 0);
+    bar->addWidget(m_title, 1);
+
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(4);
+    bar->addLayout(m_actions);
+    column->addWidget(m_appBar);
+
+    m_banners = new BannerQueue(m_frame);
+    column->addWidget(m_banners);
+
+    m_pages = new QStackedWidget(m_frame);
+    column->addWidget(m_pages, 1);
+
+    retranslate();
+}
+
+AppWindow::~AppWindow() = default;
+
+void AppWindow::setHomePage(QWidget *page)
+{
+    while (m_pages->count() > 0) {
+        QWidget *old = m_pages->widget(0);
+        m_pages->removeWidget(old);
+        old->deleteLater();
+    }
+    showPage(page);
+}
+
+void AppWindow::pushPage(QWidget *page)
+{
+    showPage(page);
+}
+
+void AppWindow::showPage(QWidget *page)
+{
+    if (QWidget *current = currentPage())
+        current->removeEventFilter(this);
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+    page->installEventFilter(this);
+    rebuildAppBar();
+    Q_EMIT currentPageChanged(page);
+}
+
+void AppWindow::popPage()
+{
+    if (m_pages->count() <= 1)
+        return;
+    QWidget *top = currentPage();
+    top->removeEventFilter(this);
+    m_pages->removeWidget(top);
+    top->deleteLater();
+    QWidget *below = currentPage();
+    below->installEventFilter(this);
+    rebuildAppBar();
+    Q_EMIT currentPageChanged(below);
+}
+
+QWidget *AppWindow::currentPage() const
+{
+    return m_pages->currentWidget();
+}
+
+int AppWindow::pageCount() const
+{
+    return m_pages->count();
+}
+
+void AppWindow::rebuildAppBar()
+{
+    qDeleteAll(m_actionButtons);
+    m_actionButtons.clear();
+    QWidget *page = currentPage();
+    m_back->setVisible(m_pages->count() > 1);
+    m_title->setText(page ? page->windowTitle() : QString());
+    if (!page)
+        return;
+    const auto actions = page->actions();
+    for (QAction *action : actions) {
+        auto *button = new QToolButton(m_appBar);
+        button->setDefaultAction(action);
+        button->setIconSize(QSize(kAppBarIconSize, kAppBarIconSize));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        if (action->menu())
+            button->setPopupMode(QToolButton::InstantPopup);
+        m_actions->addWidget(button);
+        m_actionButtons.append(button);
+    }
+}
+
+void AppWindow::childEvent(QChildEvent *event)
+{
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    if (event->removed() && m_pages)
+        updateModality();
+    QWidget::childEvent(event);
+}
+
+bool AppWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_pages) // still being built
+        return QWidget::eventFilter(watched, event);
+    if (watched == currentPage()) {
+        switch (event->type()) {
+        case QEvent::WindowTitleChange:
+            m_title->setText(currentPage()->windowTitle());
+            break;
+        case QEvent::ActionAdded:
+        case QEvent::ActionRemoved:
+            rebuildAppBar();
+            break;
+        default:
+            break;
+        }
+    } else if (watched->parent() == this) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+            updateModality();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppWindow::updateModality()
+{
+    QList<QWidget *> layers;
+    QWidget *top = nullptr;
+    for (QObject *child : children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        layers.append(widget);
+        if (!widget->isHidden())
+            top = widget;
+    }
+    if (top == m_topChild)
+        return;
+    if (m_topChild == m_frame)
+        m_frameFocus = m_frame->focusWidget();
+    m_topChild = top;
+    for (QWidget *layer : std::as_const(layers))
+        layer->setEnabled(layer == top);
+    if (top == m_frame && m_frameFocus)
+        m_frameFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void AppWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void AppWindow::retranslate()
+{
+    m_back->setToolTip(tr("Back"));
+}

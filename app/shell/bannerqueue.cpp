@@ -1,0 +1,243 @@
+#include "bannerqueue.h"
+
+#include "icons.h"
+#include "overlaydialog.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kIconSize = 24;
+constexpr int kBarTopSpace = 12;
+constexpr int kBarHeight = 30;
+constexpr int kPercentPixelSize = 12;
+
+} // namespace
+
+BannerQueue::BannerQueue(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    m_banner = new QWidget(this);
+    m_banner->setObjectName(QStringLiteral("resultBanner"));
+    m_banner->setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(m_banner);
+    row->setContentsMargins(16, 12, 8, 12);
+    row->setSpacing(16);
+
+    m_icon = new QLabel(m_banner);
+    m_icon->setFixedSize(kIconSize, kIconSize);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+
+    m_text = new QLabel(m_banner);
+    m_text->setObjectName(QStringLiteral("bannerText"));
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(m_text, 1);
+
+    m_progress = new FirmwareProgressView(m_banner);
+    row->addWidget(m_progress, 1);
+
+    m_dismiss = makeTextButton(QString(), m_banner);
+    m_dismiss->setObjectName(QStringLiteral("dismissButton"));
+    connect(m_dismiss, &QPushButton::clicked, this, &BannerQueue::dismiss);
+    row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
+    m_banner->hide();
+
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(kAnimationMs);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setReveal(value.toReal()); });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (!m_leaving)
+            return;
+        m_leaving = false;
+        m_queue.removeFirst();
+        m_banner->hide();
+        showFirst();
+    });
+    setReveal(0);
+}
+
+BannerQueue::~BannerQueue() = default;
+
+void BannerQueue::enqueue(const BannerMessage &message)
+{
+    m_queue.append(message);
+    if (m_queue.size() == 1)
+        showFirst();
+}
+
+void BannerQueue::dismiss()
+{
+    if (m_queue.isEmpty() || m_leaving)
+        return;
+    m_leaving = true;
+    m_animation->stop();
+    m_animation->setStartValue(m_reveal);
+    m_animation->setEndValue(0.0);
+    m_animation->start();
+}
+
+void BannerQueue::setFirmwareContent(const FirmwareBannerContent &content)
+{
+    m_firmware = content;
+    if (!m_queue.isEmpty() && m_queue.first().firmware)
+        showFirst();
+}
+
+QWidget *BannerQueue::visibleBanner() const
+{
+    return m_banner->isHidden() ? nullptr : m_banner;
+}
+
+bool BannerQueue::isAnimating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+// Fills the banner widget from the first message; slides it in when it was
+// not in view yet.
+void BannerQueue::showFirst()
+{
+    if (m_queue.isEmpty()) {
+        setReveal(0);
+        return;
+    }
+    const BannerMessage &message = m_queue.first();
+    switch (message.icon) {
+    case BannerIcon::none:
+        m_icon->hide();
+        break;
+    case BannerIcon::success:
+        m_icon->setPixmap(themedIcon(u"check_circle", QColor::fromRgba(Theme::kSuccessColor))
+                              .pixmap(QSize(kIconSize, kIconSize)));
+        m_icon->show();
+        break;
+    case BannerIcon::warning:
+        m_icon->setPixmap(themedIcon(u"warning", QColor::fromRgba(Theme::kWarningColor))
+                              .pixmap(QSize(kIconSize, kIconSize)));
+        m_icon->show();
+        break;
+    }
+    m_dismiss->setText(message.dismissText);
+
+    const bool progress =
+        message.firmware && m_firmware.kind == FirmwareBannerContent::Kind::progress;
+    m_progress->setVisible(progress);
+    m_text->setVisible(!progress);
+    if (progress)
+        m_progress->setPercent(m_firmware.percent);
+    else if (message.firmware)
+        m_text->setText(m_firmware.kind == FirmwareBannerContent::Kind::text ? m_firmware.text
+                                                                             : QString());
+    else
+        m_text->setText(message.text);
+
+    if (m_banner->isHidden()) {
+        m_banner->show();
+        m_animation->stop();
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(1.0);
+        m_animation->start();
+    }
+    placeBanner();
+    updateGeometry();
+}
+
+int BannerQueue::bannerHeight() const
+{
+    if (m_banner->isHidden())
+        return 0;
+    const int forWidth = m_banner->heightForWidth(width());
+    return forWidth > 0 ? forWidth : m_banner->sizeHint().height();
+}
+
+void BannerQueue::setReveal(qreal reveal)
+{
+    m_reveal = reveal;
+    setFixedHeight(qRound(bannerHeight() * m_reveal));
+    placeBanner();
+}
+
+// The banner slides down from under the app bar: its lower part shows first.
+void BannerQueue::placeBanner()
+{
+    const int full = bannerHeight();
+    m_banner->setGeometry(0, height() - full, width(), full);
+}
+
+void BannerQueue::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int wanted = qRound(bannerHeight() * m_reveal);
+    if (wanted != height())
+        setFixedHeight(wanted);
+    placeBanner();
+}
+
+QSize BannerQueue::sizeHint() const
+{
+    return {0, qRound(bannerHeight() * m_reveal)};
+}
+
+QSize BannerQueue::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+FirmwareProgressView::FirmwareProgressView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("firmwareProgress"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void FirmwareProgressView::setPercent(int percent)
+{
+    m_percent = qBound(0, percent, 100);
+    update();
+}
+
+qreal FirmwareProgressView::labelCentre(int percent, qreal width, qreal labelWidth)
+{
+    const qreal alignment = -1.04 + 2.08 * percent / 100.0;
+    const qreal centre = (alignment + 1.0) / 2.0 * width;
+    return qBound(labelWidth / 2.0, centre, width - labelWidth / 2.0);
+}
+
+QSize FirmwareProgressView::sizeHint() const
+{
+    QFont font = this->font();
+    font.setPixelSize(kPercentPixelSize);
+    return {200, kBarTopSpace + kBarHeight + 4 + QFontMetrics(font).height()};
+}
+
+void FirmwareProgressView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor accent = palette().color(QPalette::Highlight);
+    QColor track = accent;
+    track.setAlphaF(0.24f);
+
+    const QRect bar(0, kBarTopSpace, width(), kBarHeight);
+    painter.fillRect(bar, track);
+    painter.fillRect(QRect(bar.topLeft(), QSize(qRound(width() * m_percent / 100.0), kBarHeight)),
+                     accent);
+
+    QFont font = painter.font();
+    font.setPixelSize(kPercentPixelSize);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QString label = QString::number(m_percent) + u'%';
+    const QFontMetrics metrics(font);
+    const int labelWidth = metrics.horizontalAdvance(label);
+    const qreal centre = labelCentre(m_percent, width(), labelWidth);
+    painter.drawText(QPointF(centre - labelWidth / 2.0, bar.bottom() + 4 + metrics.ascent()),
+                     label);
+}

@@ -1,0 +1,246 @@
+#include "devicelistview.h"
+
+#include "devicelistmodel.h"
+#include "icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The filter field and the list sit inside this margin.
+constexpr int kMargin = 10;
+constexpr int kClearIconSize = 25;
+constexpr int kSearchIconSize = 24;
+
+bool isSameList(const DeviceList &a, const DeviceList &b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
+} // namespace
+
+FilterField::FilterField(QWidget *parent) : QWidget(parent)
+{
+    const QColor iconColor = palette().color(QPalette::WindowText);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 0, 6);
+    row->setSpacing(8);
+
+    auto *search = new QLabel(this);
+    search->setPixmap(
+        themedIcon(u"search", iconColor).pixmap(QSize(kSearchIconSize, kSearchIconSize)));
+    row->addWidget(search);
+
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("filterEdit"));
+    // The same word in both languages, not a catalogue text.
+    m_edit->setPlaceholderText(QStringLiteral("Filter"));
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; }"));
+    m_edit->installEventFilter(this);
+    QFont font = m_edit->font();
+    font.setPixelSize(16);
+    m_edit->setFont(font);
+    connect(m_edit, &QLineEdit::textEdited, this, &FilterField::textEdited);
+    row->addWidget(m_edit, 1);
+
+    m_clear = new QToolButton(this);
+    m_clear->setObjectName(QStringLiteral("clearFilterButton"));
+    m_clear->setIcon(themedIcon(u"close", iconColor));
+    m_clear->setIconSize(QSize(kClearIconSize, kClearIconSize));
+    m_clear->setFocusPolicy(Qt::NoFocus);
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        m_edit->clear();
+        Q_EMIT textEdited(QString());
+    });
+    row->addWidget(m_clear);
+}
+
+QString FilterField::text() const
+{
+    return m_edit->text();
+}
+
+bool FilterField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The underline of a Material text field: thin, or the accent when focused.
+void FilterField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool focused = m_edit->hasFocus();
+    QColor line = palette().color(QPalette::WindowText);
+    if (!focused)
+        line.setAlphaF(line.alphaF() * 0.5f);
+    const int thickness = focused ? 2 : 1;
+    painter.fillRect(QRect(0, height() - thickness, width(), thickness),
+                     focused ? palette().color(QPalette::Highlight) : line);
+}
+
+DeviceTileDelegate::DeviceTileDelegate(DeviceListModel *model, QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model)
+{
+}
+
+void DeviceTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const DevicePtr device = m_model->device(index.row());
+    if (!device)
+        return;
+    const TileButton hovered = index == m_hoveredIndex ? m_hoveredButton : TileButton::none;
+    m_painter.paint(painter, option.rect, *device, option.palette, false, hovered);
+}
+
+QSize DeviceTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), DeviceTilePainter::kRowHeight};
+}
+
+bool DeviceTileDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const DevicePtr device = m_model->device(index.row());
+    if (!device)
+        return false;
+    switch (DeviceTilePainter::buttonAt(option.rect, false, mouse->position().toPoint())) {
+    case TileButton::info:
+        Q_EMIT infoClicked(device);
+        return true;
+    case TileButton::settings:
+        Q_EMIT settingsClicked(device);
+        return true;
+    case TileButton::none:
+        return false;
+    }
+    return false;
+}
+
+void DeviceTileDelegate::setHovered(const QModelIndex &index, TileButton button)
+{
+    m_hoveredIndex = index;
+    m_hoveredButton = index.isValid() ? button : TileButton::none;
+}
+
+DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kMargin, kMargin, kMargin, 0);
+    column->setSpacing(kMargin);
+
+    m_filter = new FilterField(this);
+    connect(m_filter, &FilterField::textEdited, this, &DeviceListView::filterChanged);
+    column->addWidget(m_filter);
+
+    m_model = new DeviceListModel(this);
+    m_delegate = new DeviceTileDelegate(m_model, this);
+    connect(m_delegate, &DeviceTileDelegate::infoClicked, this, &DeviceListView::infoRequested);
+    connect(m_delegate, &DeviceTileDelegate::settingsClicked, this,
+            &DeviceListView::settingsRequested);
+
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("deviceList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    // Every row has the same height, so the view never measures thousands.
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setSingleStep(24);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->setMouseTracking(true);
+    m_list->viewport()->installEventFilter(this);
+    column->addWidget(m_list, 1);
+}
+
+void DeviceListView::showState(const DeviceListState &state)
+{
+    const quint64 serial = ++m_stateSerial;
+    m_state = state;
+    if (m_built) {
+        answer(state);
+        // The answer was handled at once and a newer state is already shown.
+        if (serial != m_stateSerial)
+            return;
+    }
+    m_model->setDevices(state.filteredDevices);
+}
+
+void DeviceListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_built)
+        return;
+    m_built = true;
+    const quint64 serial = ++m_stateSerial;
+    const DeviceListState state = m_state;
+    answer(state);
+    if (serial == m_stateSerial)
+        m_model->setDevices(state.filteredDevices);
+}
+
+void DeviceListView::answer(const DeviceListState &state)
+{
+    switch (state.kind) {
+    case DeviceListStateKind::DeviceListInitial:
+        Q_EMIT scanRequested();
+        break;
+    case DeviceListStateKind::DeviceListState: {
+        const QString text = m_filter->text();
+        if (isSameList(state.devices, m_answeredDevices) && state.filterText == text)
+            break;
+        m_answeredDevices = state.devices;
+        Q_EMIT filterChanged(text);
+        break;
+    }
+    case DeviceListStateKind::SpecificValuesLoaded:
+    case DeviceListStateKind::SpecificValuesFailed:
+        break;
+    }
+}
+
+bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
+        QModelIndex index;
+        TileButton button = TileButton::none;
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+            index = m_list->indexAt(pos);
+            if (index.isValid())
+                button = DeviceTilePainter::buttonAt(m_list->visualRect(index), false, pos);
+        }
+        const QModelIndex before = m_delegate->hoveredIndex();
+        m_delegate->setHovered(button == TileButton::none ? QModelIndex() : index, button);
+        m_list->viewport()->setCursor(button == TileButton::none ? Qt::ArrowCursor
+                                                                 : Qt::PointingHandCursor);
+        if (before.isValid())
+            m_list->update(before);
+        if (index.isValid())
+            m_list->update(index);
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "devicelistcontroller.h"
+#include "devicetile.h"
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class DeviceListModel;
+class QLineEdit;
+class QToolButton;
+
+// The filter field: a search icon, the text, and a clear button.
+class FilterField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FilterField(QWidget *parent = nullptr);
+
+    QString text() const;
+    QLineEdit *lineEdit() const { return m_edit; }
+    QToolButton *clearButton() const { return m_clear; }
+
+Q_SIGNALS:
+    // A change made by typing, or the clear button (with the empty text).
+    void textEdited(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLineEdit *m_edit = nullptr;
+    QToolButton *m_clear = nullptr;
+};
+
+// Paints the rows with the tile painter and turns clicks on the two buttons
+// into signals; a click anywhere else on a row does nothing.
+class DeviceTileDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    DeviceTileDelegate(DeviceListModel *model, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    void setHovered(const QModelIndex &index, TileButton button);
+    QPersistentModelIndex hoveredIndex() const { return m_hoveredIndex; }
+
+Q_SIGNALS:
+    void infoClicked(const DevicePtr &device);
+    void settingsClicked(const DevicePtr &device);
+
+private:
+    DeviceListModel *m_model;
+    DeviceTilePainter m_painter;
+    QPersistentModelIndex m_hoveredIndex;
+    TileButton m_hoveredButton = TileButton::none;
+};
+
+// The filter field above the scrolling device list. It answers the device
+// list controller's states: the initial state with a scan request, and each
+// list state it has not answered yet with the field's text as the filter,
+// so that every list a scan delivers is filtered with what the field shows.
+class DeviceListView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceListView(QWidget *parent = nullptr);
+
+    // Every state the device list controller publishes.
+    void showState(const DeviceListState &state);
+
+    FilterField *filterField() const { return m_filter; }
+    QListView *listView() const { return m_list; }
+    DeviceListModel *model() const { return m_model; }
+
+Q_SIGNALS:
+    void scanRequested();
+    void filterChanged(const QString &text);
+    void infoRequested(const DevicePtr &device);
+    void settingsRequested(const DevicePtr &device);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void answer(const DeviceListState &state);
+
+    FilterField *m_filter = nullptr;
+    QListView *m_list = nullptr;
+    DeviceListModel *m_model = nullptr;
+    DeviceTileDelegate *m_delegate = nullptr;
+    DeviceListState m_state;
+    bool m_built = false;
+    quint64 m_stateSerial = 0;
+    // The device list of the last state answered with a filter; holding it
+    // also keeps its storage from being reused by a newer list.
+    DeviceList m_answeredDevices;
+};

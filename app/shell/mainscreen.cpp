@@ -1,0 +1,125 @@
+#include "mainscreen.h"
+
+#include "aboutbox.h"
+#include "deviceinfodialog.h"
+#include "devicelistview.h"
+#include "floatingbutton.h"
+#include "icons.h"
+#include "keygate.h"
+#include "messagecatalogue.h"
+#include "resetkeysdialog.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &colors,
+                       const LicenseRegistry &licenses, QWidget *parent)
+    : QWidget(parent), m_catalogue(catalogue), m_licenses(licenses)
+{
+    setObjectName(QStringLiteral("mainScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_list = new DeviceListView(this);
+    column->addWidget(m_list);
+    connect(m_list, &DeviceListView::scanRequested, this, &MainScreen::scanRequested);
+    connect(m_list, &DeviceListView::filterChanged, this, &MainScreen::filterChanged);
+    connect(m_list, &DeviceListView::infoRequested, this, &MainScreen::openDeviceInfo);
+    connect(m_list, &DeviceListView::settingsRequested, this, [this](const DevicePtr &device) {
+        Q_EMIT configurationRequested(device);
+        Q_EMIT deviceSettingsRequested(device);
+    });
+
+    m_refresh = new FloatingButton(colors.brand, colors.text, this);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_refresh->setIcon(themedIcon(u"refresh", colors.text));
+    connect(m_refresh, &FloatingButton::clicked, this, &MainScreen::scanRequested);
+
+    const QColor iconColor = colors.text;
+    auto *menu = new QMenu(this);
+    m_resetKeys = menu->addAction(themedIcon(u"key_off", iconColor), QString());
+    m_resetKeys->setObjectName(QStringLiteral("resetKeysAction"));
+    connect(m_resetKeys, &QAction::triggered, this, &MainScreen::openResetKeys);
+    m_about = menu->addAction(themedIcon(u"info", iconColor), QString());
+    m_about->setObjectName(QStringLiteral("aboutAction"));
+    connect(m_about, &QAction::triggered, this, &MainScreen::openAbout);
+    m_menu = new QAction(themedIcon(u"more_vert", iconColor), QString(), this);
+    m_menu->setObjectName(QStringLiteral("menuAction"));
+    m_menu->setMenu(menu);
+    addAction(m_menu);
+
+    updateRefreshButton(DeviceListStatus::initial);
+    retranslate();
+}
+
+void MainScreen::showState(const DeviceListState &state)
+{
+    m_devices = state.devices;
+    if (m_shownStatus != state.status)
+        updateRefreshButton(state.status);
+    m_list->showState(state);
+}
+
+void MainScreen::updateRefreshButton(DeviceListStatus status)
+{
+    m_shownStatus = status;
+    const bool loading = status == DeviceListStatus::loading;
+    m_refresh->setBusy(loading);
+    m_refresh->setToolTip(loading ? QString() : m_catalogue.refreshButtonTooltip());
+}
+
+void MainScreen::openDeviceInfo(const DevicePtr &device)
+{
+    (new DeviceInfoDialog(*device, m_catalogue, this))->open();
+}
+
+void MainScreen::openResetKeys()
+{
+    auto *dialog = new ResetKeysDialog(m_catalogue, this);
+    connect(dialog, &OverlayDialog::finished, this, [this](int result) {
+        if (result != OverlayDialog::Accepted)
+            return;
+        Q_EMIT clearStoredKeysRequested();
+        // Hidden devices too: the full list, not the filtered one. The list
+        // and its status stay as they are.
+        forgetKeys(m_devices);
+    });
+    dialog->open();
+}
+
+void MainScreen::openAbout()
+{
+    auto *about = new AboutBox(m_licenses, this);
+    connect(about, &OverlayDialog::finished, this, &MainScreen::aboutClosed);
+    about->open();
+}
+
+void MainScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize size = m_refresh->size();
+    // The button's own shadow margin is part of its widget.
+    const int inset =
+        FloatingButton::kScreenMargin - (size.width() - FloatingButton::kDiameter) / 2;
+    m_refresh->move(width() - size.width() - inset, height() - size.height() - inset);
+    m_refresh->raise();
+}
+
+void MainScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void MainScreen::retranslate()
+{
+    setWindowTitle(m_catalogue.appName());
+    m_resetKeys->setText(m_catalogue.resetKeys());
+    m_about->setText(m_catalogue.about());
+    m_menu->setToolTip(tr("Show menu"));
+    if (m_shownStatus)
+        updateRefreshButton(*m_shownStatus);
+}

@@ -1,0 +1,129 @@
+#include "messagecatalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTranslator>
+
+MessageCatalogue::MessageCatalogue(QString tableDirectory, QObject *parent)
+    : QObject(parent), m_tableDirectory(std::move(tableDirectory))
+{
+}
+
+MessageCatalogue::~MessageCatalogue() = default;
+
+QString MessageCatalogue::defaultTableDirectory()
+{
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath())
+            .absoluteFilePath(QStringLiteral("../share/kelvarion/translations"));
+    if (QFileInfo::exists(installed + QStringLiteral("/kelvarion_en.qm")))
+        return QDir::cleanPath(installed);
+    return QStringLiteral(":/i18n");
+}
+
+std::unique_ptr<QTranslator> MessageCatalogue::loadTable(Language language) const
+{
+    auto table = std::make_unique<QTranslator>();
+    const QString file = language == Language::german ? QStringLiteral("kelvarion_de")
+                                                      : QStringLiteral("kelvarion_en");
+    if (!table->load(file, m_tableDirectory))
+        return nullptr;
+    return table;
+}
+
+void MessageCatalogue::load(const QString &localeName)
+{
+    m_locale = canonicalLocaleName(localeName);
+    m_language = catalogueLanguage(localeName);
+    m_tables.clear();
+    if (m_language) {
+        if (auto table = loadTable(*m_language))
+            m_tables.push_back(std::move(table));
+        if (*m_language != Language::english) {
+            if (auto english = loadTable(Language::english))
+                m_tables.push_back(std::move(english));
+        }
+    }
+    Q_EMIT loaded();
+}
+
+QString MessageCatalogue::text(const char *key, QStringView english) const
+{
+    for (const auto &table : m_tables) {
+        // Id-based tables file every message under the empty context.
+        QString found = table->translate(nullptr, key);
+        if (!found.isEmpty())
+            return found;
+    }
+    return english.toString();
+}
+
+QString MessageCatalogue::encParameterInfo(const QString &parameterName) const
+{
+    return text("encParameterInfo", u"Encrypted parameter %1. Current value may not be visible")
+        .arg(parameterName);
+}
+
+// One line per key keeps the table readable against the .ts files.
+// clang-format off
+QString MessageCatalogue::about() const { return text("about", u"Info"); }
+QString MessageCatalogue::aesKey() const { return text("aesKey", u"Security key"); }
+QString MessageCatalogue::aesKeyCheckInvalidKey() const { return text("aesKeyCheckInvalidKey", u"The security key is invalid."); }
+QString MessageCatalogue::aesKeyCheckTitle() const { return text("aesKeyCheckTitle", u"Enter security key"); }
+QString MessageCatalogue::aesKeyEnterNew() const { return text("aesKeyEnterNew", u"New security key"); }
+QString MessageCatalogue::aesKeyReEnterNew() const { return text("aesKeyReEnterNew", u"Re-type new security key"); }
+QString MessageCatalogue::appName() const { return text("appName", u"Kelvarion"); }
+QString MessageCatalogue::cancelButton() const { return text("cancelButton", u"CANCEL"); }
+QString MessageCatalogue::changeAesKey() const { return text("changeAesKey", u"Change security key"); }
+QString MessageCatalogue::changeDeviceSpecificConfig() const { return text("changeDeviceSpecificConfig", u"Change device specific settings"); }
+QString MessageCatalogue::changeNetworkSettings() const { return text("changeNetworkSettings", u"Change network settings"); }
+QString MessageCatalogue::closeButton() const { return text("closeButton", u"CLOSE"); }
+QString MessageCatalogue::confirmRebootDevice() const { return text("confirmRebootDevice", u"Restart device?"); }
+QString MessageCatalogue::confirmRestoreFactorySettings() const { return text("confirmRestoreFactorySettings", u"Restore to factory settings?"); }
+QString MessageCatalogue::deviceAlternativeDNSServer() const { return text("deviceAlternativeDNSServer", u"Alternative DNS Server"); }
+QString MessageCatalogue::deviceAutoIP() const { return text("deviceAutoIP", u"Auto IP"); }
+QString MessageCatalogue::deviceDHCP() const { return text("deviceDHCP", u"DHCP"); }
+QString MessageCatalogue::deviceDNSName() const { return text("deviceDNSName", u"DNS Name"); }
+QString MessageCatalogue::deviceDefaultGateway() const { return text("deviceDefaultGateway", u"Default Gateway"); }
+QString MessageCatalogue::deviceDeviceType() const { return text("deviceDeviceType", u"Device Type"); }
+QString MessageCatalogue::deviceEncryptionEnabled() const { return text("deviceEncryptionEnabled", u"Network encryption"); }
+QString MessageCatalogue::deviceFirmwareVersion() const { return text("deviceFirmwareVersion", u"Firmware Version"); }
+QString MessageCatalogue::deviceInfoTitle() const { return text("deviceInfoTitle", u"Device Info"); }
+QString MessageCatalogue::deviceIpAddress() const { return text("deviceIpAddress", u"IP Address"); }
+QString MessageCatalogue::deviceNetworkSettings() const { return text("deviceNetworkSettings", u"Network settings"); }
+QString MessageCatalogue::devicePreferredDNSServer() const { return text("devicePreferredDNSServer", u"Preferred DNS Server"); }
+QString MessageCatalogue::deviceSerialNumber() const { return text("deviceSerialNumber", u"Serial Number"); }
+QString MessageCatalogue::deviceSettings() const { return text("deviceSettings", u"Device settings"); }
+QString MessageCatalogue::deviceSpecificConfig() const { return text("deviceSpecificConfig", u"Device specific settings"); }
+QString MessageCatalogue::deviceSubnetMask() const { return text("deviceSubnetMask", u"Subnet Mask"); }
+QString MessageCatalogue::dismissButton() const { return text("dismissButton", u"DISMISS"); }
+QString MessageCatalogue::dnsNameValidationErrorText() const { return text("dnsNameValidationErrorText", u"Please enter valid DNS name"); }
+QString MessageCatalogue::encParameterTooltip() const { return text("encParameterTooltip", u"Changes only possible with network encryption enabled"); }
+QString MessageCatalogue::firmwareDone() const { return text("firmwareDone", u"Firmware successfully uploaded"); }
+QString MessageCatalogue::firmwareError() const { return text("firmwareError", u"Error uploading firmware"); }
+QString MessageCatalogue::firmwareUpload() const { return text("firmwareUpload", u"Upload firmware"); }
+QString MessageCatalogue::ipValidationErrorText() const { return text("ipValidationErrorText", u"Please enter valid IPv4 address"); }
+QString MessageCatalogue::networkName() const { return text("networkName", u"Network interface"); }
+QString MessageCatalogue::noSettingsAvailable() const { return text("noSettingsAvailable", u"No settings available for this device"); }
+QString MessageCatalogue::okButton() const { return text("okButton", u"OK"); }
+QString MessageCatalogue::pleaseWait() const { return text("pleaseWait", u"Please wait..."); }
+QString MessageCatalogue::readFailed() const { return text("readFailed", u"could not be read"); }
+QString MessageCatalogue::rebootDevice() const { return text("rebootDevice", u"Restart device"); }
+QString MessageCatalogue::rebootFailed() const { return text("rebootFailed", u"could not be restarted"); }
+QString MessageCatalogue::rebootedSuccessfully() const { return text("rebootedSuccessfully", u"was restarted successfully"); }
+QString MessageCatalogue::refreshButtonTooltip() const { return text("refreshButtonTooltip", u"Refresh device list"); }
+QString MessageCatalogue::refreshDevices() const { return text("refreshDevices", u"Please reload the device list in a few seconds"); }
+QString MessageCatalogue::resetFailed() const { return text("resetFailed", u"could not be reset"); }
+QString MessageCatalogue::resetKeys() const { return text("resetKeys", u"Reset stored keys"); }
+QString MessageCatalogue::resetSuccessfully() const { return text("resetSuccessfully", u"was reset successfully"); }
+QString MessageCatalogue::restoreFactorySettings() const { return text("restoreFactorySettings", u"Restore to factory settings"); }
+QString MessageCatalogue::saveKey() const { return text("saveKey", u"Save key permanently"); }
+QString MessageCatalogue::saveTooltip() const { return text("saveTooltip", u"Save"); }
+QString MessageCatalogue::sendEmpty() const { return text("sendEmpty", u"Send empty value"); }
+QString MessageCatalogue::sendEmptyTooltip() const { return text("sendEmptyTooltip", u"Empty values are normally not sent with encrypted parameters to prevent accidental overwriting"); }
+QString MessageCatalogue::updateFailed() const { return text("updateFailed", u"could not be updated"); }
+QString MessageCatalogue::valuesDoNotMatch() const { return text("valuesDoNotMatch", u"Values do not match"); }
+QString MessageCatalogue::wasSuccessfullyUpdated() const { return text("wasSuccessfullyUpdated", u"was successfully updated"); }
+QString MessageCatalogue::wereSuccessfullyUpdated() const { return text("wereSuccessfullyUpdated", u"were successfully updated"); }
+// clang-format on

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "language.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTranslator;
+
+// Every text of the application's own screens, looked up by key in the
+// table of the current language (Qt Linguist files with the keys as ids).
+// German falls back to English for a key its table lacks; a locale with no
+// table, or a key no table has, gives the English text the accessor carries.
+class MessageCatalogue : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Tables are read from `tableDirectory` as kelvarion_<language>.qm.
+    explicit MessageCatalogue(QString tableDirectory = defaultTableDirectory(),
+                              QObject *parent = nullptr);
+    ~MessageCatalogue() override;
+
+    // The installed tables when there are any, otherwise the built-in ones.
+    static QString defaultTableDirectory();
+
+    // Makes the table for `localeName` ("de_AT", "de-AT", "de") current.
+    void load(const QString &localeName);
+    QString locale() const { return m_locale; }
+    std::optional<Language> language() const { return m_language; }
+
+    QString text(const char *key, QStringView english) const;
+
+    QString about() const;
+    QString aesKey() const;
+    QString aesKeyCheckInvalidKey() const;
+    QString aesKeyCheckTitle() const;
+    QString aesKeyEnterNew() const;
+    QString aesKeyReEnterNew() const;
+    QString appName() const;
+    QString cancelButton() const;
+    QString changeAesKey() const;
+    QString changeDeviceSpecificConfig() const;
+    QString changeNetworkSettings() const;
+    QString closeButton() const;
+    QString confirmRebootDevice() const;
+    QString confirmRestoreFactorySettings() const;
+    QString deviceAlternativeDNSServer() const;
+    QString deviceAutoIP() const;
+    QString deviceDHCP() const;
+    QString deviceDNSName() const;
+    QString deviceDefaultGateway() const;
+    QString deviceDeviceType() const;
+    QString deviceEncryptionEnabled() const;
+    QString deviceFirmwareVersion() const;
+    QString deviceInfoTitle() const;
+    QString deviceIpAddress() const;
+    QString deviceNetworkSettings() const;
+    QString devicePreferredDNSServer() const;
+    QString deviceSerialNumber() const;
+    QString deviceSettings() const;
+    QString deviceSpecificConfig() const;
+    QString deviceSubnetMask() const;
+    QString dismissButton() const;
+    QString dnsNameValidationErrorText() const;
+    QString encParameterInfo(const QString &parameterName) const;
+    QString encParameterTooltip() const;
+    QString firmwareDone() const;
+    QString firmwareError() const;
+    QString firmwareUpload() const;
+    QString ipValidationErrorText() const;
+    QString networkName() const;
+    QString noSettingsAvailable() const;
+    QString okButton() const;
+    QString pleaseWait() const;
+    QString readFailed() const;
+    QString rebootDevice() const;
+    QString rebootFailed() const;
+    QString rebootedSuccessfully() const;
+    QString refreshButtonTooltip() const;
+    QString refreshDevices() const;
+    QString resetFailed() const;
+    QString resetKeys() const;
+    QString resetSuccessfully() const;
+    QString restoreFactorySettings() const;
+    QString saveKey() const;
+    QString saveTooltip() const;
+    QString sendEmpty() const;
+    QString sendEmptyTooltip() const;
+    QString updateFailed() const;
+    QString valuesDoNotMatch() const;
+    QString wasSuccessfullyUpdated() const;
+    QString wereSuccessfullyUpdated() const;
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    std::unique_ptr<QTranslator> loadTable(Language language) const;
+
+    QString m_tableDirectory;
+    QString m_locale;
+    std::optional<Language> m_language;
+    std::vector<std::unique_ptr<QTranslator>> m_tables; // most specific first
+};

@@ -1,0 +1,101 @@
+#include "operationfeedback.h"
+
+#include "messagecatalogue.h"
+#include "progressdialog.h"
+
+OperationFeedback::OperationFeedback(const MessageCatalogue &catalogue, BannerQueue &banners,
+                                     ProgressDialog &progress, QObject *parent)
+    : QObject(parent), m_catalogue(catalogue), m_banners(banners), m_progress(progress)
+{
+}
+
+void OperationFeedback::report(Outcome outcome, const DevicePtr &device)
+{
+    if (device)
+        m_banners.enqueue(resultBanner(outcome, *device, m_catalogue));
+}
+
+void OperationFeedback::showRebootState(const RebootState &state)
+{
+    if (state.isInitial())
+        return;
+    m_progress.close();
+    if (state.status == RebootStatus::lastRebootSuccessful)
+        report(Outcome::rebootSucceeded, state.device);
+    else if (state.status == RebootStatus::lastRebootFailed)
+        report(Outcome::rebootFailed, state.device);
+}
+
+void OperationFeedback::showResetState(const ResetState &state)
+{
+    if (state.isInitial())
+        return;
+    m_progress.close();
+    if (state.status == ResetStatus::lastResetSuccessful)
+        report(Outcome::resetSucceeded, state.device);
+    else if (state.status == ResetStatus::lastResetFailed)
+        report(Outcome::resetFailed, state.device);
+}
+
+void OperationFeedback::showNetworkSettingsState(const NetworkSettingsState &state)
+{
+    if (state.status == NetworkSettingsStatus::updateSuccessful) {
+        report(Outcome::networkUpdateSucceeded, state.device);
+    } else if (state.status == NetworkSettingsStatus::updateFailed) {
+        // What the device holds now is unknown: read it again.
+        if (state.device)
+            Q_EMIT configurationRequested(state.device);
+        report(Outcome::networkUpdateFailed, state.device);
+    }
+}
+
+void OperationFeedback::showDeviceListState(const DeviceListState &state)
+{
+    if (state.kind != DeviceListStateKind::SpecificValuesFailed)
+        return;
+    m_progress.close();
+    report(Outcome::specificReadFailed, state.failedDevice);
+}
+
+void OperationFeedback::showSpecificSettingsState(const SpecificSettingsState &state)
+{
+    if (state.status == SpecificSettingsStatus::updateSuccessful)
+        report(Outcome::specificUpdateSucceeded, state.device);
+    else if (state.status == SpecificSettingsStatus::updateFailed)
+        report(Outcome::specificUpdateFailed, state.device);
+}
+
+void OperationFeedback::showChangeAesKeyState(const ChangeAesKeyState &state)
+{
+    if (state.status == ChangeAesKeyStatus::updateSuccessful)
+        report(Outcome::keyChangeSucceeded, state.device);
+    else if (state.status == ChangeAesKeyStatus::updateFailed)
+        report(Outcome::keyChangeFailed, state.device);
+}
+
+void OperationFeedback::showFirmwareUploadState(const FirmwareUploadState &state)
+{
+    // Firmware banners show the upload's current state, whichever is in view.
+    switch (state.kind) {
+    case FirmwareUploadStateKind::idle:
+        m_banners.setFirmwareContent({});
+        break;
+    case FirmwareUploadStateKind::started:
+        m_progress.close();
+        m_banners.setFirmwareContent(firmwareProgressContent(0));
+        m_banners.enqueue(firmwareBanner(m_catalogue));
+        break;
+    case FirmwareUploadStateKind::progress:
+        m_banners.setFirmwareContent(firmwareProgressContent(state.progress));
+        break;
+    case FirmwareUploadStateKind::done:
+        m_banners.setFirmwareContent(state.device ? firmwareDoneContent(*state.device, m_catalogue)
+                                                  : FirmwareBannerContent{});
+        break;
+    case FirmwareUploadStateKind::failed:
+        m_banners.setFirmwareContent(state.device
+                                         ? firmwareFailedContent(*state.device, m_catalogue)
+                                         : FirmwareBannerContent{});
+        break;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "changeaeskeycontroller.h"
+#include "devicelistcontroller.h"
+#include "firmwareuploadcontroller.h"
+#include "networksettingscontroller.h"
+#include "rebootcontroller.h"
+#include "resetcontroller.h"
+#include "resultmessages.h"
+#include "specificsettingscontroller.h"
+
+#include <QObject>
+
+class BannerQueue;
+class MessageCatalogue;
+class ProgressDialog;
+
+// Reports the outcome of every device operation in one place: a banner at
+// the top of whatever page is visible. The settings pages start operations
+// but never report them. Restart, factory reset, the failed parameter read
+// and the firmware start also close the progress dialog first; a failed
+// network settings update asks for the device's configuration again.
+class OperationFeedback : public QObject
+{
+    Q_OBJECT
+
+public:
+    OperationFeedback(const MessageCatalogue &catalogue, BannerQueue &banners,
+                      ProgressDialog &progress, QObject *parent = nullptr);
+
+    // One slot per controller, for every state it publishes.
+    void showRebootState(const RebootState &state);
+    void showResetState(const ResetState &state);
+    void showNetworkSettingsState(const NetworkSettingsState &state);
+    void showDeviceListState(const DeviceListState &state);
+    void showSpecificSettingsState(const SpecificSettingsState &state);
+    void showChangeAesKeyState(const ChangeAesKeyState &state);
+    void showFirmwareUploadState(const FirmwareUploadState &state);
+
+Q_SIGNALS:
+    void configurationRequested(const DevicePtr &device);
+
+private:
+    void report(Outcome outcome, const DevicePtr &device);
+
+    const MessageCatalogue &m_catalogue;
+    BannerQueue &m_banners;
+    ProgressDialog &m_progress;
+};

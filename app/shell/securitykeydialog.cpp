@@ -1,0 +1,111 @@
+#include "securitykeydialog.h"
+
+#include "messagecatalogue.h"
+#include "theme.h"
+#include "validators.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFieldWidth = 280;
+
+} // namespace
+
+KeyFieldValidator::KeyFieldValidator(QObject *parent) : QValidator(parent) {}
+
+QValidator::State KeyFieldValidator::validate(QString &input, int &pos) const
+{
+    const FieldValue proposed{input, pos};
+    const FieldValue previous{m_current, int(m_current.size())};
+    return keyPromptFilter(previous, proposed, m_hexMode) == proposed ? Acceptable : Invalid;
+}
+
+SecurityKeyDialog::SecurityKeyDialog(std::shared_ptr<UdpDevice> device,
+                                     AesKeyCheckController &controller,
+                                     const MessageCatalogue &catalogue, QWidget *context)
+    : OverlayDialog(context, OutsideClick::ignored), m_device(std::move(device)),
+      m_controller(controller)
+{
+    setObjectName(QStringLiteral("securityKeyDialog"));
+    setIcon(u"vpn_key");
+    setTitle(catalogue.aesKeyCheckTitle());
+
+    const AesKeyCheckState &state = m_controller.state();
+    auto *column = new QVBoxLayout(body());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto *fieldRow = new QHBoxLayout;
+    fieldRow->setSpacing(8);
+    m_mode = makeTextButton(QString(), body());
+    m_mode->setObjectName(QStringLiteral("modeButton"));
+    m_mode->setStyleSheet(QStringLiteral("padding: 6px 8px; min-width: 32px;"));
+    connect(m_mode, &QPushButton::clicked, this,
+            [this] { m_controller.hexModeChanged(!m_controller.state().hexMode); });
+    fieldRow->addWidget(m_mode);
+
+    m_key = new QLineEdit(state.keyText, body());
+    m_key->setObjectName(QStringLiteral("keyField"));
+    m_key->setMinimumWidth(kFieldWidth);
+    m_validator = new KeyFieldValidator(m_key);
+    m_validator->setCurrentText(state.keyText);
+    m_key->setValidator(m_validator);
+    connect(m_key, &QLineEdit::textChanged, m_validator, &KeyFieldValidator::setCurrentText);
+    connect(m_key, &QLineEdit::textEdited, &m_controller, &AesKeyCheckController::keyTextChanged);
+    fieldRow->addWidget(m_key, 1);
+    column->addLayout(fieldRow);
+
+    m_invalid = new QLabel(catalogue.aesKeyCheckInvalidKey(), body());
+    m_invalid->setObjectName(QStringLiteral("invalidKeyText"));
+    QPalette errorPalette = m_invalid->palette();
+    errorPalette.setColor(QPalette::WindowText, QColor(0xFFCF6679)); // Material dark error
+    m_invalid->setPalette(errorPalette);
+    QFont small = m_invalid->font();
+    small.setPixelSize(12);
+    m_invalid->setFont(small);
+    column->addWidget(m_invalid);
+
+    column->addSpacing(8);
+    m_save = new QCheckBox(catalogue.saveKey(), body());
+    m_save->setObjectName(QStringLiteral("saveKeyCheckBox"));
+    connect(m_save, &QCheckBox::clicked, &m_controller,
+            &AesKeyCheckController::savePermanentlyChanged);
+    column->addWidget(m_save);
+
+    m_cancel = addButton(catalogue.cancelButton());
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_controller.reset();
+        reject();
+    });
+    m_ok = addButton(catalogue.okButton());
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    connect(m_ok, &QPushButton::clicked, this, &SecurityKeyDialog::submit);
+    setDefaultButton(m_ok);
+
+    connect(&m_controller, &AesKeyCheckController::stateChanged, this,
+            &SecurityKeyDialog::showState);
+    showState(state);
+}
+
+void SecurityKeyDialog::showState(const AesKeyCheckState &state)
+{
+    m_mode->setText(state.hexMode ? QStringLiteral("0x") : QStringLiteral("Aa"));
+    m_validator->setHexMode(state.hexMode);
+    m_invalid->setVisible(state.invalid);
+    m_save->setChecked(state.savePermanently);
+}
+
+void SecurityKeyDialog::submit()
+{
+    const bool installed = m_controller.checkKey(m_device, m_controller.state().keyText);
+    if (!installed && m_controller.state().invalid)
+        return;
+    accept();
+}

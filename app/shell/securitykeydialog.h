@@ -1,0 +1,72 @@
+#pragma once
+
+#include "aeskeycheckcontroller.h"
+#include "overlaydialog.h"
+
+#include <QValidator>
+
+#include <memory>
+
+class MessageCatalogue;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Accepts an edit of the key field when the resulting text is empty or
+// matches the current mode's pattern as a whole; any other edit is refused
+// and the field keeps its text. Switching the mode re-tests nothing.
+class KeyFieldValidator : public QValidator
+{
+    Q_OBJECT
+
+public:
+    explicit KeyFieldValidator(QObject *parent = nullptr);
+
+    void setHexMode(bool hexMode) { m_hexMode = hexMode; }
+    bool hexMode() const { return m_hexMode; }
+    // The text before the next edit; the field reports each accepted one.
+    void setCurrentText(const QString &text) { m_current = text; }
+
+    State validate(QString &input, int &pos) const override;
+
+private:
+    bool m_hexMode = false;
+    QString m_current;
+};
+
+// Asks for one device's security key. The dialog only collects input: the
+// key check controller converts, installs and stores it. It cannot be
+// dismissed by a click outside; CANCEL resets the controller and closes
+// with "rejected", OK sends the check and closes with "accepted", unless
+// the controller found the hex text cannot be a key: then it stays open and
+// says so.
+class SecurityKeyDialog : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    SecurityKeyDialog(std::shared_ptr<UdpDevice> device, AesKeyCheckController &controller,
+                      const MessageCatalogue &catalogue, QWidget *context);
+
+    QLineEdit *keyField() const { return m_key; }
+    QPushButton *modeButton() const { return m_mode; }
+    QLabel *invalidText() const { return m_invalid; }
+    QCheckBox *saveCheckBox() const { return m_save; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    void showState(const AesKeyCheckState &state);
+    void submit();
+
+    std::shared_ptr<UdpDevice> m_device;
+    AesKeyCheckController &m_controller;
+    KeyFieldValidator *m_validator = nullptr;
+    QLineEdit *m_key = nullptr;
+    QPushButton *m_mode = nullptr;
+    QLabel *m_invalid = nullptr;
+    QCheckBox *m_save = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

@@ -1,0 +1,330 @@
+// Speed of the desktop window. Three measurements:
+//
+//   kelvarion-guibench filter [DEVICES]   (offscreen is enough)
+//       With DEVICES listed (default 5000): the time from one typed
+//       character in the filter to the repainted list, median and worst of
+//       a run of edits.
+//   kelvarion-guibench stream [DEVICES]   (offscreen is enough)
+//       A scan's lists arriving one by one as fast as the loop takes them,
+//       each answered with the filter as the real screen does: the longest
+//       single stall of the event loop (default 2000 devices).
+//   kelvarion-guibench startup EXPECTED   (inside the lab, real display or Xvfb)
+//       The real application: time from the start of main to the first
+//       painted frame, the longest event-loop stall while the scan streams
+//       in, the time until EXPECTED devices are listed, and the resident
+//       memory once the first scan has ended.
+//         scripts/lab --sim build/bin/kelvarion-devicesim
+//             --fleet sim/fleets/scale-2000.json --
+//             xvfb-run -a build/bin/kelvarion-guibench startup 2000
+//
+// The filter and stream runs feed the screen from a stand-in list that
+// filters exactly as the device list controller does, so no network is used.
+
+#include "application.h"
+#include "approot.h"
+#include "appwindow.h"
+#include "devicelistcontroller.h"
+#include "devicelistview.h"
+#include "licenseregistry.h"
+#include "mainscreen.h"
+#include "messagecatalogue.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The device list controller's filter and publishing, without its scan.
+class BenchDeviceList : public QObject
+{
+    Q_OBJECT
+
+public:
+    DeviceListState state;
+
+    void filterChanged(const QString &text)
+    {
+        state.filterText = text;
+        state.filteredDevices.clear();
+        for (const auto &device : std::as_const(state.devices)) {
+            if (deviceMatchesFilter(*device, text))
+                state.filteredDevices.append(device);
+        }
+        Q_EMIT stateChanged(state);
+    }
+
+    void deliver(const DeviceList &devices, DeviceListStatus status)
+    {
+        state.kind = DeviceListStateKind::DeviceListState;
+        state.devices = devices;
+        state.status = status;
+        Q_EMIT stateChanged(state);
+    }
+
+Q_SIGNALS:
+    void stateChanged(const DeviceListState &state);
+};
+
+DevicePtr benchDevice(int i)
+{
+    static const QString types[] = {u"Orvu-Hub3"_s, u"Orvu-Tile"_s, u"Orvu-Bridge"_s,
+                                    u"Orvu-Sensor"_s};
+    auto device = std::make_shared<UdpDevice>();
+    device->deviceType = types[i % 4];
+    device->serialNumber = u"ORVU-%1"_s.arg(i, 6, 10, QChar(u'0'));
+    device->version = u"3.%1.%2"_s.arg(i % 7).arg(i % 13);
+    device->identifyFrom = Ipv4Address::fromOctets(198, 18, quint8(i / 250), quint8(i % 250 + 2));
+    return device;
+}
+
+// Counts the paints of the list's viewport.
+class PaintWatch : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The longest gap between two turns of the event loop, measured by a timer
+// due every millisecond (a gap beyond that is time the loop was busy).
+class StallWatch : public QObject
+{
+public:
+    StallWatch()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_tick.start();
+    }
+    double longestMs() const { return m_longest / 1e6; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+struct Screen
+{
+    MessageCatalogue catalogue;
+    LicenseRegistry licenses;
+    AppWindow window;
+    MainScreen *screen = nullptr;
+    BenchDeviceList list;
+
+    Screen()
+    {
+        catalogue.load(u"en"_s);
+        screen = new MainScreen(catalogue, Theme::defaultColors(), licenses);
+        window.setHomePage(screen);
+        window.resize(1280, 720);
+        QObject::connect(&list, &BenchDeviceList::stateChanged, screen, &MainScreen::showState);
+        QObject::connect(screen, &MainScreen::filterChanged, &list,
+                         &BenchDeviceList::filterChanged);
+        list.state.kind = DeviceListStateKind::DeviceListState;
+        list.state.status = DeviceListStatus::upToDate;
+        screen->showState(list.state);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+int benchFilter(int count)
+{
+    Screen s;
+    DeviceList devices;
+    for (int i = 0; i < count; ++i)
+        devices.append(benchDevice(i));
+    s.list.deliver(devices, DeviceListStatus::upToDate);
+    QCoreApplication::processEvents();
+
+    QListView *view = s.screen->deviceList()->listView();
+    QLineEdit *field = s.screen->deviceList()->filterField()->lineEdit();
+    PaintWatch watch;
+    view->viewport()->installEventFilter(&watch);
+
+    // Narrowing and widening edits: digits keep most rows, a letter of a
+    // type keeps a quarter, backspace brings everything back.
+    const QList<QChar> typed = {u'1', u'h', u'b', u'0', u'9', u'-'};
+    // Per edit: the synchronous part (the filter event, the controller's
+    // filtering, the model) and the whole way to the repainted list.
+    // An edit that leaves the same rows changes nothing on screen.
+    bool changed = false;
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, &watch,
+                     [&changed] { changed = true; });
+    QObject::connect(view->model(), &QAbstractItemModel::rowsInserted, &watch,
+                     [&changed] { changed = true; });
+    std::vector<double> handled;
+    std::vector<double> painted;
+    for (int round = 0; round < 10; ++round) {
+        for (const QChar c : typed) {
+            for (bool erase : {false, true}) {
+                const int before = watch.paints;
+                changed = false;
+                QElapsedTimer clock;
+                clock.start();
+                if (erase)
+                    QTest::keyClick(field, Qt::Key_Backspace);
+                else
+                    QTest::keyClick(field, c.toLatin1());
+                handled.push_back(clock.nsecsElapsed() / 1e6);
+                while (changed && watch.paints == before)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                painted.push_back(clock.nsecsElapsed() / 1e6);
+            }
+        }
+    }
+    std::sort(handled.begin(), handled.end());
+    std::sort(painted.begin(), painted.end());
+    std::printf("filter: %d devices, %zu edits: to the repainted list median %.2f ms, worst %.2f "
+                "ms; of which handling the edit median %.2f ms\n",
+                count, painted.size(), painted[painted.size() / 2], painted.back(),
+                handled[handled.size() / 2]);
+    return 0;
+}
+
+int benchStream(int count)
+{
+    Screen s;
+    StallWatch stalls;
+    DeviceList devices;
+    int next = 0;
+    QElapsedTimer total;
+    QTimer feed;
+    feed.setInterval(0);
+    QObject::connect(&feed, &QTimer::timeout, &feed, [&] {
+        devices.append(benchDevice(next++));
+        // Each scan step is a fresh list, the refresh button turning.
+        s.list.deliver(DeviceList(devices), DeviceListStatus::loading);
+        if (next == count)
+            feed.stop();
+    });
+    total.start();
+    stalls.start();
+    feed.start();
+    while (feed.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents();
+    std::printf("stream: %d lists, %.0f ms in all, longest stall %.2f ms, %lld rows shown\n", count,
+                total.nsecsElapsed() / 1e6, stalls.longestMs(),
+                qlonglong(s.screen->deviceList()->listView()->model()->rowCount()));
+    return 0;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long residentKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+int benchStartup(const QElapsedTimer &sinceMain, int expected)
+{
+    if (qEnvironmentVariableIsEmpty("KELVARION_LAB_DIR")) {
+        std::fprintf(stderr, "startup scans: run it inside scripts/lab\n");
+        return 2;
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("QT_LOGGING_RULES", "kelvarion.info=false");
+
+    Application kelvarion;
+    AppRoot &root = kelvarion.root();
+    AppWindow &window = root.window();
+    PaintWatch painted;
+    window.installEventFilter(&painted);
+    StallWatch stalls;
+    window.resize(1280, 720);
+    window.show();
+    while (painted.paints == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double firstFrameMs = sinceMain.nsecsElapsed() / 1e6;
+
+    stalls.start();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer scan;
+    scan.start();
+    const DeviceListController &devices = root.deviceListController();
+    double listedMs = -1;
+    while (devices.state().status != DeviceListStatus::upToDate) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (listedMs < 0 && devices.state().devices.size() >= expected)
+            listedMs = scan.nsecsElapsed() / 1e6;
+    }
+    const double stallMs = stalls.longestMs();
+    const double scanCpu = cpuSeconds() - cpuBefore;
+    QCoreApplication::processEvents();
+    std::printf("startup: first frame %.0f ms after main\n", firstFrameMs);
+    std::printf("scan: %lld devices listed, all %d after %.0f ms, longest stall %.2f ms, "
+                "%.2f s CPU (with the 4 s quiet end)\n",
+                qlonglong(devices.state().devices.size()), expected, listedMs, stallMs, scanCpu);
+    std::printf("memory: %ld kB resident after the first scan\n", residentKb());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    QApplication app(argc, argv);
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("filter");
+    const int count = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    if (mode == "filter")
+        return benchFilter(count > 0 ? count : 5000);
+    if (mode == "stream")
+        return benchStream(count > 0 ? count : 2000);
+    if (mode == "startup")
+        return benchStartup(sinceMain, count > 0 ? count : 1);
+    std::fprintf(stderr, "usage: kelvarion-guibench filter|stream|startup [COUNT]\n");
+    return 2;
+}
+
+#include "guibench.moc"

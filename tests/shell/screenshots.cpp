@@ -1,0 +1,173 @@
+// kelvarion-screenshots OUTPUT_DIR
+//
+// Drives the real window inside the lab (scripts/screenshot starts it there
+// under Xvfb) and saves PNGs of what the user sees: the main screen after
+// the first scan, a device's info, the key prompt, a result banner, the
+// about box and the key prompt in German. Each scene leaves the window as
+// it found it, so scenes can be added or reordered freely.
+
+#include "aboutbox.h"
+#include "application.h"
+#include "approot.h"
+#include "appwindow.h"
+#include "bannerqueue.h"
+#include "devicelistcontroller.h"
+#include "devicelistview.h"
+#include "mainscreen.h"
+#include "overlaydialog.h"
+#include "rebootcontroller.h"
+#include "securitykeydialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kScanTimeoutMs = 30000;
+constexpr int kSettleMs = 400; // animations and the spinner's next frame
+
+class Shooter
+{
+public:
+    Shooter(AppRoot &root, QString folder) : m_root(root), m_folder(std::move(folder)) {}
+
+    bool save(const QString &name)
+    {
+        QTest::qWait(kSettleMs);
+        const QString file = QDir(m_folder).filePath(name + u".png"_s);
+        const bool saved = m_root.window().grab().save(file);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+        m_ok = m_ok && saved;
+        return saved;
+    }
+
+    OverlayDialog *topDialog()
+    {
+        const auto dialogs =
+            m_root.window().findChildren<OverlayDialog *>(Qt::FindDirectChildrenOnly);
+        for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+            if ((*it)->isOpen())
+                return *it;
+        }
+        return nullptr;
+    }
+
+    bool ok() const { return m_ok; }
+
+private:
+    AppRoot &m_root;
+    QString m_folder;
+    bool m_ok = true;
+};
+
+DevicePtr deviceBySerial(AppRoot &root, const QString &prefix)
+{
+    const DeviceList devices = root.deviceListController().state().devices;
+    for (const auto &device : devices) {
+        if (device->serialNumber.startsWith(prefix))
+            return device;
+    }
+    return devices.isEmpty() ? nullptr : devices.first();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Kelvarion"_s);
+    QApplication::setApplicationVersion(u"0.1.0"_s);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kelvarion-screenshots OUTPUT_DIR\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("KELVARION_LAB_DIR")) {
+        std::fprintf(stderr, "kelvarion-screenshots scans: run it inside scripts/lab\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    // A key store of its own, so the run leaves the user's keys alone.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
+    Application kelvarion;
+    AppRoot &root = kelvarion.root();
+    root.chooseLanguage({u"en-US"_s});
+    AppWindow &window = root.window();
+    window.resize(1280, 720);
+    window.move(10, 10);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    Shooter shoot(root, folder);
+
+    // The scan starts by itself; wait for its end.
+    if (!QTest::qWaitFor(
+            [&] {
+                return root.deviceListController().state().status == DeviceListStatus::upToDate;
+            },
+            kScanTimeoutMs)) {
+        std::fprintf(stderr, "the scan did not end\n");
+        return 1;
+    }
+    shoot.save(u"main-screen"_s);
+
+    // A device's info, opened with its row's information button.
+    QListView *list = root.mainScreen().deviceList()->listView();
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      DeviceTilePainter::geometry(row, false).info.center());
+    shoot.save(u"device-info"_s);
+    if (auto *dialog = shoot.topDialog())
+        dialog->reject();
+
+    // The key prompt, as the key gate shows it.
+    const DevicePtr protectedDevice = deviceBySerial(root, u"HUB3"_s);
+    auto prompt = root.keyPrompt()(protectedDevice);
+    if (auto *dialog = qobject_cast<SecurityKeyDialog *>(shoot.topDialog())) {
+        QTest::keyClicks(dialog->keyField(), u"hall-3!"_s);
+        shoot.save(u"key-prompt"_s);
+        dialog->cancelButton()->click();
+    }
+
+    // A real outcome: restart one device and wait for its banner.
+    if (const DevicePtr device = deviceBySerial(root, u"TILE"_s)) {
+        root.rebootController().restart(device);
+        const bool shown = QTest::qWaitFor(
+            [&] { return window.banners()->visibleBanner() && !window.banners()->isAnimating(); },
+            10000);
+        if (shown)
+            shoot.save(u"banner"_s);
+        else
+            std::fprintf(stderr, "no banner for the restart\n");
+        window.banners()->dismiss();
+        (void)QTest::qWaitFor([&] { return window.banners()->queued().isEmpty(); }, 2000);
+    }
+
+    root.mainScreen().aboutAction()->trigger();
+    shoot.save(u"about"_s);
+    if (auto *dialog = shoot.topDialog())
+        dialog->reject();
+
+    // The same prompt in German.
+    root.chooseLanguage({u"de-DE"_s});
+    auto germanPrompt = root.keyPrompt()(protectedDevice);
+    if (auto *dialog = qobject_cast<SecurityKeyDialog *>(shoot.topDialog())) {
+        QTest::keyClicks(dialog->keyField(), u"0A1B"_s);
+        dialog->modeButton()->click();
+        shoot.save(u"key-prompt-de"_s);
+        dialog->cancelButton()->click();
+    }
+    return shoot.ok() ? 0 : 1;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// Helpers shared by the widget tests. Nothing here scans: screens get
+// controller states made by hand, and their requests are caught as signals.
+
+#include "devicelistcontroller.h"
+#include "devicetile.h"
+#include "overlaydialog.h"
+#include "udpdevice.h"
+
+#include <QListView>
+#include <QObject>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+inline DevicePtr makeDevice(const QString &type, const QString &serial,
+                            const QString &version = QStringLiteral("1.0"),
+                            const QString &from = QStringLiteral("198.18.0.10"))
+{
+    auto device = std::make_shared<UdpDevice>();
+    device->deviceType = type;
+    device->serialNumber = serial;
+    device->version = version;
+    device->identifyFrom = *Ipv4Address::fromString(from);
+    return device;
+}
+
+inline DeviceListState listState(const DeviceList &devices, const DeviceList &filtered,
+                                 const QString &filterText, DeviceListStatus status)
+{
+    DeviceListState state;
+    state.kind = DeviceListStateKind::DeviceListState;
+    state.devices = devices;
+    state.filteredDevices = filtered;
+    state.filterText = filterText;
+    state.status = status;
+    return state;
+}
+
+// Stands in for the device list controller: keeps the list, filters it the
+// controller's way and publishes every state it produces, like the real one,
+// synchronously. Scans are only recorded.
+class FakeDeviceList : public QObject
+{
+    Q_OBJECT
+
+public:
+    DeviceListState state;
+    int scanRequests = 0;
+    QStringList filters; // every FilterChanged, in order
+
+    void scanRequested()
+    {
+        ++scanRequests;
+        state.kind = DeviceListStateKind::DeviceListState;
+        state.devices.clear();
+        state.filteredDevices.clear();
+        state.status = DeviceListStatus::loading;
+        Q_EMIT stateChanged(state);
+    }
+
+    void filterChanged(const QString &text)
+    {
+        filters << text;
+        state.kind = DeviceListStateKind::DeviceListState;
+        state.filterText = text;
+        state.filteredDevices.clear();
+        for (const auto &device : std::as_const(state.devices)) {
+            if (deviceMatchesFilter(*device, text))
+                state.filteredDevices.append(device);
+        }
+        Q_EMIT stateChanged(state);
+    }
+
+    // A scan step: a fresh list, the filtered list left as it was.
+    void deliver(const DeviceList &devices, DeviceListStatus status = DeviceListStatus::loading)
+    {
+        state.kind = DeviceListStateKind::DeviceListState;
+        state.devices = devices;
+        state.status = status;
+        Q_EMIT stateChanged(state);
+    }
+
+Q_SIGNALS:
+    void stateChanged(const DeviceListState &state);
+};
+
+// Serial numbers of the rows a list view shows, in order.
+inline QStringList shownSerials(const QListView *view)
+{
+    QStringList serials;
+    const auto *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        serials << model->index(row, 0).data().toString();
+    return serials;
+}
+
+// Clicks one of a row's two buttons.
+inline void clickTileButton(QListView *view, int row, TileButton button)
+{
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    const auto geometry = DeviceTilePainter::geometry(rect, false);
+    const QPoint at =
+        button == TileButton::info ? geometry.info.center() : geometry.settings.center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The dialogs open over a window, bottom to top.
+inline QList<OverlayDialog *> openDialogs(QWidget *window)
+{
+    QList<OverlayDialog *> open;
+    const auto dialogs = window->findChildren<OverlayDialog *>(Qt::FindDirectChildrenOnly);
+    for (auto *dialog : dialogs) {
+        if (dialog->isOpen())
+            open << dialog;
+    }
+    return open;
+}
+
+// A click on the dimmed barrier, well away from the dialog's card.
+inline void clickOnBarrier(OverlayDialog *dialog)
+{
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+}

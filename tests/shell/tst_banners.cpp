@@ -1,0 +1,295 @@
+// Result banners: the composed texts in both languages, the queue, the live
+// firmware banner and which controller states make a banner.
+#include "shelltest.h"
+
+#include "appwindow.h"
+#include "bannerqueue.h"
+#include "messagecatalogue.h"
+#include "operationfeedback.h"
+#include "progressdialog.h"
+#include "resultmessages.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+class TestBanners : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void composedTexts_data();
+    void composedTexts();
+    void firmwareTexts();
+    void queueShowsOneAtATime();
+    void firmwareBannersFollowTheUpload();
+    void percentFollowsTheFill_data();
+    void percentFollowsTheFill();
+    void outcomesThatMakeBanners();
+    void failedNetworkUpdateReadsTheConfigurationAgain();
+    void restartAndResetCloseTheProgressDialog();
+
+private:
+    QString visibleText() const;
+
+    MessageCatalogue m_catalogue;
+    AppWindow *m_window = nullptr;
+    ProgressDialog *m_progress = nullptr;
+    OperationFeedback *m_feedback = nullptr;
+    DevicePtr m_device;
+};
+
+void TestBanners::init()
+{
+    m_catalogue.load(u"en"_s);
+    m_window = new AppWindow;
+    m_window->resize(900, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_progress = new ProgressDialog;
+    m_feedback = new OperationFeedback(m_catalogue, *m_window->banners(), *m_progress);
+    m_device = makeDevice(u"Orvu-Tile"_s, u"0001"_s);
+}
+
+void TestBanners::cleanup()
+{
+    delete m_feedback;
+    delete m_progress;
+    delete m_window;
+}
+
+QString TestBanners::visibleText() const
+{
+    QWidget *banner = m_window->banners()->visibleBanner();
+    return banner ? banner->findChild<QLabel *>(u"bannerText"_s)->text() : QString();
+}
+
+void TestBanners::composedTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<BannerIcon>("icon");
+    QTest::addColumn<QString>("text");
+
+    const auto ok = BannerIcon::success;
+    const auto warn = BannerIcon::warning;
+    QTest::newRow("en key changed") << u"en"_s << Outcome::keyChangeSucceeded << ok
+                                    << u"Orvu-Tile 0001: Security key was successfully updated."_s;
+    QTest::newRow("en key change failed")
+        << u"en"_s << Outcome::keyChangeFailed << warn
+        << u"Orvu-Tile 0001: Security key could not be updated."_s;
+    QTest::newRow("en specific updated")
+        << u"en"_s << Outcome::specificUpdateSucceeded << ok
+        << u"Orvu-Tile 0001: Device specific settings were successfully updated."_s;
+    QTest::newRow("en specific update failed")
+        << u"en"_s << Outcome::specificUpdateFailed << warn
+        << u"Orvu-Tile 0001: Device specific settings could not be updated."_s;
+    QTest::newRow("en specific read failed")
+        << u"en"_s << Outcome::specificReadFailed << warn
+        << u"Orvu-Tile 0001: Device specific settings could not be read."_s;
+    QTest::newRow("en network updated")
+        << u"en"_s << Outcome::networkUpdateSucceeded << ok
+        << u"Orvu-Tile 0001: Network settings were successfully updated."_s;
+    QTest::newRow("en network update failed")
+        << u"en"_s << Outcome::networkUpdateFailed << warn
+        << u"Orvu-Tile 0001: Network settings could not be updated."_s;
+    QTest::newRow("en reset") << u"en"_s << Outcome::resetSucceeded << ok
+                              << u"Orvu-Tile 0001 was reset successfully."_s;
+    QTest::newRow("en reset failed")
+        << u"en"_s << Outcome::resetFailed << warn << u"Orvu-Tile 0001 could not be reset."_s;
+    QTest::newRow("en restarted") << u"en"_s << Outcome::rebootSucceeded << ok
+                                  << u"Orvu-Tile 0001 was restarted successfully."_s;
+    QTest::newRow("en restart failed")
+        << u"en"_s << Outcome::rebootFailed << warn << u"Orvu-Tile 0001 could not be restarted."_s;
+
+    // One plural failure text serves every setting, a singular one too.
+    QTest::newRow("de key change failed")
+        << u"de"_s << Outcome::keyChangeFailed << warn
+        << u"Orvu-Tile 0001: Sicherheitsschlüssel konnten nicht aktualisiert werden."_s;
+    QTest::newRow("de key changed")
+        << u"de"_s << Outcome::keyChangeSucceeded << ok
+        << u"Orvu-Tile 0001: Sicherheitsschlüssel wurde erfolgreich aktualisiert."_s;
+    QTest::newRow("de specific read failed")
+        << u"de"_s << Outcome::specificReadFailed << warn
+        << u"Orvu-Tile 0001: Gerätespezifische Einstellungen konnten nicht ausgelesen werden."_s;
+    QTest::newRow("de network updated")
+        << u"de"_s << Outcome::networkUpdateSucceeded << ok
+        << u"Orvu-Tile 0001: Netzwerkeinstellungen wurden erfolgreich aktualisiert."_s;
+    QTest::newRow("de reset failed") << u"de"_s << Outcome::resetFailed << warn
+                                     << u"Orvu-Tile 0001 konnte nicht zurückgesetzt werden."_s;
+    QTest::newRow("de restarted") << u"de"_s << Outcome::rebootSucceeded << ok
+                                  << u"Orvu-Tile 0001 wurde erfolgreich neu gestartet."_s;
+}
+
+void TestBanners::composedTexts()
+{
+    QFETCH(QString, language);
+    QFETCH(Outcome, outcome);
+    QFETCH(BannerIcon, icon);
+    QFETCH(QString, text);
+
+    m_catalogue.load(language);
+    const BannerMessage message = resultBanner(outcome, *m_device, m_catalogue);
+    QCOMPARE(message.text, text);
+    QCOMPARE(message.icon, icon);
+    QCOMPARE(message.dismissText, language == u"de" ? u"AUSBLENDEN"_s : u"DISMISS"_s);
+}
+
+void TestBanners::firmwareTexts()
+{
+    QCOMPARE(firmwareDoneContent(*m_device, m_catalogue).text,
+             u"Orvu-Tile 0001: Firmware successfully uploaded\n"
+             "Please reload the device list in a few seconds"_s);
+    QCOMPARE(firmwareFailedContent(*m_device, m_catalogue).text,
+             u"Orvu-Tile 0001: Error uploading firmware"_s);
+    m_catalogue.load(u"de"_s);
+    QCOMPARE(firmwareFailedContent(*m_device, m_catalogue).text,
+             u"Orvu-Tile 0001: Fehler beim Hochladen der Firmware"_s);
+}
+
+void TestBanners::queueShowsOneAtATime()
+{
+    BannerQueue *queue = m_window->banners();
+    QVERIFY(!queue->visibleBanner());
+    QCOMPARE(queue->height(), 0);
+
+    queue->enqueue(resultBanner(Outcome::rebootSucceeded, *m_device, m_catalogue));
+    queue->enqueue(resultBanner(Outcome::resetFailed, *m_device, m_catalogue));
+    QCOMPARE(visibleText(), u"Orvu-Tile 0001 was restarted successfully."_s);
+    QTRY_VERIFY(!queue->isAnimating());
+    QVERIFY(queue->height() > 0);
+
+    // Banners never leave by themselves.
+    QTest::qWait(BannerQueue::kAnimationMs * 2);
+    QCOMPARE(queue->queued().size(), 2);
+
+    QTest::mouseClick(queue->visibleBanner()->findChild<QPushButton *>(u"dismissButton"_s),
+                      Qt::LeftButton);
+    QTRY_COMPARE(visibleText(), u"Orvu-Tile 0001 could not be reset."_s);
+    QCOMPARE(queue->queued().size(), 1);
+
+    queue->dismiss();
+    QTRY_VERIFY(!queue->visibleBanner());
+    QTRY_COMPARE(queue->height(), 0);
+}
+
+void TestBanners::firmwareBannersFollowTheUpload()
+{
+    m_progress->show(m_window, m_catalogue.pleaseWait());
+    FirmwareUploadState state;
+    state.kind = FirmwareUploadStateKind::started;
+    m_feedback->showFirmwareUploadState(state);
+    QVERIFY(!m_progress->isShowing());
+
+    BannerQueue *queue = m_window->banners();
+    auto *view = queue->visibleBanner()->findChild<FirmwareProgressView *>();
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->percent(), 0);
+
+    state.kind = FirmwareUploadStateKind::progress;
+    state.progress = 40;
+    m_feedback->showFirmwareUploadState(state);
+    QCOMPARE(view->percent(), 40);
+
+    // A second upload queues a second banner that shows the same live state.
+    state.kind = FirmwareUploadStateKind::started;
+    m_feedback->showFirmwareUploadState(state);
+    QCOMPARE(queue->queued().size(), 2);
+
+    state.kind = FirmwareUploadStateKind::done;
+    state.device = m_device;
+    m_feedback->showFirmwareUploadState(state);
+    QVERIFY(view->isHidden());
+    const QString done = firmwareDoneContent(*m_device, m_catalogue).text;
+    QCOMPARE(visibleText(), done);
+    queue->dismiss();
+    QTRY_COMPARE(queue->queued().size(), 1);
+    QCOMPARE(visibleText(), done);
+}
+
+void TestBanners::percentFollowsTheFill_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<qreal>("centre");
+
+    // A 1000 wide view, a 40 wide number.
+    QTest::newRow("0: far left") << 0 << 20.0;
+    QTest::newRow("50: middle") << 50 << 500.0;
+    QTest::newRow("25") << 25 << 240.0;
+    QTest::newRow("100: far right") << 100 << 980.0;
+}
+
+void TestBanners::percentFollowsTheFill()
+{
+    QFETCH(int, percent);
+    QFETCH(qreal, centre);
+    QCOMPARE(FirmwareProgressView::labelCentre(percent, 1000, 40), centre);
+}
+
+void TestBanners::outcomesThatMakeBanners()
+{
+    QSignalSpy configuration(m_feedback, &OperationFeedback::configurationRequested);
+    m_feedback->showNetworkSettingsState({{}, m_device, NetworkSettingsStatus::updatePending});
+    m_feedback->showNetworkSettingsState({{}, m_device, NetworkSettingsStatus::validationFailed});
+    m_feedback->showSpecificSettingsState({m_device, SpecificSettingsStatus::updatePending});
+    m_feedback->showChangeAesKeyState({m_device, std::nullopt});
+    m_feedback->showDeviceListState(
+        listState({m_device}, {m_device}, {}, DeviceListStatus::upToDate));
+    QVERIFY(m_window->banners()->queued().isEmpty());
+
+    m_feedback->showNetworkSettingsState({{}, m_device, NetworkSettingsStatus::updateSuccessful});
+    m_feedback->showChangeAesKeyState({m_device, ChangeAesKeyStatus::updateFailed});
+    DeviceListState readFailed = listState({m_device}, {m_device}, {}, DeviceListStatus::upToDate);
+    readFailed.kind = DeviceListStateKind::SpecificValuesFailed;
+    readFailed.failedDevice = m_device;
+    m_feedback->showDeviceListState(readFailed);
+    m_feedback->showSpecificSettingsState({m_device, SpecificSettingsStatus::updateSuccessful});
+
+    QStringList texts;
+    for (const BannerMessage &message : m_window->banners()->queued())
+        texts << message.text;
+    QCOMPARE(texts, (QStringList{
+                        u"Orvu-Tile 0001: Network settings were successfully updated."_s,
+                        u"Orvu-Tile 0001: Security key could not be updated."_s,
+                        u"Orvu-Tile 0001: Device specific settings could not be read."_s,
+                        u"Orvu-Tile 0001: Device specific settings were successfully updated."_s,
+                    }));
+    QVERIFY2(configuration.isEmpty(), "only a failed network update reads the configuration");
+}
+
+void TestBanners::failedNetworkUpdateReadsTheConfigurationAgain()
+{
+    QSignalSpy configuration(m_feedback, &OperationFeedback::configurationRequested);
+    m_feedback->showNetworkSettingsState({{}, m_device, NetworkSettingsStatus::updateFailed});
+    QCOMPARE(configuration.size(), 1);
+    QCOMPARE(configuration.first().first().value<DevicePtr>(), m_device);
+    QCOMPARE(m_window->banners()->queued().first().icon, BannerIcon::warning);
+}
+
+void TestBanners::restartAndResetCloseTheProgressDialog()
+{
+    // A device page's first draw selects the device: status initial closes
+    // the progress dialog and shows nothing.
+    m_progress->show(m_window, m_catalogue.pleaseWait());
+    m_feedback->showResetState({m_device, ResetStatus::initial});
+    QVERIFY(!m_progress->isShowing());
+
+    m_progress->show(m_window, m_catalogue.pleaseWait());
+    m_feedback->showRebootState({m_device, RebootStatus::lastRebootFailed});
+    QVERIFY(!m_progress->isShowing());
+    QCOMPARE(m_window->banners()->queued().size(), 1);
+    QCOMPARE(visibleText(), u"Orvu-Tile 0001 could not be restarted."_s);
+
+    // Settings outcomes leave the progress dialog to its own timer.
+    m_progress->show(m_window, m_catalogue.pleaseWait());
+    m_feedback->showSpecificSettingsState({m_device, SpecificSettingsStatus::updateFailed});
+    QVERIFY(m_progress->isShowing());
+}
+
+QTEST_MAIN(TestBanners)
+#include "tst_banners.moc"

@@ -1,0 +1,386 @@
+// The dialogs: key prompt input rules and outcomes, which dialogs a click
+// outside closes, the about box and the progress dialog's close rules.
+#include "shelltest.h"
+
+#include "aboutbox.h"
+#include "aeskeycheckcontroller.h"
+#include "appwindow.h"
+#include "deviceinfodialog.h"
+#include "dialogresult.h"
+#include "keystore.h"
+#include "licenseregistry.h"
+#include "messagecatalogue.h"
+#include "progressdialog.h"
+#include "resetkeysdialog.h"
+#include "securitykeydialog.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+// Receives the links the about box opens instead of a browser.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// Types text key by key, letters outside ASCII included (QTest::keyClicks
+// handles ASCII only).
+static void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keyFieldFilter_data();
+    void keyFieldFilter();
+    void modeSwitchKeepsTextAndTightensEdits();
+    void okInstallsTheKeyAndCloses();
+    void okWithImpossibleHexKeyStaysOpen();
+    void cancelResetsTheController();
+    void clickOutside_data();
+    void clickOutside();
+    void legalLineYears_data();
+    void legalLineYears();
+    void versionText_data();
+    void versionText();
+    void aboutBoxLinksAndLicences();
+    void progressDialogShowsOnce();
+    void progressDialogWaitsForTheDialogAbove();
+
+private:
+    SecurityKeyDialog *openKeyPrompt();
+
+    QTemporaryDir m_home;
+    MessageCatalogue m_catalogue;
+    LicenseRegistry m_licenses;
+    std::unique_ptr<KeyStore> m_store;
+    std::unique_ptr<AesKeyCheckController> m_keyCheck;
+    AppWindow *m_window = nullptr;
+    DevicePtr m_device;
+    LinkCatcher m_links;
+};
+
+void TestDialogs::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    m_catalogue.load(u"en"_s);
+    m_licenses = LicenseRegistry::shipped();
+    m_licenses.add(routerIconCredit());
+    QDesktopServices::setUrlHandler(u"https"_s, &m_links, "open");
+}
+
+void TestDialogs::init()
+{
+    // A store in a folder of its own, never opened: nothing is written.
+    m_store = std::make_unique<KeyStore>(m_home.path(), nullptr);
+    m_keyCheck = std::make_unique<AesKeyCheckController>(*m_store);
+    m_window = new AppWindow;
+    m_window->resize(900, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_device = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s);
+}
+
+void TestDialogs::cleanup()
+{
+    delete m_window;
+    m_keyCheck.reset();
+    m_store.reset();
+}
+
+SecurityKeyDialog *TestDialogs::openKeyPrompt()
+{
+    auto *dialog = new SecurityKeyDialog(m_device, *m_keyCheck, m_catalogue, m_window);
+    dialog->open();
+    return dialog;
+}
+
+void TestDialogs::keyFieldFilter_data()
+{
+    QTest::addColumn<bool>("hexMode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("text: letters and digits") << false << u"Abc123"_s << u"Abc123"_s;
+    QTest::newRow("text: allowed signs") << false << u".=!?%()+:;*-"_s << u".=!?%()+:;*-"_s;
+    QTest::newRow("text: German letters") << false << u"ßÜÄÖüäö"_s << u"ßÜÄÖüäö"_s;
+    QTest::newRow("text: space refused") << false << u"a b"_s << u"ab"_s;
+    QTest::newRow("text: # refused") << false << u"#1"_s << u"1"_s;
+    QTest::newRow("text: _ refused") << false << u"x_y"_s << u"xy"_s;
+    QTest::newRow("hex: digits") << true << u"0A"_s << u"0A"_s;
+    QTest::newRow("hex: g refused") << true << u"0g1"_s << u"01"_s;
+    QTest::newRow("hex: small letters") << true << u"beef"_s << u"beef"_s;
+}
+
+void TestDialogs::keyFieldFilter()
+{
+    QFETCH(bool, hexMode);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+
+    m_keyCheck->hexModeChanged(hexMode);
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    typeText(dialog->keyField(), typed);
+    QCOMPARE(dialog->keyField()->text(), field);
+    QCOMPARE(m_keyCheck->state().keyText, field);
+
+    // Deleting everything is always allowed.
+    dialog->keyField()->selectAll();
+    QTest::keyClick(dialog->keyField(), Qt::Key_Delete);
+    QCOMPARE(dialog->keyField()->text(), QString());
+}
+
+void TestDialogs::modeSwitchKeepsTextAndTightensEdits()
+{
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    QLineEdit *field = dialog->keyField();
+    QCOMPARE(dialog->modeButton()->text(), u"Aa"_s);
+    QTest::keyClicks(field, u"zA0"_s);
+
+    QTest::mouseClick(dialog->modeButton(), Qt::LeftButton);
+    QVERIFY(m_keyCheck->state().hexMode);
+    QCOMPARE(dialog->modeButton()->text(), u"0x"_s);
+    QCOMPARE(field->text(), u"zA0"_s);
+
+    // While a non-hex letter stays, every edit is refused, even a deletion.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, u"1"_s);
+    QCOMPARE(field->text(), u"zA0"_s);
+    // Replacing the text with hex digits in one edit is fine.
+    field->selectAll();
+    QTest::keyClicks(field, u"F"_s);
+    QCOMPARE(field->text(), u"F"_s);
+
+    QTest::mouseClick(dialog->modeButton(), Qt::LeftButton);
+    QCOMPARE(dialog->modeButton()->text(), u"Aa"_s);
+}
+
+void TestDialogs::okInstallsTheKeyAndCloses()
+{
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    dialog->saveCheckBox()->click();
+    QVERIFY(!m_keyCheck->state().savePermanently);
+    auto result = dialogResult(dialog);
+
+    // An empty field is a key too: the digest of no text.
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QVERIFY(!dialog->isOpen());
+    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Accepted));
+    QVERIFY(m_device->aesKey);
+    QCOMPARE(m_device->aesKey->toHex(), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
+    QVERIFY(!m_device->keyStored);
+    QCOMPARE(m_keyCheck->state(), AesKeyCheckState{});
+}
+
+void TestDialogs::okWithImpossibleHexKeyStaysOpen()
+{
+    m_keyCheck->hexModeChanged(true);
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    QVERIFY(dialog->invalidText()->isHidden());
+    QTest::keyClicks(dialog->keyField(), QString(31, u'a'));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+
+    QVERIFY(dialog->isOpen());
+    QVERIFY(dialog->invalidText()->isVisible());
+    QCOMPARE(dialog->invalidText()->text(), u"The security key is invalid."_s);
+    QCOMPARE(dialog->keyField()->text(), QString(31, u'a'));
+    QVERIFY(!m_device->aesKey);
+
+    // Typing clears the message; a 32-digit key then goes through.
+    QTest::keyClicks(dialog->keyField(), u"a"_s);
+    QVERIFY(dialog->invalidText()->isHidden());
+    QTest::keyClick(dialog->keyField(), Qt::Key_Return);
+    QVERIFY(!dialog->isOpen());
+    QCOMPARE(m_device->aesKey, QByteArray(16, '\xaa'));
+}
+
+void TestDialogs::cancelResetsTheController()
+{
+    m_keyCheck->hexModeChanged(true);
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    QTest::keyClicks(dialog->keyField(), u"12"_s);
+    auto result = dialogResult(dialog);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Rejected));
+    QCOMPARE(m_keyCheck->state(), AesKeyCheckState{});
+    QVERIFY(!m_device->aesKey);
+}
+
+void TestDialogs::clickOutside_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("device info") << u"info"_s << true;
+    QTest::newRow("reset stored keys") << u"reset"_s << true;
+    QTest::newRow("about") << u"about"_s << true;
+    QTest::newRow("licence page") << u"licences"_s << true;
+    QTest::newRow("security key") << u"key"_s << false;
+}
+
+void TestDialogs::clickOutside()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, closes);
+
+    OverlayDialog *opened = nullptr;
+    if (dialog == u"info")
+        opened = new DeviceInfoDialog(*m_device, m_catalogue, m_window);
+    else if (dialog == u"reset")
+        opened = new ResetKeysDialog(m_catalogue, m_window);
+    else if (dialog == u"about")
+        opened = new AboutBox(m_licenses, m_window);
+    else if (dialog == u"licences")
+        opened = new LicensePage(m_licenses, m_window);
+    else
+        opened = new SecurityKeyDialog(m_device, *m_keyCheck, m_catalogue, m_window);
+    opened->open();
+    QSignalSpy finished(opened, &OverlayDialog::finished);
+
+    // A press on the card itself never closes anything.
+    QTest::mouseClick(opened->findChild<QWidget *>(u"dialogCard"_s), Qt::LeftButton, {},
+                      QPoint(10, 10));
+    QVERIFY(opened->isOpen());
+
+    clickOnBarrier(opened);
+    QCOMPARE(!opened->isOpen(), closes);
+    if (closes)
+        QCOMPARE(finished.value(0).value(0).toInt(), int(OverlayDialog::Rejected));
+    // Escape, the back action, follows the same rule.
+    if (!closes) {
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QVERIFY(opened->isOpen());
+    }
+}
+
+void TestDialogs::legalLineYears_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("years");
+
+    QTest::newRow("2023") << 2023 << u"© 2023 "_s;
+    QTest::newRow("2024") << 2024 << u"© 2023-2024 "_s;
+    QTest::newRow("2031") << 2031 << u"© 2023-2031 "_s;
+}
+
+void TestDialogs::legalLineYears()
+{
+    QFETCH(int, year);
+    QFETCH(QString, years);
+    QVERIFY2(legalLine(year).startsWith(years), qPrintable(legalLine(year)));
+}
+
+void TestDialogs::versionText_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << u"1.4.2"_s << u"1.4.2"_s;
+    QTest::newRow("build metadata") << u"1.4.2+git.5f3a"_s << u"1.4.2"_s;
+    QTest::newRow("two plus signs") << u"2.0.0-rc1+a+b"_s << u"2.0.0-rc1"_s;
+    QTest::newRow("none") << QString() << QString();
+}
+
+void TestDialogs::versionText()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, shown);
+    QCOMPARE(displayVersion(product), shown);
+}
+
+void TestDialogs::aboutBoxLinksAndLicences()
+{
+    auto *about = new AboutBox(m_licenses, m_window);
+    about->open();
+    QCOMPARE(about->findChild<QLabel *>(u"legalLine"_s)->text(),
+             legalLine(QDate::currentDate().year()));
+    QVERIFY(!about->findChild<QLabel *>(u"logo"_s)->pixmap().isNull());
+
+    const auto labels = about->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->text().contains(u"href"))
+            Q_EMIT label->linkActivated(label->text().section(u'"', 1, 1));
+    }
+    QCOMPARE(m_links.opened, (QList<QUrl>{QUrl(QString::fromUtf16(kMakerSite)),
+                                          QUrl(QString::fromUtf16(kProductSite))}));
+    QVERIFY(about->isOpen());
+
+    QTest::mouseClick(about->findChild<QPushButton *>(u"viewLicensesButton"_s), Qt::LeftButton);
+    auto *page = qobject_cast<LicensePage *>(openDialogs(m_window).last());
+    QVERIFY(page);
+    auto *packages = page->findChild<QListWidget *>(u"licensePackages"_s);
+    QStringList names;
+    for (int row = 0; row < packages->count(); ++row)
+        names << packages->item(row)->text();
+    QCOMPARE(names, (QStringList{u"Qt"_s, u"OpenSSL"_s, u"QCoro"_s, u"QtKeychain"_s,
+                                 u"Material Design icons"_s, u"Router icon"_s}));
+    for (const LicenseEntry &entry : m_licenses.entries())
+        QVERIFY2(entry.text.size() > 100, qPrintable(entry.package + u" has no licence text"_s));
+}
+
+void TestDialogs::progressDialogShowsOnce()
+{
+    ProgressDialog progress;
+    progress.show(m_window, u"Please wait..."_s);
+    QWidget *first = progress.dialog();
+    QVERIFY(first);
+    progress.show(m_window, u"Another message"_s);
+    QCOMPARE(progress.dialog(), first);
+    QCOMPARE(first->findChild<QLabel *>(u"progressMessage"_s)->text(), u"Please wait..."_s);
+
+    // The user cannot close it.
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(first, Qt::Key_Escape);
+    QVERIFY(progress.isShowing());
+
+    // It closes itself once nothing lies on top of it.
+    QTRY_VERIFY(!progress.isShowing());
+    progress.close(); // nothing showing: nothing happens
+    QVERIFY(!progress.dialog());
+}
+
+void TestDialogs::progressDialogWaitsForTheDialogAbove()
+{
+    ProgressDialog progress;
+    progress.show(m_window, u"Please wait..."_s);
+    auto *prompt = openKeyPrompt();
+    progress.close();
+    QVERIFY(progress.isShowing());
+    // Well past its own close check, the dialog above still holds it.
+    QTest::qWait(ProgressDialog::kCloseCheckMs * 3);
+    QVERIFY(progress.isShowing());
+    // The window lets only the topmost dialog take input.
+    QVERIFY(prompt->isEnabled());
+    QVERIFY(!progress.dialog()->isEnabled());
+
+    prompt->reject();
+    QTRY_VERIFY(!progress.isShowing());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,89 @@
+// End to end in the lab: the real window, shown, scans the simulated fleets
+// by itself and lists every device.
+#include "labtest.h"
+
+#include "application.h"
+#include "approot.h"
+#include "appwindow.h"
+#include "devicelistcontroller.h"
+#include "devicelistview.h"
+#include "floatingbutton.h"
+#include "mainscreen.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestGuiLab : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void windowScansAndListsTheFleet();
+
+private:
+    QTemporaryDir m_config;
+};
+
+void TestGuiLab::initTestCase()
+{
+    KELVARION_SKIP_WITHOUT_LAB();
+    QVERIFY(m_config.isValid());
+    // The key store of this run lives in a folder of its own.
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+}
+
+void TestGuiLab::windowScansAndListsTheFleet()
+{
+    QStringList expected;
+    const QStringList fleets =
+        QString::fromUtf8(KELVARION_LAB_FLEET_FILES).split(u'|', Qt::SkipEmptyParts);
+    for (const QString &fleet : fleets) {
+        QFile file(fleet);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(fleet));
+        const auto devices = QJsonDocument::fromJson(file.readAll())[u"devices"_s].toArray();
+        for (const auto &device : devices)
+            expected << device[u"serialNumber"_s].toString();
+    }
+    expected.sort();
+
+    Application kelvarion;
+    AppRoot &root = kelvarion.root();
+    AppWindow &window = root.window();
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The scan started by itself; the button turns while it runs.
+    QCOMPARE(root.deviceListController().state().status, DeviceListStatus::loading);
+    QVERIFY(root.mainScreen().refreshButton()->isBusy());
+
+    QTRY_COMPARE_WITH_TIMEOUT(root.deviceListController().state().status,
+                              DeviceListStatus::upToDate, 20000);
+    QVERIFY(!root.mainScreen().refreshButton()->isBusy());
+
+    QListView *list = root.mainScreen().deviceList()->listView();
+    QStringList shown;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        shown << list->model()->index(row, 0).data().toString();
+    shown.sort();
+    QCOMPARE(shown, expected);
+}
+
+int main(int argc, char *argv[])
+{
+    LabTest::enterLab(argv);
+    QApplication app(argc, argv);
+    TestGuiLab test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_lab.moc"

@@ -1,0 +1,323 @@
+// The main screen against a stand-in device list controller: first scan,
+// refresh button, filter rules, the rows and the reset of stored keys.
+#include "shelltest.h"
+
+#include "appwindow.h"
+#include "deviceinfodialog.h"
+#include "devicelistmodel.h"
+#include "devicelistview.h"
+#include "floatingbutton.h"
+#include "licenseregistry.h"
+#include "mainscreen.h"
+#include "messagecatalogue.h"
+#include "resetkeysdialog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestMainScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstScanWhenFirstShown();
+    void refreshButtonFollowsStatus_data();
+    void refreshButtonFollowsStatus();
+    void filterSurvivesRefreshAndIsAppliedOncePerList();
+    void clearButtonListsEverythingAgain();
+    void serialNumberEmphasis_data();
+    void serialNumberEmphasis();
+    void subtitleAndHeaderTile();
+    void rowButtons();
+    void resetStoredKeys_data();
+    void resetStoredKeys();
+
+private:
+    // Shows the screen with the stand-in controller wired as the root wires
+    // the real one.
+    void showWired();
+
+    MessageCatalogue m_catalogue;
+    LicenseRegistry m_licenses;
+    AppWindow *m_window = nullptr;
+    MainScreen *m_screen = nullptr;
+    FakeDeviceList *m_controller = nullptr;
+};
+
+void TestMainScreen::init()
+{
+    m_catalogue.load(u"en"_s);
+    m_window = new AppWindow;
+    m_window->resize(800, 600);
+    m_screen = new MainScreen(m_catalogue, Theme::defaultColors(), m_licenses);
+    m_window->setHomePage(m_screen);
+    m_controller = new FakeDeviceList;
+}
+
+void TestMainScreen::cleanup()
+{
+    delete m_window;
+    delete m_controller;
+}
+
+void TestMainScreen::showWired()
+{
+    m_screen->showState(m_controller->state);
+    connect(m_controller, &FakeDeviceList::stateChanged, m_screen, &MainScreen::showState);
+    connect(m_screen, &MainScreen::scanRequested, m_controller, &FakeDeviceList::scanRequested);
+    connect(m_screen, &MainScreen::filterChanged, m_controller, &FakeDeviceList::filterChanged);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestMainScreen::firstScanWhenFirstShown()
+{
+    QSignalSpy scans(m_screen, &MainScreen::scanRequested);
+    m_screen->showState(DeviceListState{});
+    QVERIFY2(scans.isEmpty(), "nothing may scan before the screen is shown");
+
+    connect(m_screen, &MainScreen::scanRequested, m_controller, &FakeDeviceList::scanRequested);
+    connect(m_controller, &FakeDeviceList::stateChanged, m_screen, &MainScreen::showState);
+    m_window->show();
+    QCOMPARE(scans.size(), 1);
+    QVERIFY(m_screen->refreshButton()->isBusy());
+
+    // Showing it again later is no new first build.
+    m_window->hide();
+    m_window->show();
+    QCOMPARE(scans.size(), 1);
+}
+
+void TestMainScreen::refreshButtonFollowsStatus_data()
+{
+    QTest::addColumn<DeviceListStatus>("status");
+    QTest::addColumn<bool>("busy");
+
+    QTest::newRow("initial") << DeviceListStatus::initial << false;
+    QTest::newRow("loading") << DeviceListStatus::loading << true;
+    QTest::newRow("upToDate") << DeviceListStatus::upToDate << false;
+}
+
+void TestMainScreen::refreshButtonFollowsStatus()
+{
+    QFETCH(DeviceListStatus, status);
+    QFETCH(bool, busy);
+
+    m_controller->state = listState({}, {}, {}, status);
+    showWired();
+    FloatingButton *refresh = m_screen->refreshButton();
+    QCOMPARE(refresh->isBusy(), busy);
+    QCOMPARE(refresh->isEnabled(), !busy);
+    QCOMPARE(refresh->toolTip(), busy ? QString() : u"Refresh device list"_s);
+
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(m_controller->scanRequests, busy ? 0 : 1);
+}
+
+void TestMainScreen::filterSurvivesRefreshAndIsAppliedOncePerList()
+{
+    m_controller->state = listState({}, {}, {}, DeviceListStatus::upToDate);
+    showWired();
+    QListView *list = m_screen->deviceList()->listView();
+
+    m_controller->deliver(
+        {makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s), makeDevice(u"Orvu-Tile"_s, u"T-2"_s)},
+        DeviceListStatus::upToDate);
+    QCOMPARE(shownSerials(list), (QStringList{u"HUB-1"_s, u"T-2"_s}));
+
+    QTest::keyClicks(m_screen->deviceList()->filterField()->lineEdit(), u"tile"_s);
+    QCOMPARE(m_controller->filters.last(), u"tile"_s);
+    QCOMPARE(shownSerials(list), QStringList{u"T-2"_s});
+
+    QTest::mouseClick(m_screen->refreshButton(), Qt::LeftButton);
+    QCOMPARE(m_controller->scanRequests, 1);
+    m_controller->filters.clear();
+
+    // The scan delivers a new list, unfiltered: the screen answers it once
+    // with the text the field still shows.
+    m_controller->deliver(
+        {makeDevice(u"Orvu-Tile"_s, u"T-3"_s), makeDevice(u"Orvu-Hub2"_s, u"H-4"_s)});
+    QCOMPARE(m_screen->deviceList()->filterField()->text(), u"tile"_s);
+    QCOMPARE(m_controller->filters, QStringList{u"tile"_s});
+    QCOMPARE(shownSerials(list), QStringList{u"T-3"_s});
+
+    // The scan's end repeats the same list: already answered.
+    m_controller->deliver(m_controller->state.devices, DeviceListStatus::upToDate);
+    QCOMPARE(m_controller->filters, QStringList{u"tile"_s});
+    QCOMPARE(shownSerials(list), QStringList{u"T-3"_s});
+}
+
+void TestMainScreen::clearButtonListsEverythingAgain()
+{
+    m_controller->state = listState({}, {}, {}, DeviceListStatus::upToDate);
+    showWired();
+    m_controller->deliver(
+        {makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s), makeDevice(u"Orvu-Tile"_s, u"T-2"_s)},
+        DeviceListStatus::upToDate);
+    FilterField *filter = m_screen->deviceList()->filterField();
+    QTest::keyClicks(filter->lineEdit(), u"hub"_s);
+    QCOMPARE(shownSerials(m_screen->deviceList()->listView()), QStringList{u"HUB-1"_s});
+
+    QTest::mouseClick(filter->clearButton(), Qt::LeftButton);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(m_controller->filters.last(), QString());
+    QCOMPARE(shownSerials(m_screen->deviceList()->listView()), (QStringList{u"HUB-1"_s, u"T-2"_s}));
+}
+
+void TestMainScreen::serialNumberEmphasis_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("bold");
+
+    QTest::newRow("23 characters: bold throughout")
+        << u"ABCDEFGHIJKLMNOPQRS1234"_s << QString() << u"ABCDEFGHIJKLMNOPQRS1234"_s;
+    QTest::newRow("24 characters: last four bold")
+        << u"ABCDEFGHIJKLMNOPQRST1234"_s << u"ABCDEFGHIJKLMNOPQRST"_s << u"1234"_s;
+    QTest::newRow("30 characters")
+        << u"0123456789ABCDEFGHIJKLMNOPWXYZ"_s << u"0123456789ABCDEFGHIJKLMNOP"_s << u"WXYZ"_s;
+    QTest::newRow("short") << u"T-2"_s << QString() << u"T-2"_s;
+    QTest::newRow("empty") << QString() << QString() << QString();
+}
+
+void TestMainScreen::serialNumberEmphasis()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, plain);
+    QFETCH(QString, bold);
+    QCOMPARE(serialEmphasis(serial), (SerialEmphasis{plain, bold}));
+}
+
+void TestMainScreen::subtitleAndHeaderTile()
+{
+    const DevicePtr device = makeDevice(u"Orvu-Bridge"_s, u"BR-7"_s, u"3.1.4"_s, u"198.18.0.13"_s);
+    QCOMPARE(deviceTileSubtitle(*device), u"Orvu-Bridge • 3.1.4 • 198.18.0.13"_s);
+
+    // The device pages' header: information button, no settings button.
+    DeviceTile header(device, true);
+    header.resize(400, DeviceTilePainter::kRowHeight);
+    QSignalSpy info(&header, &DeviceTile::infoClicked);
+    QSignalSpy settings(&header, &DeviceTile::settingsClicked);
+    const auto geometry = DeviceTilePainter::geometry(header.rect(), true);
+    QVERIFY(geometry.settings.isEmpty());
+    QTest::mouseClick(&header, Qt::LeftButton, {}, geometry.info.center());
+    QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(header.width() - 20, 36));
+    QCOMPARE(info.size(), 1);
+    QVERIFY(settings.isEmpty());
+}
+
+void TestMainScreen::rowButtons()
+{
+    const DevicePtr withAddress = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s, u"2.0"_s);
+    withAddress->networkAddress = NetworkAddress{
+        *Ipv4Address::fromString(u"198.18.0.11"), *Ipv4Address::fromString(u"198.18.0.1"),
+        *Ipv4Address::fromString(u"255.255.0.0"), *Ipv4Address::fromString(u"198.18.0.1"),
+        *Ipv4Address::fromString(u"0.0.0.0")};
+    withAddress->networkInterface = NetworkInterfaceInfo{u"lab0"_s, 2, std::nullopt};
+    const DevicePtr unread = makeDevice(u"Orvu-Tile"_s, u"T-2"_s, u"1.1"_s);
+    m_controller->state =
+        listState({withAddress, unread}, {withAddress, unread}, {}, DeviceListStatus::upToDate);
+    showWired();
+    QListView *list = m_screen->deviceList()->listView();
+
+    QStringList events;
+    connect(m_screen, &MainScreen::configurationRequested, this,
+            [&](const DevicePtr &d) { events << u"configuration "_s + d->serialNumber; });
+    connect(m_screen, &MainScreen::deviceSettingsRequested, this,
+            [&](const DevicePtr &d) { events << u"settings "_s + d->serialNumber; });
+    clickTileButton(list, 1, TileButton::settings);
+    QCOMPARE(events, (QStringList{u"configuration T-2"_s, u"settings T-2"_s}));
+
+    // The row itself does nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QCOMPARE(events.size(), 2);
+    QVERIFY(openDialogs(m_window).isEmpty());
+
+    const auto valuesOf = [this](int row) {
+        clickTileButton(m_screen->deviceList()->listView(), row, TileButton::info);
+        const auto dialogs = openDialogs(m_window);
+        auto *info = dialogs.isEmpty() ? nullptr : qobject_cast<DeviceInfoDialog *>(dialogs.last());
+        QStringList values;
+        if (!info)
+            return values;
+        for (QLineEdit *field : info->fields()) {
+            values << field->text();
+            if (!field->isReadOnly())
+                values << u"(editable)"_s;
+        }
+        info->reject();
+        return values;
+    };
+    QCOMPARE(valuesOf(0),
+             (QStringList{u"HUB-1"_s, u"Orvu-Hub3"_s, u"2.0"_s, u"198.18.0.11"_s, u"255.255.0.0"_s,
+                          u"198.18.0.1"_s, u"198.18.0.1"_s, u"0.0.0.0"_s, u"lab0"_s}));
+    QCOMPARE(valuesOf(1),
+             (QStringList{u"T-2"_s, u"Orvu-Tile"_s, u"1.1"_s, {}, {}, {}, {}, {}, {}}));
+}
+
+void TestMainScreen::resetStoredKeys_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("reset");
+
+    QTest::newRow("OK") << u"OK"_s << true;
+    QTest::newRow("CANCEL") << u"CANCEL"_s << false;
+    QTest::newRow("click outside") << u"outside"_s << false;
+}
+
+void TestMainScreen::resetStoredKeys()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, reset);
+
+    const DevicePtr shown = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s);
+    const DevicePtr hidden = makeDevice(u"Orvu-Tile"_s, u"T-2"_s);
+    for (const auto &device : {shown, hidden}) {
+        device->aesKey = QByteArray(16, '\x11');
+        device->keyVerified = true;
+        device->keyStored = true;
+    }
+    m_controller->state = listState({shown, hidden}, {}, {}, DeviceListStatus::upToDate);
+    showWired();
+    QTest::keyClicks(m_screen->deviceList()->filterField()->lineEdit(), u"hub"_s);
+    QCOMPARE(shownSerials(m_screen->deviceList()->listView()), QStringList{u"HUB-1"_s});
+    QSignalSpy clear(m_screen, &MainScreen::clearStoredKeysRequested);
+
+    m_screen->resetKeysAction()->trigger();
+    const auto dialogs = openDialogs(m_window);
+    QCOMPARE(dialogs.size(), 1);
+    auto *dialog = qobject_cast<ResetKeysDialog *>(dialogs.first());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), u"Reset stored keys?"_s);
+    if (answer == u"outside") {
+        clickOnBarrier(dialog);
+    } else {
+        const auto buttons = dialog->findChildren<QPushButton *>();
+        auto it = std::find_if(buttons.begin(), buttons.end(),
+                               [&](QPushButton *b) { return b->text() == answer; });
+        QVERIFY(it != buttons.end());
+        QTest::mouseClick(*it, Qt::LeftButton);
+    }
+    QVERIFY(openDialogs(m_window).isEmpty());
+
+    QCOMPARE(clear.size(), reset ? 1 : 0);
+    for (const auto &device : {shown, hidden}) {
+        QCOMPARE(device->aesKey.has_value(), !reset);
+        QCOMPARE(device->keyVerified, !reset);
+        QVERIFY(device->keyStored);
+    }
+    // The list and its filter are left alone.
+    QCOMPARE(shownSerials(m_screen->deviceList()->listView()), QStringList{u"HUB-1"_s});
+}
+
+QTEST_MAIN(TestMainScreen)
+#include "tst_mainscreen.moc"

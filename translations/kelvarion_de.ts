@@ -1,0 +1,267 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>MessageCatalogue</name>
+    <message id="_locale">
+        <source>en</source>
+        <translation>de</translation>
+    </message>
+    <message id="about">
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message id="aesKey">
+        <source>Security key</source>
+        <translation>Sicherheitsschlüssel</translation>
+    </message>
+    <message id="aesKeyCheckInvalidKey">
+        <source>The security key is invalid.</source>
+        <translation>Der Sicherheitsschlüssel ist ungültig.</translation>
+    </message>
+    <message id="aesKeyCheckTitle">
+        <source>Enter security key</source>
+        <translation>Sicherheitsschlüssel eingeben</translation>
+    </message>
+    <message id="aesKeyEnterNew">
+        <source>New security key</source>
+        <translation>Neuer Sicherheitsschlüssel</translation>
+    </message>
+    <message id="aesKeyReEnterNew">
+        <source>Re-type new security key</source>
+        <translation>Neuen Sicherheitsschlüssel wiederholen</translation>
+    </message>
+    <message id="appName">
+        <source>Kelvarion</source>
+        <translation>Kelvarion</translation>
+    </message>
+    <message id="cancelButton">
+        <source>CANCEL</source>
+        <translation>ABBRECHEN</translation>
+    </message>
+    <message id="changeAesKey">
+        <source>Change security key</source>
+        <translation>Sicherheitsschlüssel ändern</translation>
+    </message>
+    <message id="changeDeviceSpecificConfig">
+        <source>Change device specific settings</source>
+        <translation>Gerätespezifische Einstellungen anpassen</translation>
+    </message>
+    <message id="changeNetworkSettings">
+        <source>Change network settings</source>
+        <translation>Netzwerkeinstellungen anpassen</translation>
+    </message>
+    <message id="closeButton">
+        <source>CLOSE</source>
+        <translation>SCHLIEßEN</translation>
+    </message>
+    <message id="columnTitleDeviceType">
+        <source>Device type</source>
+        <translation>Gerätetyp</translation>
+    </message>
+    <message id="columnTitleSerialNumber">
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message id="columnTitleVersion">
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message id="confirmRebootDevice">
+        <source>Restart device?</source>
+        <translation>Gerät neu starten?</translation>
+    </message>
+    <message id="confirmRestoreFactorySettings">
+        <source>Restore to factory settings?</source>
+        <translation>Werksreset durchführen?</translation>
+    </message>
+    <message id="deviceAlternativeDNSServer">
+        <source>Alternative DNS Server</source>
+        <translation>Alternativer DNS-Server</translation>
+    </message>
+    <message id="deviceAutoIP">
+        <source>Auto IP</source>
+        <translation>Auto IP</translation>
+    </message>
+    <message id="deviceDHCP">
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message id="deviceDNSName">
+        <source>DNS Name</source>
+        <translation>DNS-Name</translation>
+    </message>
+    <message id="deviceDefaultGateway">
+        <source>Default Gateway</source>
+        <translation>Standardgateway</translation>
+    </message>
+    <message id="deviceDeviceType">
+        <source>Device Type</source>
+        <translation>Gerätetyp</translation>
+    </message>
+    <message id="deviceEncryptionEnabled">
+        <source>Network encryption</source>
+        <translation>Netzwerkverschlüsselung</translation>
+    </message>
+    <message id="deviceFirmwareVersion">
+        <source>Firmware Version</source>
+        <translation>Firmware Version</translation>
+    </message>
+    <message id="deviceInfoTitle">
+        <source>Device Info</source>
+        <translation>Geräteinfo</translation>
+    </message>
+    <message id="deviceIpAddress">
+        <source>IP Address</source>
+        <translation>IP-Adresse</translation>
+    </message>
+    <message id="deviceNetworkSettings">
+        <source>Network settings</source>
+        <translation>Netzwerkeinstellungen</translation>
+    </message>
+    <message id="devicePreferredDNSServer">
+        <source>Preferred DNS Server</source>
+        <translation>Bevorzugter DNS-Server</translation>
+    </message>
+    <message id="deviceSerialNumber">
+        <source>Serial Number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message id="deviceSettings">
+        <source>Device settings</source>
+        <translation>Geräteeinstellungen</translation>
+    </message>
+    <message id="deviceSpecificConfig">
+        <source>Device specific settings</source>
+        <translation>Gerätespezifische Einstellungen</translation>
+    </message>
+    <message id="deviceSubnetMask">
+        <source>Subnet Mask</source>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message id="dismissButton">
+        <source>DISMISS</source>
+        <translation>AUSBLENDEN</translation>
+    </message>
+    <message id="dnsNameValidationErrorText">
+        <source>Please enter valid DNS name</source>
+        <translation>Bitte geben Sie einen gültigen DNS-Namen ein</translation>
+    </message>
+    <message id="encParameterInfo">
+        <source>Encrypted parameter %1. Current value may not be visible</source>
+        <translation>Verschlüsselter Parameter %1. Aktueller Wert eventuell nicht sichtbar</translation>
+    </message>
+    <message id="encParameterTooltip">
+        <source>Changes only possible with network encryption enabled</source>
+        <translation>Änderungen nur bei aktivierter Netzwerkverschlüsselung möglich</translation>
+    </message>
+    <message id="firmwareDone">
+        <source>Firmware successfully uploaded</source>
+        <translation>Firmware erfolgreich hochgeladen</translation>
+    </message>
+    <message id="firmwareError">
+        <source>Error uploading firmware</source>
+        <translation>Fehler beim Hochladen der Firmware</translation>
+    </message>
+    <message id="firmwareUpload">
+        <source>Upload firmware</source>
+        <translation>Firmware hochladen</translation>
+    </message>
+    <message id="ipValidationErrorText">
+        <source>Please enter valid IPv4 address</source>
+        <translation>Bitte geben Sie eine gültige IPv4 Adresse ein</translation>
+    </message>
+    <message id="networkName">
+        <source>Network interface</source>
+        <translation>Netzwerkadapter</translation>
+    </message>
+    <message id="noSettingsAvailable">
+        <source>No settings available for this device</source>
+        <translation>Für dieses Gerät stehen keine Einstellungsmöglichkeiten zur Verfügung.</translation>
+    </message>
+    <message id="okButton">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="pleaseWait">
+        <source>Please wait...</source>
+        <translation>Bitte warten...</translation>
+    </message>
+    <message id="readFailed">
+        <source>could not be read</source>
+        <translation>konnten nicht ausgelesen werden</translation>
+    </message>
+    <message id="rebootDevice">
+        <source>Restart device</source>
+        <translation>Gerät neu starten</translation>
+    </message>
+    <message id="rebootFailed">
+        <source>could not be restarted</source>
+        <translation>konnte nicht neu gestartet werden</translation>
+    </message>
+    <message id="rebootedSuccessfully">
+        <source>was restarted successfully</source>
+        <translation>wurde erfolgreich neu gestartet</translation>
+    </message>
+    <message id="refreshButtonTooltip">
+        <source>Refresh device list</source>
+        <translation>Geräteliste aktualisieren</translation>
+    </message>
+    <message id="refreshDevices">
+        <source>Please reload the device list in a few seconds</source>
+        <translation>Bitte die Geräteliste in ein paar Sekunden neu laden</translation>
+    </message>
+    <message id="resetFailed">
+        <source>could not be reset</source>
+        <translation>konnte nicht zurückgesetzt werden</translation>
+    </message>
+    <message id="resetKeys">
+        <source>Reset stored keys</source>
+        <translation>Gespeicherte Schlüssel zurücksetzen</translation>
+    </message>
+    <message id="resetSuccessfully">
+        <source>was reset successfully</source>
+        <translation>wurde erfolgreich zurückgesetzt</translation>
+    </message>
+    <message id="restoreFactorySettings">
+        <source>Restore to factory settings</source>
+        <translation>Werksreset durchführen</translation>
+    </message>
+    <message id="saveButton">
+        <source>SAVE</source>
+        <translation>SPEICHERN</translation>
+    </message>
+    <message id="saveKey">
+        <source>Save key permanently</source>
+        <translation>Schlüssel dauerhaft speichern</translation>
+    </message>
+    <message id="saveTooltip">
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message id="sendEmpty">
+        <source>Send empty value</source>
+        <translation>Leeren Wert senden</translation>
+    </message>
+    <message id="sendEmptyTooltip">
+        <source>Empty values are normally not sent with encrypted parameters to prevent accidental overwriting</source>
+        <translation>Leere Werte werden bei verschlüsselten Parametern normalerweise nicht mitgesendet, um unabsichtliches Überschreiben zu verhindern</translation>
+    </message>
+    <message id="updateFailed">
+        <source>could not be updated</source>
+        <translation>konnten nicht aktualisiert werden</translation>
+    </message>
+    <message id="valuesDoNotMatch">
+        <source>Values do not match</source>
+        <translation>Die Werte stimmen nicht überein</translation>
+    </message>
+    <message id="wasSuccessfullyUpdated">
+        <source>was successfully updated</source>
+        <translation>wurde erfolgreich aktualisiert</translation>
+    </message>
+    <message id="wereSuccessfullyUpdated">
+        <source>were successfully updated</source>
+        <translation>wurden erfolgreich aktualisiert</translation>
+    </message>
+</context>
+</TS>

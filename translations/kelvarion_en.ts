@@ -1,0 +1,267 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>MessageCatalogue</name>
+    <message id="_locale">
+        <source>en</source>
+        <translation>en</translation>
+    </message>
+    <message id="about">
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message id="aesKey">
+        <source>Security key</source>
+        <translation>Security key</translation>
+    </message>
+    <message id="aesKeyCheckInvalidKey">
+        <source>The security key is invalid.</source>
+        <translation>The security key is invalid.</translation>
+    </message>
+    <message id="aesKeyCheckTitle">
+        <source>Enter security key</source>
+        <translation>Enter security key</translation>
+    </message>
+    <message id="aesKeyEnterNew">
+        <source>New security key</source>
+        <translation>New security key</translation>
+    </message>
+    <message id="aesKeyReEnterNew">
+        <source>Re-type new security key</source>
+        <translation>Re-type new security key</translation>
+    </message>
+    <message id="appName">
+        <source>Kelvarion</source>
+        <translation>Kelvarion</translation>
+    </message>
+    <message id="cancelButton">
+        <source>CANCEL</source>
+        <translation>CANCEL</translation>
+    </message>
+    <message id="changeAesKey">
+        <source>Change security key</source>
+        <translation>Change security key</translation>
+    </message>
+    <message id="changeDeviceSpecificConfig">
+        <source>Change device specific settings</source>
+        <translation>Change device specific settings</translation>
+    </message>
+    <message id="changeNetworkSettings">
+        <source>Change network settings</source>
+        <translation>Change network settings</translation>
+    </message>
+    <message id="closeButton">
+        <source>CLOSE</source>
+        <translation>CLOSE</translation>
+    </message>
+    <message id="columnTitleDeviceType">
+        <source>Device type</source>
+        <translation>Device type</translation>
+    </message>
+    <message id="columnTitleSerialNumber">
+        <source>Serial number</source>
+        <translation>Serial number</translation>
+    </message>
+    <message id="columnTitleVersion">
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message id="confirmRebootDevice">
+        <source>Restart device?</source>
+        <translation>Restart device?</translation>
+    </message>
+    <message id="confirmRestoreFactorySettings">
+        <source>Restore to factory settings?</source>
+        <translation>Restore to factory settings?</translation>
+    </message>
+    <message id="deviceAlternativeDNSServer">
+        <source>Alternative DNS Server</source>
+        <translation>Alternative DNS Server</translation>
+    </message>
+    <message id="deviceAutoIP">
+        <source>Auto IP</source>
+        <translation>Auto IP</translation>
+    </message>
+    <message id="deviceDHCP">
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message id="deviceDNSName">
+        <source>DNS Name</source>
+        <translation>DNS Name</translation>
+    </message>
+    <message id="deviceDefaultGateway">
+        <source>Default Gateway</source>
+        <translation>Default Gateway</translation>
+    </message>
+    <message id="deviceDeviceType">
+        <source>Device Type</source>
+        <translation>Device Type</translation>
+    </message>
+    <message id="deviceEncryptionEnabled">
+        <source>Network encryption</source>
+        <translation>Network encryption</translation>
+    </message>
+    <message id="deviceFirmwareVersion">
+        <source>Firmware Version</source>
+        <translation>Firmware Version</translation>
+    </message>
+    <message id="deviceInfoTitle">
+        <source>Device Info</source>
+        <translation>Device Info</translation>
+    </message>
+    <message id="deviceIpAddress">
+        <source>IP Address</source>
+        <translation>IP Address</translation>
+    </message>
+    <message id="deviceNetworkSettings">
+        <source>Network settings</source>
+        <translation>Network settings</translation>
+    </message>
+    <message id="devicePreferredDNSServer">
+        <source>Preferred DNS Server</source>
+        <translation>Preferred DNS Server</translation>
+    </message>
+    <message id="deviceSerialNumber">
+        <source>Serial Number</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message id="deviceSettings">
+        <source>Device settings</source>
+        <translation>Device settings</translation>
+    </message>
+    <message id="deviceSpecificConfig">
+        <source>Device specific settings</source>
+        <translation>Device specific settings</translation>
+    </message>
+    <message id="deviceSubnetMask">
+        <source>Subnet Mask</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message id="dismissButton">
+        <source>DISMISS</source>
+        <translation>DISMISS</translation>
+    </message>
+    <message id="dnsNameValidationErrorText">
+        <source>Please enter valid DNS name</source>
+        <translation>Please enter valid DNS name</translation>
+    </message>
+    <message id="encParameterInfo">
+        <source>Encrypted parameter %1. Current value may not be visible</source>
+        <translation>Encrypted parameter %1. Current value may not be visible</translation>
+    </message>
+    <message id="encParameterTooltip">
+        <source>Changes only possible with network encryption enabled</source>
+        <translation>Changes only possible with network encryption enabled</translation>
+    </message>
+    <message id="firmwareDone">
+        <source>Firmware successfully uploaded</source>
+        <translation>Firmware successfully uploaded</translation>
+    </message>
+    <message id="firmwareError">
+        <source>Error uploading firmware</source>
+        <translation>Error uploading firmware</translation>
+    </message>
+    <message id="firmwareUpload">
+        <source>Upload firmware</source>
+        <translation>Upload firmware</translation>
+    </message>
+    <message id="ipValidationErrorText">
+        <source>Please enter valid IPv4 address</source>
+        <translation>Please enter valid IPv4 address</translation>
+    </message>
+    <message id="networkName">
+        <source>Network interface</source>
+        <translation>Network interface</translation>
+    </message>
+    <message id="noSettingsAvailable">
+        <source>No settings available for this device</source>
+        <translation>No settings available for this device</translation>
+    </message>
+    <message id="okButton">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="pleaseWait">
+        <source>Please wait...</source>
+        <translation>Please wait...</translation>
+    </message>
+    <message id="readFailed">
+        <source>could not be read</source>
+        <translation>could not be read</translation>
+    </message>
+    <message id="rebootDevice">
+        <source>Restart device</source>
+        <translation>Restart device</translation>
+    </message>
+    <message id="rebootFailed">
+        <source>could not be restarted</source>
+        <translation>could not be restarted</translation>
+    </message>
+    <message id="rebootedSuccessfully">
+        <source>was restarted successfully</source>
+        <translation>was restarted successfully</translation>
+    </message>
+    <message id="refreshButtonTooltip">
+        <source>Refresh device list</source>
+        <translation>Refresh device list</translation>
+    </message>
+    <message id="refreshDevices">
+        <source>Please reload the device list in a few seconds</source>
+        <translation>Please reload the device list in a few seconds</translation>
+    </message>
+    <message id="resetFailed">
+        <source>could not be reset</source>
+        <translation>could not be reset</translation>
+    </message>
+    <message id="resetKeys">
+        <source>Reset stored keys</source>
+        <translation>Reset stored keys</translation>
+    </message>
+    <message id="resetSuccessfully">
+        <source>was reset successfully</source>
+        <translation>was reset successfully</translation>
+    </message>
+    <message id="restoreFactorySettings">
+        <source>Restore to factory settings</source>
+        <translation>Restore to factory settings</translation>
+    </message>
+    <message id="saveButton">
+        <source>SAVE</source>
+        <translation>SAVE</translation>
+    </message>
+    <message id="saveKey">
+        <source>Save key permanently</source>
+        <translation>Save key permanently</translation>
+    </message>
+    <message id="saveTooltip">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="sendEmpty">
+        <source>Send empty value</source>
+        <translation>Send empty value</translation>
+    </message>
+    <message id="sendEmptyTooltip">
+        <source>Empty values are normally not sent with encrypted parameters to prevent accidental overwriting</source>
+        <translation>Empty values are normally not sent with encrypted parameters to prevent accidental overwriting</translation>
+    </message>
+    <message id="updateFailed">
+        <source>could not be updated</source>
+        <translation>could not be updated</translation>
+    </message>
+    <message id="valuesDoNotMatch">
+        <source>Values do not match</source>
+        <translation>Values do not match</translation>
+    </message>
+    <message id="wasSuccessfullyUpdated">
+        <source>was successfully updated</source>
+        <translation>was successfully updated</translation>
+    </message>
+    <message id="wereSuccessfullyUpdated">
+        <source>were successfully updated</source>
+        <translation>were successfully updated</translation>
+    </message>
+</context>
+</TS>
