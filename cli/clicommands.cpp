@@ -28,6 +28,31 @@ QString q(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// Sends an event to a controller and waits for its outcome; true when the
+// state reached carries the success status.
+template <typename Controller, typename State, typename Status>
+QCoro::Task<bool> awaitOutcome(Controller &controller, void (Controller::*signal)(const State &),
+                               Status success, Status failure, std::function<void()> send)
+{
+    StateWaiter waiter(controller, signal, std::function<bool(const State &)>([=](const State &s) {
+                           return s.status == success || s.status == failure;
+                       }));
+    send();
+    const auto state = co_await waiter.wait(kOperationLimit);
+    co_return state && state->status == success;
+}
+
+QCoro::Task<bool> saveNetworkSettings(CliSession &session, DevicePtr device)
+{
+    NetworkSettingsController &controller = session.networkSettings();
+    co_return co_await awaitOutcome(controller, &NetworkSettingsController::stateChanged,
+                                    NetworkSettingsStatus::updateSuccessful,
+                                    NetworkSettingsStatus::updateFailed, [&controller, device] {
+                                        controller.open(device);
+                                        controller.save(device);
+                                    });
+}
+
 QCoro::Task<int> scanCommand(CliSession &session, CliOptions options)
 {
     co_await session.openKeyStore();
@@ -123,16 +148,7 @@ QCoro::Task<int> networkCommand(CliSession &session, CliOptions options)
     if (const int gate = co_await keyGate(session, device); gate != kExitDone)
         co_return gate;
     applyNetworkChanges(changes, *device->configuration);
-
-    StateWaiter waiter(session.networkSettings(), &NetworkSettingsController::stateChanged,
-                       std::function<bool(const NetworkSettingsState &)>([](const NetworkSettingsState &s) {
-                           return s.status == NetworkSettingsStatus::updateSuccessful
-                                  || s.status == NetworkSettingsStatus::updateFailed;
-                       }));
-    session.networkSettings().open(device);
-    session.networkSettings().save(device);
-    const auto state = co_await waiter.wait(kOperationLimit);
-    const bool ok = state && state->status == NetworkSettingsStatus::updateSuccessful;
+    const bool ok = co_await saveNetworkSettings(session, device);
     co_return report(session, ok ? Outcome::networkUpdateSucceeded : Outcome::networkUpdateFailed,
                      *device, ok);
 }
@@ -164,14 +180,11 @@ QCoro::Task<int> paramsCommand(CliSession &session, CliOptions options)
     // Reading the values lets go of a key that was not stored; ask again.
     if (const int gate = co_await keyGate(session, device); gate != kExitDone)
         co_return gate;
-    StateWaiter waiter(session.specificSettings(), &SpecificSettingsController::stateChanged,
-                       std::function<bool(const SpecificSettingsState &)>([](const SpecificSettingsState &s) {
-                           return s.status == SpecificSettingsStatus::updateSuccessful
-                                  || s.status == SpecificSettingsStatus::updateFailed;
-                       }));
-    session.specificSettings().save(device);
-    const auto state = co_await waiter.wait(kOperationLimit);
-    const bool ok = state && state->status == SpecificSettingsStatus::updateSuccessful;
+    SpecificSettingsController &controller = session.specificSettings();
+    const bool ok = co_await awaitOutcome(controller, &SpecificSettingsController::stateChanged,
+                                          SpecificSettingsStatus::updateSuccessful,
+                                          SpecificSettingsStatus::updateFailed,
+                                          [&controller, device] { controller.save(device); });
     co_return report(session, ok ? Outcome::specificUpdateSucceeded : Outcome::specificUpdateFailed,
                      *device, ok);
 }
@@ -192,14 +205,12 @@ QCoro::Task<int> changeKeyCommand(CliSession &session, CliOptions options)
         co_return code;
     if (const int gate = co_await keyGate(session, device); gate != kExitDone)
         co_return gate;
-    StateWaiter waiter(session.changeAesKey(), &ChangeAesKeyController::stateChanged,
-                       std::function<bool(const ChangeAesKeyState &)>([](const ChangeAesKeyState &s) {
-                           return s.status == ChangeAesKeyStatus::updateSuccessful
-                                  || s.status == ChangeAesKeyStatus::updateFailed;
-                       }));
-    session.changeAesKey().changeKey(device, *newKey);
-    const auto state = co_await waiter.wait(kOperationLimit);
-    const bool ok = state && state->status == ChangeAesKeyStatus::updateSuccessful;
+    ChangeAesKeyController &controller = session.changeAesKey();
+    const QString key = *newKey;
+    const bool ok = co_await awaitOutcome(controller, &ChangeAesKeyController::stateChanged,
+                                          ChangeAesKeyStatus::updateSuccessful,
+                                          ChangeAesKeyStatus::updateFailed,
+                                          [&controller, device, key] { controller.changeKey(device, key); });
     co_return report(session, ok ? Outcome::keyChangeSucceeded : Outcome::keyChangeFailed, *device,
                      ok);
 }
@@ -216,26 +227,22 @@ QCoro::Task<int> restartCommand(CliSession &session, CliOptions options, bool fa
     if (const int gate = co_await keyGate(session, device); gate != kExitDone)
         co_return gate;
     if (factory) {
-        StateWaiter waiter(session.reset(), &ResetController::stateChanged,
-                           std::function<bool(const ResetState &)>([](const ResetState &s) {
-                               return s.status == ResetStatus::lastResetSuccessful
-                                      || s.status == ResetStatus::lastResetFailed;
-                           }));
-        session.reset().selectDevice(device);
-        session.reset().factoryReset(device);
-        const auto state = co_await waiter.wait(kOperationLimit);
-        const bool ok = state && state->status == ResetStatus::lastResetSuccessful;
+        ResetController &controller = session.reset();
+        const bool ok = co_await awaitOutcome(controller, &ResetController::stateChanged,
+                                              ResetStatus::lastResetSuccessful,
+                                              ResetStatus::lastResetFailed, [&controller, device] {
+                                                  controller.selectDevice(device);
+                                                  controller.factoryReset(device);
+                                              });
         co_return report(session, ok ? Outcome::resetSucceeded : Outcome::resetFailed, *device, ok);
     }
-    StateWaiter waiter(session.reboot(), &RebootController::stateChanged,
-                       std::function<bool(const RebootState &)>([](const RebootState &s) {
-                           return s.status == RebootStatus::lastRebootSuccessful
-                                  || s.status == RebootStatus::lastRebootFailed;
-                       }));
-    session.reboot().selectDevice(device);
-    session.reboot().restart(device);
-    const auto state = co_await waiter.wait(kOperationLimit);
-    const bool ok = state && state->status == RebootStatus::lastRebootSuccessful;
+    RebootController &controller = session.reboot();
+    const bool ok = co_await awaitOutcome(controller, &RebootController::stateChanged,
+                                          RebootStatus::lastRebootSuccessful,
+                                          RebootStatus::lastRebootFailed, [&controller, device] {
+                                              controller.selectDevice(device);
+                                              controller.restart(device);
+                                          });
     co_return report(session, ok ? Outcome::rebootSucceeded : Outcome::rebootFailed, *device, ok);
 }
 
@@ -302,16 +309,7 @@ QCoro::Task<int> applyCommand(CliSession &session, CliOptions options)
                 outcome = QStringLiteral("key required");
             } else {
                 applyNetworkChanges(row.changes, *device->configuration);
-                StateWaiter waiter(session.networkSettings(), &NetworkSettingsController::stateChanged,
-                                   std::function<bool(const NetworkSettingsState &)>(
-                                       [](const NetworkSettingsState &s) {
-                                           return s.status == NetworkSettingsStatus::updateSuccessful
-                                                  || s.status == NetworkSettingsStatus::updateFailed;
-                                       }));
-                session.networkSettings().open(device);
-                session.networkSettings().save(device);
-                const auto state = co_await waiter.wait(kOperationLimit);
-                const bool ok = state && state->status == NetworkSettingsStatus::updateSuccessful;
+                const bool ok = co_await saveNetworkSettings(session, device);
                 outcome = resultBanner(ok ? Outcome::networkUpdateSucceeded
                                           : Outcome::networkUpdateFailed,
                                        *device, session.catalogue())
