@@ -88,10 +88,11 @@ QToolTip { color: white; background: #616161; border: none; padding: 4px 8px; }
 QCheckBox { spacing: 12px; }
 QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %8; border-radius: 2px; }
 QCheckBox::indicator:checked { background: %6; border-color: %6; image: url(:/assets/icons/check.svg); }
-QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
-QScrollBar::handle:vertical { background: %5; border-radius: 4px; min-height: 32px; margin: 2px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
+QScrollBar:vertical { background: transparent; border: none; width: 10px; margin: 0; }
+QScrollBar::handle:vertical { background: %5; border: none; border-radius: 4px; min-height: 32px; margin: 2px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }
+QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical { height: 0; border: none; background: none; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; border: none; }
 )")
         .arg(css(QColor(kAppBarColor)), css(QColor(kBannerColor)), css(QColor(kDialogColor)),
              css(hover), css(pressed), css(colors.accent), css(accentWash), css(underline),
