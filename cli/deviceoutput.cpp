@@ -1,5 +1,7 @@
 #include "deviceoutput.h"
 
+#include "clioutput.h"
+
 #include <QStringList>
 
 namespace {
@@ -110,27 +112,15 @@ QString devicesCsv(const DeviceList &devices)
 
 QString devicesTable(const DeviceList &devices)
 {
-    const QStringList header{QStringLiteral("SERIAL"),    QStringLiteral("TYPE"),
-                             QStringLiteral("VERSION"),   QStringLiteral("REPLY FROM"),
-                             QStringLiteral("IP ADDRESS"), QStringLiteral("INTERFACE"),
-                             QStringLiteral("FLAGS")};
-    QList<QStringList> rows{header};
+    QList<QStringList> rows;
     for (const auto &dp : devices) {
         const UdpDevice &d = *dp;
         rows.append({d.serialNumber, d.deviceType, d.version, d.identifyFrom.toString(),
                      d.networkAddress ? d.networkAddress->ipAddress.toString() : QStringLiteral("-"),
                      d.networkInterface ? d.networkInterface->name : QStringLiteral("-"), flags(d)});
     }
-    QList<qsizetype> widths(header.size(), 0);
-    for (const auto &row : rows)
-        for (qsizetype i = 0; i < row.size(); ++i)
-            widths[i] = qMax(widths[i], row[i].size());
-    QString out;
-    for (const auto &row : rows) {
-        QString line;
-        for (qsizetype i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
-        out += line + u'\n';
-    }
-    return out;
+    return table({QStringLiteral("SERIAL"), QStringLiteral("TYPE"), QStringLiteral("VERSION"),
+                  QStringLiteral("REPLY FROM"), QStringLiteral("IP ADDRESS"),
+                  QStringLiteral("INTERFACE"), QStringLiteral("FLAGS")},
+                 rows);
 }
