@@ -5,6 +5,7 @@
 #include "application.h"
 #include "approot.h"
 #include "appwindow.h"
+#include "settingspages.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
 
     try {
         Application kelvarion;
+        installSettingsPages(kelvarion.root());
         AppWindow &window = kelvarion.root().window();
         window.resize(kWindowSize);
         window.move(kWindowOrigin);

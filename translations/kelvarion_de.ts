@@ -251,6 +251,10 @@
         <source>could not be updated</source>
         <translation>konnten nicht aktualisiert werden</translation>
     </message>
+    <message id="valueRequired">
+        <source>Please enter a value</source>
+        <translation>Bitte einen Wert eingeben</translation>
+    </message>
     <message id="valuesDoNotMatch">
         <source>Values do not match</source>
         <translation>Die Werte stimmen nicht überein</translation>

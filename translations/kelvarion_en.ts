@@ -251,6 +251,10 @@
         <source>could not be updated</source>
         <translation>could not be updated</translation>
     </message>
+    <message id="valueRequired">
+        <source>Please enter a value</source>
+        <translation>Please enter a value</translation>
+    </message>
     <message id="valuesDoNotMatch">
         <source>Values do not match</source>
         <translation>Values do not match</translation>

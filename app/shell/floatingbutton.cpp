@@ -40,6 +40,17 @@ void FloatingButton::setBusy(bool busy)
     update();
 }
 
+void FloatingButton::placeInCorner()
+{
+    const QWidget *page = parentWidget();
+    if (!page)
+        return;
+    // The shadow margin is part of the widget, not of the distance.
+    const int inset = kScreenMargin - kShadow;
+    move(page->width() - width() - inset, page->height() - height() - inset);
+    raise();
+}
+
 void FloatingButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;

@@ -19,6 +19,8 @@ public:
     FloatingButton(const QColor &background, const QColor &foreground, QWidget *parent = nullptr);
 
     void setBusy(bool busy);
+    // Over the bottom right corner of its parent; called when that resizes.
+    void placeInCorner();
     bool isBusy() const { return m_busy; }
 
     QSize sizeHint() const override;

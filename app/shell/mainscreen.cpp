@@ -99,12 +99,7 @@ void MainScreen::openAbout()
 void MainScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QSize size = m_refresh->size();
-    // The button's own shadow margin is part of its widget.
-    const int inset =
-        FloatingButton::kScreenMargin - (size.width() - FloatingButton::kDiameter) / 2;
-    m_refresh->move(width() - size.width() - inset, height() - size.height() - inset);
-    m_refresh->raise();
+    m_refresh->placeInCorner();
 }
 
 void MainScreen::changeEvent(QEvent *event)

@@ -123,6 +123,7 @@ QString MessageCatalogue::saveTooltip() const { return text("saveTooltip", u"Sav
 QString MessageCatalogue::sendEmpty() const { return text("sendEmpty", u"Send empty value"); }
 QString MessageCatalogue::sendEmptyTooltip() const { return text("sendEmptyTooltip", u"Empty values are normally not sent with encrypted parameters to prevent accidental overwriting"); }
 QString MessageCatalogue::updateFailed() const { return text("updateFailed", u"could not be updated"); }
+QString MessageCatalogue::valueRequired() const { return text("valueRequired", u"Please enter a value"); }
 QString MessageCatalogue::valuesDoNotMatch() const { return text("valuesDoNotMatch", u"Values do not match"); }
 QString MessageCatalogue::wasSuccessfullyUpdated() const { return text("wasSuccessfullyUpdated", u"was successfully updated"); }
 QString MessageCatalogue::wereSuccessfullyUpdated() const { return text("wereSuccessfullyUpdated", u"were successfully updated"); }

@@ -93,6 +93,7 @@ public:
     QString sendEmpty() const;
     QString sendEmptyTooltip() const;
     QString updateFailed() const;
+    QString valueRequired() const;
     QString valuesDoNotMatch() const;
     QString wasSuccessfullyUpdated() const;
     QString wereSuccessfullyUpdated() const;

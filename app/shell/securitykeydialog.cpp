@@ -1,5 +1,6 @@
 #include "securitykeydialog.h"
 
+#include "fieldfilter.h"
 #include "messagecatalogue.h"
 #include "theme.h"
 #include "validators.h"
@@ -16,15 +17,6 @@ namespace {
 constexpr int kFieldWidth = 280;
 
 } // namespace
-
-KeyFieldValidator::KeyFieldValidator(QObject *parent) : QValidator(parent) {}
-
-QValidator::State KeyFieldValidator::validate(QString &input, int &pos) const
-{
-    const FieldValue proposed{input, pos};
-    const FieldValue previous{m_current, int(m_current.size())};
-    return keyPromptFilter(previous, proposed, m_hexMode) == proposed ? Acceptable : Invalid;
-}
 
 SecurityKeyDialog::SecurityKeyDialog(std::shared_ptr<UdpDevice> device,
                                      AesKeyCheckController &controller,
@@ -53,22 +45,18 @@ SecurityKeyDialog::SecurityKeyDialog(std::shared_ptr<UdpDevice> device,
     m_key = new QLineEdit(state.keyText, body());
     m_key->setObjectName(QStringLiteral("keyField"));
     m_key->setMinimumWidth(kFieldWidth);
-    m_validator = new KeyFieldValidator(m_key);
-    m_validator->setCurrentText(state.keyText);
-    m_key->setValidator(m_validator);
-    connect(m_key, &QLineEdit::textChanged, m_validator, &KeyFieldValidator::setCurrentText);
+    m_key->setEchoMode(QLineEdit::Password);
+    // Switching the mode re-tests nothing; the next edit meets the new rule.
+    installFieldFilter(m_key, [this](const FieldValue &previous, const FieldValue &proposed) {
+        return keyPromptFilter(previous, proposed, m_controller.state().hexMode);
+    });
     connect(m_key, &QLineEdit::textEdited, &m_controller, &AesKeyCheckController::keyTextChanged);
     fieldRow->addWidget(m_key, 1);
     column->addLayout(fieldRow);
 
     m_invalid = new QLabel(catalogue.aesKeyCheckInvalidKey(), body());
     m_invalid->setObjectName(QStringLiteral("invalidKeyText"));
-    QPalette errorPalette = m_invalid->palette();
-    errorPalette.setColor(QPalette::WindowText, QColor(0xFFCF6679)); // Material dark error
-    m_invalid->setPalette(errorPalette);
-    QFont small = m_invalid->font();
-    small.setPixelSize(12);
-    m_invalid->setFont(small);
+    Theme::styleAsErrorText(m_invalid);
     column->addWidget(m_invalid);
 
     column->addSpacing(8);
@@ -97,7 +85,6 @@ SecurityKeyDialog::SecurityKeyDialog(std::shared_ptr<UdpDevice> device,
 void SecurityKeyDialog::showState(const AesKeyCheckState &state)
 {
     m_mode->setText(state.hexMode ? QStringLiteral("0x") : QStringLiteral("Aa"));
-    m_validator->setHexMode(state.hexMode);
     m_invalid->setVisible(state.invalid);
     m_save->setChecked(state.savePermanently);
 }

@@ -3,8 +3,6 @@
 #include "aeskeycheckcontroller.h"
 #include "overlaydialog.h"
 
-#include <QValidator>
-
 #include <memory>
 
 class MessageCatalogue;
@@ -13,34 +11,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Accepts an edit of the key field when the resulting text is empty or
-// matches the current mode's pattern as a whole; any other edit is refused
-// and the field keeps its text. Switching the mode re-tests nothing.
-class KeyFieldValidator : public QValidator
-{
-    Q_OBJECT
-
-public:
-    explicit KeyFieldValidator(QObject *parent = nullptr);
-
-    void setHexMode(bool hexMode) { m_hexMode = hexMode; }
-    bool hexMode() const { return m_hexMode; }
-    // The text before the next edit; the field reports each accepted one.
-    void setCurrentText(const QString &text) { m_current = text; }
-
-    State validate(QString &input, int &pos) const override;
-
-private:
-    bool m_hexMode = false;
-    QString m_current;
-};
-
 // Asks for one device's security key. The dialog only collects input: the
 // key check controller converts, installs and stores it. It cannot be
 // dismissed by a click outside; CANCEL resets the controller and closes
 // with "rejected", OK sends the check and closes with "accepted", unless
 // the controller found the hex text cannot be a key: then it stays open and
-// says so.
+// says so. The key field takes an edit only when the new text is empty or
+// fits the current mode, and it never shows the key.
 class SecurityKeyDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -62,7 +39,6 @@ private:
 
     std::shared_ptr<UdpDevice> m_device;
     AesKeyCheckController &m_controller;
-    KeyFieldValidator *m_validator = nullptr;
     QLineEdit *m_key = nullptr;
     QPushButton *m_mode = nullptr;
     QLabel *m_invalid = nullptr;

@@ -1,6 +1,7 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -80,6 +81,9 @@ QLineEdit {
 }
 QLineEdit:focus { border-bottom: 2px solid %6; }
 QLineEdit[readOnly="true"]:focus { border-bottom: 1px solid %8; }
+QLineEdit[invalid="true"], QLineEdit[invalid="true"]:focus { border-bottom: 2px solid #CF6679; }
+QLineEdit:disabled { border-bottom: 1px dotted %10; }
+#fieldLabel { font-size: 12px; }
 QMenu { background: %3; border: none; padding: 8px 0; }
 QMenu::item { padding: 10px 24px 10px 12px; }
 QMenu::item:selected { background: %4; }
@@ -88,6 +92,8 @@ QToolTip { color: white; background: #616161; border: none; padding: 4px 8px; }
 QCheckBox { spacing: 12px; }
 QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %8; border-radius: 2px; }
 QCheckBox::indicator:checked { background: %6; border-color: %6; image: url(:/assets/icons/check.svg); }
+QCheckBox::indicator:disabled { border-color: %10; }
+QCheckBox::indicator:checked:disabled { background: %10; border-color: transparent; }
 QScrollBar:vertical { background: transparent; border: none; width: 10px; margin: 0; }
 QScrollBar::handle:vertical { background: %5; border: none; border-radius: 4px; min-height: 32px; margin: 2px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }
@@ -113,6 +119,16 @@ void applyDarkTheme(QApplication &app, const ThemeColors &colors)
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setPalette(darkPalette(colors));
     app.setStyleSheet(styleSheet(colors));
+}
+
+void styleAsErrorText(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(kErrorColor));
+    label->setPalette(palette);
+    QFont small = label->font();
+    small.setPixelSize(12);
+    label->setFont(small);
 }
 
 } // namespace Theme

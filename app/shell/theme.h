@@ -12,6 +12,8 @@ struct ThemeColors
     QColor text;   // body text, icons, app bar foreground
 };
 
+class QLabel;
+
 namespace Theme {
 
 // White at 85 %: alpha 255 * 0.85 rounded.
@@ -30,11 +32,15 @@ inline constexpr QRgb kBarrierColor = 0x8A000000;
 inline constexpr QRgb kLinkColor = 0xFF448AFF;
 inline constexpr QRgb kSuccessColor = 0xFF4CAF50;
 inline constexpr QRgb kWarningColor = 0xFFFF9800;
+inline constexpr QRgb kErrorColor = 0xFFCF6679; // Material dark error
 
 ThemeColors defaultColors();
 
 // The application always looks dark, whatever the desktop prefers: Fusion,
 // a dark palette with the accent as highlight, and one short style sheet.
 void applyDarkTheme(QApplication &app, const ThemeColors &colors);
+
+// The small error colour text shown under a field that holds a wrong value.
+void styleAsErrorText(QLabel *label);
 
 } // namespace Theme

@@ -185,6 +185,7 @@ void TestCatalogue::accessors_data()
     ROW(sendEmpty);
     ROW(sendEmptyTooltip);
     ROW(updateFailed);
+    ROW(valueRequired);
     ROW(valuesDoNotMatch);
     ROW(wasSuccessfullyUpdated);
     ROW(wereSuccessfullyUpdated);

@@ -1,0 +1,94 @@
+#include "devicepage.h"
+
+#include "deviceinfodialog.h"
+#include "devicetile.h"
+#include "floatingbutton.h"
+#include "icons.h"
+#include "messagecatalogue.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveButton,
+                       QWidget *parent)
+    : QWidget(parent), m_device(std::move(device)), m_context(std::move(context))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(m_scroll);
+
+    auto *column = new QWidget(m_scroll);
+    column->setObjectName(QStringLiteral("pageColumn"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tile = new DeviceTile(m_device, true, column);
+    connect(m_tile, &DeviceTile::infoClicked, this, [this](const DevicePtr &shown) {
+        (new DeviceInfoDialog(*shown, m_context.catalogue, this))->open();
+    });
+    layout->addWidget(m_tile);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(0);
+    layout->addLayout(m_rows);
+    layout->addStretch(1);
+    m_scroll->setWidget(column);
+
+    if (saveButton == SaveButton::shown) {
+        m_save = new FloatingButton(m_context.colors.brand, m_context.colors.text, this);
+        m_save->setObjectName(QStringLiteral("saveButton"));
+        m_save->setIcon(themedIcon(u"save", m_context.colors.text));
+        connect(m_save, &FloatingButton::clicked, this, [this] { saveClicked(); });
+    }
+}
+
+void DevicePage::setSaving(bool saving)
+{
+    if (!m_save)
+        return;
+    m_save->setBusy(saving);
+    m_save->setToolTip(saving ? QString() : m_context.catalogue.saveTooltip());
+}
+
+void DevicePage::retranslate()
+{
+    if (m_save && !m_save->isBusy())
+        m_save->setToolTip(m_context.catalogue.saveTooltip());
+}
+
+void DevicePage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void DevicePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_save)
+        m_save->placeInCorner();
+}
+
+QLabel *makeFieldLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("fieldLabel"));
+    return label;
+}
+
+void markFieldInvalid(QWidget *field, bool invalid)
+{
+    if (field->property("invalid").toBool() == invalid)
+        return;
+    field->setProperty("invalid", invalid);
+    // Style sheet rules on properties apply only when polished again.
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "pagecontext.h"
+
+#include <QWidget>
+
+class DeviceTile;
+class FloatingButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The frame of the pages opened for one device: the title in the app bar,
+// a scrolling column that starts with the device's tile (settings button
+// hidden, divider under it), and on the editing pages the floating Save
+// button, which turns into a progress indicator while a write runs.
+class DevicePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class SaveButton
+    {
+        none,
+        shown
+    };
+
+    const DevicePtr &device() const { return m_device; }
+    FloatingButton *saveButton() const { return m_save; }
+    DeviceTile *tile() const { return m_tile; }
+
+protected:
+    DevicePage(DevicePtr device, PageContext context, SaveButton saveButton,
+               QWidget *parent = nullptr);
+
+    // Where the page puts its rows, under the tile.
+    QVBoxLayout *rows() const { return m_rows; }
+    const PageContext &context() const { return m_context; }
+    const MessageCatalogue &catalogue() const { return m_context.catalogue; }
+
+    // Busy while the page's write is pending; pressing is then impossible.
+    void setSaving(bool saving);
+    // Sets the texts of the current language; also called once by the page
+    // itself when its rows are built.
+    virtual void retranslate();
+    // Save was pressed.
+    virtual void saveClicked() {}
+
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    DevicePtr m_device;
+    PageContext m_context;
+    QScrollArea *m_scroll = nullptr;
+    DeviceTile *m_tile = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    FloatingButton *m_save = nullptr;
+};
+
+class QLabel;
+// A label over a field, in the small text of form labels.
+QLabel *makeFieldLabel(QWidget *parent);
+// Underlines a text field in the error colour, or no longer.
+void markFieldInvalid(QWidget *field, bool invalid);

@@ -1,0 +1,185 @@
+#include "devicesettingsscreen.h"
+
+#include "icons.h"
+#include "menurow.h"
+#include "messagecatalogue.h"
+#include "progressdialog.h"
+#include "restartentries.h"
+
+#include <QVBoxLayout>
+
+DeviceSettingsScreen::DeviceSettingsScreen(DevicePtr device, PageContext context, QWidget *parent)
+    : DevicePage(std::move(device), std::move(context), SaveButton::none, parent)
+{
+    setObjectName(QStringLiteral("deviceSettingsScreen"));
+    buildEntries(menuEntriesFor(*this->device()));
+    retranslate();
+}
+
+MenuRow *DeviceSettingsScreen::addRow(QStringView iconName, bool forwardArrow,
+                                      const char *objectName)
+{
+    const QColor &color = context().colors.text;
+    auto *row = new MenuRow(iconName.isEmpty() ? QIcon() : themedIcon(iconName, color),
+                            forwardArrow ? MenuRow::Arrow::forward : MenuRow::Arrow::none, color,
+                            this);
+    row->setObjectName(QString::fromLatin1(objectName));
+    rows()->addWidget(row);
+    m_rowWidgets << row;
+    return row;
+}
+
+void DeviceSettingsScreen::buildEntries(const MenuEntries &entries)
+{
+    qDeleteAll(m_rowWidgets);
+    m_rowWidgets.clear();
+    m_specific = m_network = m_key = m_firmware = m_noSettings = nullptr;
+    m_restart = nullptr;
+    m_reset = nullptr;
+    m_entries = entries;
+
+    if (entries.specificSettings) {
+        m_specific = addRow(u"tune", true, "specificSettingsEntry");
+        connect(m_specific, &MenuRow::clicked, this, [this] { readSpecificValues(); });
+    }
+    if (entries.networkSettings) {
+        m_network = addRow(u"lan", true, "networkSettingsEntry");
+        connect(m_network, &MenuRow::clicked, this,
+                [this] { Q_EMIT networkSettingsRequested(device()); });
+    }
+    if (entries.securityKey) {
+        m_key = addRow(u"vpn_key", true, "securityKeyEntry");
+        connect(m_key, &MenuRow::clicked, this,
+                [this] { Q_EMIT securityKeyRequested(device()); });
+    }
+    if (entries.firmwareUpload) {
+        m_firmware = addRow(u"system_update_alt", false, "firmwareUploadEntry");
+        connect(m_firmware, &MenuRow::clicked, this, [this] { uploadFirmware(); });
+    }
+    if (entries.restart) {
+        m_restart = new RestartEntry(device(), context(), this);
+        connect(m_restart, &ConfirmedEntry::deviceSelected, this,
+                &DeviceSettingsScreen::rebootDeviceSelected);
+        connect(m_restart, &ConfirmedEntry::confirmed, this,
+                &DeviceSettingsScreen::restartRequested);
+        rows()->addWidget(m_restart);
+        m_rowWidgets << m_restart;
+    }
+    if (entries.factoryReset) {
+        m_reset = new FactoryResetEntry(device(), context(), this);
+        connect(m_reset, &ConfirmedEntry::deviceSelected, this,
+                &DeviceSettingsScreen::resetDeviceSelected);
+        connect(m_reset, &ConfirmedEntry::confirmed, this,
+                &DeviceSettingsScreen::factoryResetRequested);
+        rows()->addWidget(m_reset);
+        m_rowWidgets << m_reset;
+    }
+    if (!entries.any()) {
+        m_noSettings = addRow({}, false, "noSettingsRow");
+        m_noSettings->setCursor(Qt::ArrowCursor);
+    }
+    retranslate();
+}
+
+MenuRow *DeviceSettingsScreen::entryRow(Entry entry) const
+{
+    switch (entry) {
+    case Entry::specificSettings:
+        return m_specific;
+    case Entry::networkSettings:
+        return m_network;
+    case Entry::securityKey:
+        return m_key;
+    case Entry::firmwareUpload:
+        return m_firmware;
+    case Entry::restart:
+        return m_restart;
+    case Entry::factoryReset:
+        return m_reset;
+    }
+    return nullptr;
+}
+
+void DeviceSettingsScreen::retranslate()
+{
+    DevicePage::retranslate();
+    const MessageCatalogue &texts = catalogue();
+    setWindowTitle(texts.deviceSettings());
+    if (m_specific)
+        m_specific->setText(texts.changeDeviceSpecificConfig());
+    if (m_network)
+        m_network->setText(texts.changeNetworkSettings());
+    if (m_key)
+        m_key->setText(texts.changeAesKey());
+    if (m_firmware)
+        m_firmware->setText(texts.firmwareUpload());
+    if (m_noSettings)
+        m_noSettings->setText(texts.noSettingsAvailable());
+}
+
+void DeviceSettingsScreen::showEvent(QShowEvent *event)
+{
+    // The entries are decided anew whenever the page is drawn.
+    const MenuEntries entries = menuEntriesFor(*device());
+    if (entries != m_entries) {
+        buildEntries(entries);
+        if (m_restart)
+            m_restart->showState(m_rebootWithoutDevice);
+        if (m_reset)
+            m_reset->showState(m_resetWithoutDevice);
+    }
+    DevicePage::showEvent(event);
+}
+
+void DeviceSettingsScreen::showDeviceListState(const DeviceListState &state)
+{
+    // The read does not name its device: a read that succeeds while this
+    // page exists is taken as its own.
+    if (state.kind != DeviceListStateKind::SpecificValuesLoaded)
+        return;
+    context().progress.close();
+    Q_EMIT specificSettingsRequested(device());
+}
+
+void DeviceSettingsScreen::showRebootState(const RebootState &state)
+{
+    m_rebootWithoutDevice = state.isInitial() && !state.device;
+    if (m_restart)
+        m_restart->showState(m_rebootWithoutDevice);
+}
+
+void DeviceSettingsScreen::showResetState(const ResetState &state)
+{
+    m_resetWithoutDevice = state.isInitial() && !state.device;
+    if (m_reset)
+        m_reset->showState(m_resetWithoutDevice);
+}
+
+void DeviceSettingsScreen::showFirmwareUploadState(const FirmwareUploadState &)
+{
+    // The entry looks the same in every state of the upload.
+    if (m_firmware)
+        m_firmware->update();
+}
+
+QCoro::Task<> DeviceSettingsScreen::readSpecificValues()
+{
+    const QPointer<DeviceSettingsScreen> self(this);
+    const DevicePtr device = this->device();
+    const SecurityKeyGate gate = context().ensureSecurityKey;
+    const bool mayRead = co_await gate(device);
+    if (!mayRead || !self)
+        co_return;
+    context().progress.show(this, catalogue().pleaseWait());
+    Q_EMIT specificValuesRequested(device);
+}
+
+QCoro::Task<> DeviceSettingsScreen::uploadFirmware()
+{
+    const QPointer<DeviceSettingsScreen> self(this);
+    const DevicePtr device = this->device();
+    const SecurityKeyGate gate = context().ensureSecurityKey;
+    const bool mayUpload = co_await gate(device);
+    if (mayUpload && self)
+        Q_EMIT firmwareUploadRequested(device);
+}

@@ -1,0 +1,215 @@
+#include "networksettingsscreen.h"
+
+#include "messagecatalogue.h"
+#include "validators.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDnsNameMaxLength = 15;
+constexpr int kAddressCount = 5;
+constexpr int kFormMargin = 16;
+
+QString shownAddress(const std::optional<NetworkConfiguration> &configuration,
+                     Ipv4Address NetworkConfiguration::*field)
+{
+    return configuration ? ((*configuration).*field).toString() : QString();
+}
+
+} // namespace
+
+const QStringList &NetworkSettingsScreen::validityKeys()
+{
+    static const QStringList keys{u"ipAddress"_s,    u"subnetMask"_s,     u"defaultGateway"_s,
+                                  u"preferredDNS"_s, u"alternativeDNS"_s, u"dnsName"_s};
+    return keys;
+}
+
+NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext context,
+                                             QWidget *parent)
+    : DevicePage(std::move(device), std::move(context), SaveButton::shown, parent)
+{
+    setObjectName(QStringLiteral("networkSettingsScreen"));
+    const std::optional<NetworkConfiguration> &config = this->device()->configuration;
+    const QString &type = this->device()->deviceType;
+
+    auto *form = new QWidget(this);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(kFormMargin, kFormMargin, kFormMargin, kFormMargin);
+    column->setSpacing(4);
+    rows()->addWidget(form);
+
+    const QStringList &keys = validityKeys();
+    Ipv4Address NetworkConfiguration::*const addresses[kAddressCount] = {
+        &NetworkConfiguration::ipAddress, &NetworkConfiguration::subnetMask,
+        &NetworkConfiguration::defaultGateway, &NetworkConfiguration::preferredDNS,
+        &NetworkConfiguration::alternativeDNS};
+    for (int i = 0; i < kAddressCount; ++i)
+        m_textRows << addTextRow(form, keys[i], shownAddress(config, addresses[i]));
+
+    // Some families fix Auto IP or encryption themselves.
+    m_dhcp = addCheckBox(form, config && config->dhcp, true, "dhcpBox");
+    m_autoIp = addCheckBox(form, config && config->autoIp,
+                           !type.startsWith(u"Orvu-Hub2"_s) && !type.startsWith(u"Quilt"_s),
+                           "autoIpBox");
+    m_encryption =
+        addCheckBox(form, config && config->networkEncryption,
+                    !type.startsWith(u"Orvu-Bridge"_s) && !type.startsWith(u"Quilt"_s),
+                    "encryptionBox");
+
+    TextRow dnsName = addTextRow(form, keys[kAddressCount], config ? config->dnsName : QString());
+    dnsName.field->setMaxLength(kDnsNameMaxLength);
+    m_counter = new QLabel(form);
+    m_counter->setObjectName(QStringLiteral("fieldLabel"));
+    m_counter->setAlignment(Qt::AlignRight);
+    // The counter sits on the error text's line, at its right end.
+    auto *under = new QHBoxLayout;
+    column->removeWidget(dnsName.error);
+    under->addWidget(dnsName.error, 1);
+    under->addWidget(m_counter);
+    column->addLayout(under);
+    connect(dnsName.field, &QLineEdit::textChanged, this, &NetworkSettingsScreen::updateCounter);
+    m_textRows << dnsName;
+    updateCounter();
+
+    // Room so the floating button never covers the last field.
+    rows()->addSpacing(100);
+    retranslate();
+}
+
+NetworkSettingsScreen::TextRow NetworkSettingsScreen::addTextRow(QWidget *form,
+                                                                 const QString &validityKey,
+                                                                 const QString &text)
+{
+    auto *column = static_cast<QVBoxLayout *>(form->layout());
+    TextRow row;
+    row.validityKey = validityKey;
+    row.label = makeFieldLabel(form);
+    row.field = new QLineEdit(text, form);
+    row.field->setObjectName(validityKey);
+    row.error = new QLabel(form);
+    Theme::styleAsErrorText(row.error);
+    row.error->hide();
+    column->addSpacing(8);
+    column->addWidget(row.label);
+    column->addWidget(row.field);
+    column->addWidget(row.error);
+    // Connected after the value is in: what came from the device is not judged.
+    connect(row.field, &QLineEdit::textChanged, this,
+            [this, row](const QString &changed) { validate(row, changed); });
+    return row;
+}
+
+QCheckBox *NetworkSettingsScreen::addCheckBox(QWidget *form, bool checked, bool enabled,
+                                              const char *objectName)
+{
+    auto *box = new QCheckBox(form);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setChecked(checked);
+    box->setEnabled(enabled);
+    auto *column = static_cast<QVBoxLayout *>(form->layout());
+    column->addSpacing(8);
+    column->addWidget(box);
+    return box;
+}
+
+void NetworkSettingsScreen::start()
+{
+    Q_EMIT opened(device());
+}
+
+void NetworkSettingsScreen::validate(const TextRow &row, const QString &text)
+{
+    const bool valid = row.validityKey == validityKeys().last() ? isValidDnsName(text)
+                                                                : isValidIpv4(text);
+    Q_EMIT fieldValidityChanged(device(), row.validityKey, valid);
+}
+
+void NetworkSettingsScreen::showState(const NetworkSettingsState &state)
+{
+    // A field not judged yet shows no error.
+    for (const TextRow &row : std::as_const(m_textRows)) {
+        const bool invalid = !state.validity.value(row.validityKey, true);
+        row.error->setVisible(invalid);
+        markFieldInvalid(row.field, invalid);
+    }
+    if (m_shownStatus != state.status) {
+        m_shownStatus = state.status;
+        setSaving(state.status == NetworkSettingsStatus::updatePending);
+    }
+}
+
+void NetworkSettingsScreen::updateCounter()
+{
+    const QLineEdit *name = m_textRows.last().field;
+    m_counter->setText(u"%1/%2"_s.arg(name->text().size()).arg(kDnsNameMaxLength));
+}
+
+void NetworkSettingsScreen::retranslate()
+{
+    DevicePage::retranslate();
+    const MessageCatalogue &texts = catalogue();
+    setWindowTitle(texts.deviceNetworkSettings());
+    const QString labels[] = {texts.deviceIpAddress(),           texts.deviceSubnetMask(),
+                              texts.deviceDefaultGateway(),      texts.devicePreferredDNSServer(),
+                              texts.deviceAlternativeDNSServer(), texts.deviceDNSName()};
+    for (int i = 0; i < m_textRows.size(); ++i) {
+        m_textRows[i].label->setText(labels[i]);
+        m_textRows[i].error->setText(i < kAddressCount ? texts.ipValidationErrorText()
+                                                       : texts.dnsNameValidationErrorText());
+    }
+    m_dhcp->setText(texts.deviceDHCP());
+    m_autoIp->setText(texts.deviceAutoIP());
+    m_encryption->setText(texts.deviceEncryptionEnabled());
+}
+
+void NetworkSettingsScreen::saveClicked()
+{
+    save();
+}
+
+QCoro::Task<> NetworkSettingsScreen::save()
+{
+    if (m_shownStatus == NetworkSettingsStatus::validationFailed)
+        co_return;
+    const QPointer<NetworkSettingsScreen> self(this);
+    const DevicePtr device = this->device();
+    const SecurityKeyGate gate = context().ensureSecurityKey;
+    const bool maySave = co_await gate(device);
+    if (!maySave || !self)
+        co_return;
+
+    if (device->configuration) {
+        // Every address is read before the record changes, so a refused
+        // save leaves the record as it was.
+        std::array<Ipv4Address, kAddressCount> parsed;
+        for (int i = 0; i < kAddressCount; ++i) {
+            const TextRow &row = m_textRows[i];
+            const auto address = Ipv4Address::fromString(row.field->text());
+            if (!address) {
+                Q_EMIT fieldValidityChanged(device, row.validityKey, false);
+                co_return;
+            }
+            parsed[i] = *address;
+        }
+        NetworkConfiguration &record = *device->configuration;
+        record.ipAddress = parsed[0];
+        record.subnetMask = parsed[1];
+        record.defaultGateway = parsed[2];
+        record.preferredDNS = parsed[3];
+        record.alternativeDNS = parsed[4];
+        record.dhcp = m_dhcp->isChecked();
+        record.autoIp = m_autoIp->isChecked();
+        record.networkEncryption = m_encryption->isChecked();
+        record.dnsName = m_textRows.last().field->text();
+    }
+    Q_EMIT saveRequested(device);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "devicepage.h"
+#include "networksettingscontroller.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+// Edits a copy of the device's network configuration: five addresses, three
+// switches and the DNS name. Each address and the name are judged as they
+// are typed; Save passes the key gate, writes the copy into the device's
+// record and asks for the write. The banners report how it went.
+class NetworkSettingsScreen : public DevicePage
+{
+    Q_OBJECT
+
+public:
+    // The validity keys of the checked fields, in the order of the page.
+    static const QStringList &validityKeys();
+
+    NetworkSettingsScreen(DevicePtr device, PageContext context, QWidget *parent = nullptr);
+
+    // Announces the new visit; the controller answers with a fresh state.
+    void start();
+    void showState(const NetworkSettingsState &state);
+
+    // The text field of a validity key, and the error text under it.
+    QLineEdit *field(const QString &validityKey) const;
+    QLabel *errorText(const QString &validityKey) const;
+    QLabel *dnsNameCounter() const { return m_counter; }
+    QCheckBox *dhcpBox() const { return m_dhcp; }
+    QCheckBox *autoIpBox() const { return m_autoIp; }
+    QCheckBox *encryptionBox() const { return m_encryption; }
+
+Q_SIGNALS:
+    void opened(const DevicePtr &device);
+    void fieldValidityChanged(const DevicePtr &device, const QString &validityKey, bool valid);
+    void saveRequested(const DevicePtr &device);
+
+protected:
+    void retranslate() override;
+    void saveClicked() override;
+
+private:
+    struct TextRow
+    {
+        QString validityKey;
+        QLabel *label = nullptr;
+        QLineEdit *field = nullptr;
+        QLabel *error = nullptr;
+    };
+
+    TextRow addTextRow(QWidget *form, const QString &validityKey, const QString &text);
+    QCheckBox *addCheckBox(QWidget *form, bool checked, bool enabled, const char *objectName);
+    void validate(const TextRow &row, const QString &text);
+    QCoro::Task<> save();
+    void updateCounter();
+
+    QList<TextRow> m_textRows; // the five addresses, then the DNS name
+    QCheckBox *m_dhcp = nullptr;
+    QCheckBox *m_autoIp = nullptr;
+    QCheckBox *m_encryption = nullptr;
+    QLabel *m_counter = nullptr;
+    std::optional<NetworkSettingsStatus> m_shownStatus;
+};

@@ -1,0 +1,128 @@
+#include "settingspages.h"
+
+#include "approot.h"
+#include "appwindow.h"
+#include "changeaeskeycontroller.h"
+#include "changekeyscreen.h"
+#include "devicelistcontroller.h"
+#include "devicesettingsscreen.h"
+#include "firmwareuploadcontroller.h"
+#include "keygate.h"
+#include "networksettingscontroller.h"
+#include "networksettingsscreen.h"
+#include "rebootcontroller.h"
+#include "resetcontroller.h"
+#include "specificsettingscontroller.h"
+#include "specificsettingsscreen.h"
+
+namespace {
+
+PageContext pageContext(AppRoot &root)
+{
+    const QPointer<AppRoot> alive(&root);
+    SecurityKeyGate gate = [alive](DevicePtr device) -> QCoro::Task<bool> {
+        if (!alive)
+            co_return false;
+        co_return co_await ensureSecurityKey(std::move(device), alive->defaultKeys(),
+                                             alive->keyPrompt());
+    };
+    return {root.catalogue(), root.colors(), root.progressDialog(), std::move(gate)};
+}
+
+QWidget *makeNetworkSettingsScreen(AppRoot &root, const DevicePtr &device)
+{
+    auto *screen = new NetworkSettingsScreen(device, pageContext(root));
+    NetworkSettingsController &controller = root.networkSettingsController();
+    QObject::connect(&controller, &NetworkSettingsController::stateChanged, screen,
+                     &NetworkSettingsScreen::showState);
+    QObject::connect(screen, &NetworkSettingsScreen::opened, &controller,
+                     &NetworkSettingsController::open);
+    QObject::connect(screen, &NetworkSettingsScreen::fieldValidityChanged, &controller,
+                     &NetworkSettingsController::fieldValidity);
+    QObject::connect(screen, &NetworkSettingsScreen::saveRequested, &controller,
+                     &NetworkSettingsController::save);
+    screen->showState(controller.state());
+    screen->start();
+    return screen;
+}
+
+QWidget *makeSpecificSettingsScreen(AppRoot &root, const DevicePtr &device)
+{
+    auto *screen = new SpecificSettingsScreen(device, pageContext(root));
+    SpecificSettingsController &controller = root.specificSettingsController();
+    QObject::connect(&controller, &SpecificSettingsController::stateChanged, screen,
+                     &SpecificSettingsScreen::showState);
+    QObject::connect(screen, &SpecificSettingsScreen::saveRequested, &controller,
+                     &SpecificSettingsController::save);
+    screen->showState(controller.state());
+    return screen;
+}
+
+QWidget *makeChangeKeyScreen(AppRoot &root, const DevicePtr &device)
+{
+    auto *screen = new ChangeKeyScreen(device, pageContext(root));
+    ChangeAesKeyController &controller = root.changeAesKeyController();
+    QObject::connect(&controller, &ChangeAesKeyController::stateChanged, screen,
+                     &ChangeKeyScreen::showState);
+    QObject::connect(screen, &ChangeKeyScreen::changeKeyRequested, &controller,
+                     &ChangeAesKeyController::changeKey);
+    screen->showState(controller.state());
+    return screen;
+}
+
+} // namespace
+
+QWidget *makeDeviceSettingsScreen(AppRoot &root, const DevicePtr &device)
+{
+    auto *screen = new DeviceSettingsScreen(device, pageContext(root));
+    AppWindow &window = root.window();
+    auto push = [&root, &window](QWidget *(*make)(AppRoot &, const DevicePtr &)) {
+        return [&root, &window, make](const DevicePtr &shown) {
+            window.pushPage(make(root, shown));
+        };
+    };
+    QObject::connect(screen, &DeviceSettingsScreen::networkSettingsRequested, &window,
+                     push(makeNetworkSettingsScreen));
+    QObject::connect(screen, &DeviceSettingsScreen::securityKeyRequested, &window,
+                     push(makeChangeKeyScreen));
+    QObject::connect(screen, &DeviceSettingsScreen::specificSettingsRequested, &window,
+                     push(makeSpecificSettingsScreen));
+
+    DeviceListController &deviceList = root.deviceListController();
+    QObject::connect(&deviceList, &DeviceListController::stateChanged, screen,
+                     &DeviceSettingsScreen::showDeviceListState);
+    QObject::connect(screen, &DeviceSettingsScreen::specificValuesRequested, &deviceList,
+                     &DeviceListController::specificValuesRequested);
+
+    FirmwareUploadController &firmware = root.firmwareUploadController();
+    QObject::connect(&firmware, &FirmwareUploadController::stateChanged, screen,
+                     &DeviceSettingsScreen::showFirmwareUploadState);
+    QObject::connect(screen, &DeviceSettingsScreen::firmwareUploadRequested, &firmware,
+                     &FirmwareUploadController::startUpload);
+
+    RebootController &reboot = root.rebootController();
+    QObject::connect(&reboot, &RebootController::stateChanged, screen,
+                     &DeviceSettingsScreen::showRebootState);
+    QObject::connect(screen, &DeviceSettingsScreen::rebootDeviceSelected, &reboot,
+                     &RebootController::selectDevice);
+    QObject::connect(screen, &DeviceSettingsScreen::restartRequested, &reboot,
+                     &RebootController::restart);
+
+    ResetController &reset = root.resetController();
+    QObject::connect(&reset, &ResetController::stateChanged, screen,
+                     &DeviceSettingsScreen::showResetState);
+    QObject::connect(screen, &DeviceSettingsScreen::resetDeviceSelected, &reset,
+                     &ResetController::selectDevice);
+    QObject::connect(screen, &DeviceSettingsScreen::factoryResetRequested, &reset,
+                     &ResetController::factoryReset);
+
+    // First drawing: the entries see where their controllers stand.
+    screen->showRebootState(reboot.state());
+    screen->showResetState(reset.state());
+    return screen;
+}
+
+void installSettingsPages(AppRoot &root)
+{
+    root.setDevicePageFactory(&makeDeviceSettingsScreen);
+}

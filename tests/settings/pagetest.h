@@ -1,0 +1,102 @@
+#pragma once
+
+// Helpers of the device page tests. The pages are hosted in a real window,
+// so dialogs lie over it as in the application; nothing is connected to a
+// controller that would send anything.
+
+#include "appwindow.h"
+#include "devicepage.h"
+#include "messagecatalogue.h"
+#include "overlaydialog.h"
+#include "progressdialog.h"
+#include "theme.h"
+#include "udpdevice.h"
+
+#include <QApplication>
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// Stands in for the key gate: answers what it is told, at once or when
+// released, and counts the devices it was asked about.
+class FakeKeyGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool answer = true;
+    bool holds = false; // answers only on release()
+    QList<DevicePtr> asked;
+
+    SecurityKeyGate gate()
+    {
+        return [this](DevicePtr device) -> QCoro::Task<bool> {
+            asked << device;
+            if (holds)
+                co_await qCoro(this, &FakeKeyGate::released);
+            co_return answer;
+        };
+    }
+
+    void release() { Q_EMIT released(); }
+
+Q_SIGNALS:
+    void released();
+};
+
+struct PageFixture
+{
+    MessageCatalogue catalogue;
+    ProgressDialog progress;
+    FakeKeyGate keys;
+    AppWindow window;
+
+    PageFixture()
+    {
+        catalogue.load(QStringLiteral("en"));
+        window.resize(800, 900);
+        window.show();
+    }
+
+    PageContext context() { return {catalogue, Theme::defaultColors(), progress, keys.gate()}; }
+
+    // Shows the page over a home page, as the application pushes it.
+    template <typename Page> Page *show(Page *page)
+    {
+        if (window.pageCount() == 0)
+            window.setHomePage(new QWidget);
+        window.pushPage(page);
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    QList<OverlayDialog *> openDialogs() const
+    {
+        QList<OverlayDialog *> open;
+        const auto dialogs = window.findChildren<OverlayDialog *>(Qt::FindDirectChildrenOnly);
+        for (auto *dialog : dialogs) {
+            if (dialog->isOpen())
+                open << dialog;
+        }
+        return open;
+    }
+};
+
+inline DevicePtr pageDevice(const QString &type, int protocolVersion = 4)
+{
+    auto device = std::make_shared<UdpDevice>();
+    device->deviceType = type;
+    device->serialNumber = QStringLiteral("SN-0001");
+    device->version = QStringLiteral("1.2.3");
+    device->protocolVersion = protocolVersion;
+    device->identifyFrom = *Ipv4Address::fromString(u"198.18.0.10");
+    return device;
+}
+
+inline QPushButton *dialogButton(OverlayDialog *dialog, const char *objectName)
+{
+    return dialog->findChild<QPushButton *>(QString::fromLatin1(objectName));
+}
