@@ -213,3 +213,21 @@ QCoro::Task<> NetworkSettingsScreen::save()
     }
     Q_EMIT saveRequested(device);
 }
+
+QLineEdit *NetworkSettingsScreen::field(const QString &validityKey) const
+{
+    for (const TextRow &row : m_textRows) {
+        if (row.validityKey == validityKey)
+            return row.field;
+    }
+    return nullptr;
+}
+
+QLabel *NetworkSettingsScreen::errorText(const QString &validityKey) const
+{
+    for (const TextRow &row : m_textRows) {
+        if (row.validityKey == validityKey)
+            return row.error;
+    }
+    return nullptr;
+}

@@ -13,6 +13,7 @@
 #include "udpdevice.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QPushButton>
@@ -94,6 +95,20 @@ inline DevicePtr pageDevice(const QString &type, int protocolVersion = 4)
     device->protocolVersion = protocolVersion;
     device->identifyFrom = *Ipv4Address::fromString(u"198.18.0.10");
     return device;
+}
+
+// Types each character as one keystroke carrying its text, which also
+// works for characters beyond ASCII (QTest::keyClicks takes ASCII only).
+inline void typeText(QWidget *field, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A click on the box itself: a check box row is wider than its label.
+inline void clickCheckBox(QWidget *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
 inline QPushButton *dialogButton(OverlayDialog *dialog, const char *objectName)

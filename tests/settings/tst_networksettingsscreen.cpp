@@ -1,0 +1,326 @@
+// The network settings page: its fields, their judgement as they are typed,
+// and what Save writes and asks for. The form's validity lives in the real
+// controller; its save request is only caught, so nothing is sent.
+#include "pagetest.h"
+
+#include "devicerepository.h"
+#include "floatingbutton.h"
+#include "networksettingscontroller.h"
+#include "networksettingsscreen.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+NetworkConfiguration sampleConfiguration()
+{
+    NetworkConfiguration config;
+    config.ipAddress = *Ipv4Address::fromString(u"198.18.4.20");
+    config.subnetMask = *Ipv4Address::fromString(u"255.255.0.0");
+    config.defaultGateway = *Ipv4Address::fromString(u"198.18.0.1");
+    config.preferredDNS = *Ipv4Address::fromString(u"198.18.0.2");
+    config.alternativeDNS = *Ipv4Address::fromString(u"198.18.0.3");
+    config.dhcp = false;
+    config.autoIp = true;
+    config.networkEncryption = false;
+    config.dnsName = u"gateway-7"_s;
+    return config;
+}
+
+// A page wired to a controller as the application wires it, except Save.
+struct NetworkForm
+{
+    PageFixture fixture;
+    DeviceRepository repository{std::make_shared<UdpClient>()};
+    NetworkSettingsController controller{repository};
+    DevicePtr device;
+    NetworkSettingsScreen *page = nullptr;
+    std::unique_ptr<QSignalSpy> saves;
+
+    explicit NetworkForm(const QString &type = u"Orvu-Tile"_s,
+                         std::optional<NetworkConfiguration> config = sampleConfiguration())
+        : device(pageDevice(type))
+    {
+        device->configuration = std::move(config);
+        page = new NetworkSettingsScreen(device, fixture.context());
+        QObject::connect(&controller, &NetworkSettingsController::stateChanged, page,
+                         &NetworkSettingsScreen::showState);
+        QObject::connect(page, &NetworkSettingsScreen::opened, &controller,
+                         &NetworkSettingsController::open);
+        QObject::connect(page, &NetworkSettingsScreen::fieldValidityChanged, &controller,
+                         &NetworkSettingsController::fieldValidity);
+        saves = std::make_unique<QSignalSpy>(page, &NetworkSettingsScreen::saveRequested);
+        fixture.show(page);
+        page->start();
+    }
+
+    QLineEdit *field(const QString &key) const { return page->field(key); }
+    bool errorShown(const QString &key) const { return !page->errorText(key)->isHidden(); }
+
+    void retype(const QString &key, const QString &text)
+    {
+        QLineEdit *edit = field(key);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    void save() { QTest::mouseClick(page->saveButton(), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestNetworkSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fieldsStartFromTheRecordUnjudged();
+    void deviceWithoutConfigurationStartsEmpty();
+    void saveWritesTheRecordThenAsks();
+    void invalidAddressBlocksSaveUntilCorrected();
+    void everyJudgedFieldMustBeValid();
+    void dnsNameRules_data();
+    void dnsNameRules();
+    void dnsNameTakesFifteenCharacters();
+    void switchesLeaveAddressesEditable();
+    void boxesGreyedByDeviceType_data();
+    void boxesGreyedByDeviceType();
+    void saveButtonFollowsTheWrite();
+    void cancelledKeyPromptChangesNothing();
+    void addressThatCannotBeReadRefusesTheWholeSave();
+};
+
+void TestNetworkSettingsScreen::fieldsStartFromTheRecordUnjudged()
+{
+    NetworkForm form;
+    QCOMPARE(form.page->windowTitle(), u"Network settings"_s);
+    QCOMPARE(form.field(u"ipAddress"_s)->text(), u"198.18.4.20"_s);
+    QCOMPARE(form.field(u"subnetMask"_s)->text(), u"255.255.0.0"_s);
+    QCOMPARE(form.field(u"defaultGateway"_s)->text(), u"198.18.0.1"_s);
+    QCOMPARE(form.field(u"preferredDNS"_s)->text(), u"198.18.0.2"_s);
+    QCOMPARE(form.field(u"alternativeDNS"_s)->text(), u"198.18.0.3"_s);
+    QCOMPARE(form.field(u"dnsName"_s)->text(), u"gateway-7"_s);
+    QVERIFY(!form.page->dhcpBox()->isChecked());
+    QVERIFY(form.page->autoIpBox()->isChecked());
+    QVERIFY(!form.page->encryptionBox()->isChecked());
+    for (const QString &key : NetworkSettingsScreen::validityKeys())
+        QVERIFY2(!form.errorShown(key), qPrintable(key));
+    QCOMPARE(form.controller.state().status, NetworkSettingsStatus::initial);
+    QVERIFY(form.controller.state().validity.isEmpty());
+
+    // Save works at once.
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+}
+
+void TestNetworkSettingsScreen::deviceWithoutConfigurationStartsEmpty()
+{
+    NetworkForm form(u"Orvu-Tile"_s, std::nullopt);
+    for (const QString &key : NetworkSettingsScreen::validityKeys())
+        QVERIFY(form.field(key)->text().isEmpty());
+    QVERIFY(!form.page->dhcpBox()->isChecked());
+    QVERIFY(!form.page->autoIpBox()->isChecked());
+    QVERIFY(!form.page->encryptionBox()->isChecked());
+    // The real gate refuses such a device; whatever it says, no record appears.
+    form.save();
+    QVERIFY(!form.device->configuration);
+}
+
+void TestNetworkSettingsScreen::saveWritesTheRecordThenAsks()
+{
+    NetworkForm form;
+    form.retype(u"ipAddress"_s, u"198.18.9.9"_s);
+    form.retype(u"defaultGateway"_s, u"198.018.000.001"_s);
+    form.retype(u"dnsName"_s, u"gate_way-2"_s);
+    clickCheckBox(form.page->encryptionBox());
+    QCOMPARE(form.controller.state().status, NetworkSettingsStatus::validationSuccessful);
+
+    form.save();
+    QCOMPARE(form.fixture.keys.asked, QList<DevicePtr>{form.device});
+    QCOMPARE(form.saves->size(), 1);
+    const NetworkConfiguration &saved = *form.device->configuration;
+    QCOMPARE(saved.ipAddress.toString(), u"198.18.9.9"_s);
+    QCOMPARE(saved.defaultGateway.toString(), u"198.18.0.1"_s);
+    QCOMPARE(saved.subnetMask.toString(), u"255.255.0.0"_s);
+    QCOMPARE(saved.dnsName, u"gate_way-2"_s);
+    QVERIFY(saved.networkEncryption);
+    QVERIFY(saved.autoIp);
+}
+
+void TestNetworkSettingsScreen::invalidAddressBlocksSaveUntilCorrected()
+{
+    NetworkForm form;
+    form.retype(u"ipAddress"_s, u"192.168.0.256"_s);
+    QVERIFY(form.errorShown(u"ipAddress"_s));
+    QCOMPARE(form.page->errorText(u"ipAddress"_s)->text(), u"Please enter valid IPv4 address"_s);
+    QCOMPARE(form.controller.state().status, NetworkSettingsStatus::validationFailed);
+
+    form.save();
+    QVERIFY(form.fixture.keys.asked.isEmpty());
+    QVERIFY(form.saves->isEmpty());
+    QCOMPARE(form.device->configuration->ipAddress.toString(), u"198.18.4.20"_s);
+
+    QTest::keyClick(form.field(u"ipAddress"_s), Qt::Key_Backspace);
+    QCOMPARE(form.field(u"ipAddress"_s)->text(), u"192.168.0.25"_s);
+    QVERIFY(!form.errorShown(u"ipAddress"_s));
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+    QCOMPARE(form.device->configuration->ipAddress.toString(), u"192.168.0.25"_s);
+}
+
+void TestNetworkSettingsScreen::everyJudgedFieldMustBeValid()
+{
+    NetworkForm form;
+    form.retype(u"subnetMask"_s, u"255.255.0"_s);
+    form.retype(u"preferredDNS"_s, u"1..3.4"_s);
+    QVERIFY(form.errorShown(u"subnetMask"_s));
+    QVERIFY(form.errorShown(u"preferredDNS"_s));
+
+    form.retype(u"subnetMask"_s, u"255.255.255.0"_s);
+    QVERIFY(!form.errorShown(u"subnetMask"_s));
+    QVERIFY(form.errorShown(u"preferredDNS"_s));
+    QCOMPARE(form.controller.state().status, NetworkSettingsStatus::validationFailed);
+    form.save();
+    QVERIFY(form.saves->isEmpty());
+
+    form.retype(u"preferredDNS"_s, u"1.2.3.4"_s);
+    QCOMPARE(form.controller.state().status, NetworkSettingsStatus::validationSuccessful);
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+}
+
+void TestNetworkSettingsScreen::dnsNameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("letters, digits, hyphen, underscore") << u"Gate_way-01"_s << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("dot") << u"gate.way"_s << false;
+    QTest::newRow("space") << u"gate way"_s << false;
+}
+
+void TestNetworkSettingsScreen::dnsNameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    NetworkForm form;
+    form.retype(u"dnsName"_s, name);
+    QCOMPARE(form.errorShown(u"dnsName"_s), !valid);
+    if (!valid) {
+        QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), u"Please enter valid DNS name"_s);
+    }
+}
+
+void TestNetworkSettingsScreen::dnsNameTakesFifteenCharacters()
+{
+    NetworkForm form;
+    form.retype(u"dnsName"_s, u"abcdefghijklmno"_s);
+    QCOMPARE(form.page->dnsNameCounter()->text(), u"15/15"_s);
+    QTest::keyClicks(form.field(u"dnsName"_s), u"p"_s);
+    QCOMPARE(form.field(u"dnsName"_s)->text(), u"abcdefghijklmno"_s);
+    QVERIFY(!form.errorShown(u"dnsName"_s));
+}
+
+void TestNetworkSettingsScreen::switchesLeaveAddressesEditable()
+{
+    NetworkForm form;
+    clickCheckBox(form.page->dhcpBox());
+    QVERIFY(form.page->dhcpBox()->isChecked());
+    for (const QString &key : NetworkSettingsScreen::validityKeys())
+        QVERIFY(form.field(key)->isEnabled() && !form.field(key)->isReadOnly());
+    // Toggling sends nothing to the controller.
+    QCOMPARE(form.controller.state().status, NetworkSettingsStatus::initial);
+
+    form.retype(u"alternativeDNS"_s, u"198.18.0.99"_s);
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+    QVERIFY(form.device->configuration->dhcp);
+    QCOMPARE(form.device->configuration->alternativeDNS.toString(), u"198.18.0.99"_s);
+}
+
+void TestNetworkSettingsScreen::boxesGreyedByDeviceType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("autoIpEnabled");
+    QTest::addColumn<bool>("encryptionEnabled");
+    QTest::newRow("Quilt") << u"Quilt-Panel"_s << false << false;
+    QTest::newRow("Hub2") << u"Orvu-Hub2 Pro"_s << false << true;
+    QTest::newRow("Bridge") << u"Orvu-Bridge"_s << true << false;
+    QTest::newRow("other") << u"Orvu-Tile"_s << true << true;
+}
+
+void TestNetworkSettingsScreen::boxesGreyedByDeviceType()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, autoIpEnabled);
+    QFETCH(bool, encryptionEnabled);
+    NetworkForm form(type);
+    QVERIFY(form.page->dhcpBox()->isEnabled());
+    QCOMPARE(form.page->autoIpBox()->isEnabled(), autoIpEnabled);
+    QCOMPARE(form.page->encryptionBox()->isEnabled(), encryptionEnabled);
+    // A greyed box keeps the device's value and cannot be toggled.
+    const bool before = form.page->autoIpBox()->isChecked();
+    clickCheckBox(form.page->autoIpBox());
+    QCOMPARE(form.page->autoIpBox()->isChecked(), autoIpEnabled ? !before : before);
+}
+
+void TestNetworkSettingsScreen::saveButtonFollowsTheWrite()
+{
+    NetworkForm form;
+    FloatingButton *save = form.page->saveButton();
+    QVERIFY(save->isEnabled() && !save->isBusy());
+    QCOMPARE(save->toolTip(), u"Save"_s);
+
+    form.page->showState({{}, form.device, NetworkSettingsStatus::updatePending});
+    QVERIFY(save->isBusy());
+    QVERIFY(!save->isEnabled());
+    form.save();
+    QVERIFY(form.fixture.keys.asked.isEmpty());
+
+    form.page->showState({{}, form.device, NetworkSettingsStatus::updateFailed});
+    QVERIFY(!save->isBusy());
+    QVERIFY(save->isEnabled());
+}
+
+void TestNetworkSettingsScreen::cancelledKeyPromptChangesNothing()
+{
+    NetworkForm form;
+    form.fixture.keys.answer = false;
+    const NetworkConfiguration before = *form.device->configuration;
+    form.retype(u"ipAddress"_s, u"198.18.1.1"_s);
+    clickCheckBox(form.page->dhcpBox());
+    const NetworkSettingsState stateBefore = form.controller.state();
+
+    form.save();
+    QCOMPARE(form.fixture.keys.asked.size(), 1);
+    QVERIFY(form.saves->isEmpty());
+    QCOMPARE(*form.device->configuration, before);
+    QCOMPARE(form.controller.state(), stateBefore);
+}
+
+void TestNetworkSettingsScreen::addressThatCannotBeReadRefusesTheWholeSave()
+{
+    // A field typed wrong after a write had started: the write's outcome
+    // replaces the failed status, so Save gets past it.
+    NetworkForm form;
+    form.retype(u"defaultGateway"_s, u"198.18.0.300"_s);
+    form.retype(u"ipAddress"_s, u"198.18.7.7"_s);
+    form.page->showState({form.controller.state().validity, form.device,
+                          NetworkSettingsStatus::updateSuccessful});
+    const NetworkConfiguration before = *form.device->configuration;
+
+    form.save();
+    QVERIFY(form.saves->isEmpty());
+    QCOMPARE(*form.device->configuration, before);
+    QCOMPARE(form.controller.state().validity.value(u"defaultGateway"_s, true), false);
+    QVERIFY(form.errorShown(u"defaultGateway"_s));
+}
+
+QTEST_MAIN(TestNetworkSettingsScreen)
+#include "tst_networksettingsscreen.moc"

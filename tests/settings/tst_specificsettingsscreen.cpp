@@ -1,0 +1,298 @@
+// The device-specific settings page: one editor per parameter by data
+// type, edits written straight into the device's records, the encrypted
+// parameters' rules, and what Save asks for.
+#include "pagetest.h"
+
+#include "floatingbutton.h"
+#include "specificsettingsoperation.h"
+#include "specificsettingsscreen.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Id
+{
+    level = 1,   // uInt8
+    port = 2,    // uInt16
+    serial = 3,  // uInt32
+    enabled = 4, // bool
+    site = 5,    // string, at most 8
+    notes = 6,   // string, no limit
+    secret = 7,  // stringenc, value hidden by the device
+    token = 8,   // stringenc with a value
+};
+
+DeviceConfigurationParameter parameter(const QString &name, int id, DataType type, QVariant data,
+                                       int maxLength = -1)
+{
+    DeviceConfigurationParameter p;
+    p.name = name;
+    p.id = id;
+    p.dataType = type;
+    p.data = std::move(data);
+    p.maxLength = maxLength;
+    return p;
+}
+
+struct SpecificForm
+{
+    PageFixture fixture;
+    DevicePtr device = pageDevice(u"Orvu-Tile"_s);
+    SpecificSettingsScreen *page = nullptr;
+    std::unique_ptr<QSignalSpy> saves;
+
+    explicit SpecificForm(bool networkEncryption, bool withParameters = true)
+    {
+        device->configuration = NetworkConfiguration{};
+        device->configuration->networkEncryption = networkEncryption;
+        if (withParameters) {
+            ParameterMap &p = device->parameters;
+            p.insert(parameter(u"Level"_s, level, DataType::uInt8, quint32(5)));
+            p.insert(parameter(u"Port"_s, port, DataType::uInt16, quint32(8080)));
+            p.insert(parameter(u"Serial"_s, serial, DataType::uInt32, quint32(4000000000u)));
+            p.insert(parameter(u"Enabled"_s, enabled, DataType::Bool, true));
+            p.insert(parameter(u"Site"_s, site, DataType::string, u"hall"_s, 8));
+            p.insert(parameter(u"Notes"_s, notes, DataType::string, QString()));
+            p.insert(parameter(u"Secret"_s, secret, DataType::stringenc, QString(), 16));
+            p.insert(parameter(u"Token"_s, token, DataType::stringenc, u"abc"_s, 16));
+        }
+        page = fixture.show(new SpecificSettingsScreen(device, fixture.context()));
+        saves = std::make_unique<QSignalSpy>(page, &SpecificSettingsScreen::saveRequested);
+    }
+
+    QLineEdit *field(int id) const { return qobject_cast<QLineEdit *>(page->editor(id)); }
+    QCheckBox *box(int id) const { return qobject_cast<QCheckBox *>(page->editor(id)); }
+    const DeviceConfigurationParameter &record(int id) const
+    {
+        return *device->parameters.find(id);
+    }
+    void save() { QTest::mouseClick(page->saveButton(), Qt::LeftButton); }
+    // The ids whose records Save would send.
+    QList<int> sentIds() const
+    {
+        QList<int> ids;
+        const auto records = splitValueRecords(specificValuesPayloads(device->parameters).full);
+        for (const QByteArray &record : records)
+            ids << ((quint8(record[0]) << 8) | quint8(record[1]));
+        return ids;
+    }
+};
+
+void erase(QLineEdit *field)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+}
+
+} // namespace
+
+class TestSpecificSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneEditorPerParameterInTheDevicesOrder();
+    void numbersAreFilteredAndClamped();
+    void textLengthFollowsTheParameter();
+    void checkBoxWritesTheRecord();
+    void encryptedFieldNeedsNetworkEncryption();
+    void typingIntoAnEncryptedFieldClearsSendEmpty();
+    void sendEmptyDecidesWhatIsSent_data();
+    void sendEmptyDecidesWhatIsSent();
+    void emptiedNumberRefusesTheSave();
+    void noParametersStillSaves();
+    void saveButtonFollowsTheWrite();
+    void cancelledKeyPromptSendsNothing();
+};
+
+void TestSpecificSettingsScreen::oneEditorPerParameterInTheDevicesOrder()
+{
+    SpecificForm form(true);
+    QCOMPARE(form.page->windowTitle(), u"Device specific settings"_s);
+    QCOMPARE(form.field(level)->text(), u"5"_s);
+    QCOMPARE(form.field(port)->text(), u"8080"_s);
+    QCOMPARE(form.field(serial)->text(), u"4000000000"_s);
+    QVERIFY(form.box(enabled)->isChecked());
+    QCOMPARE(form.box(enabled)->text(), u"Enabled"_s);
+    QCOMPARE(form.field(site)->text(), u"hall"_s);
+    QCOMPARE(form.field(token)->text(), u"abc"_s);
+
+    // Labels are the device's names; only the encrypted one is composed.
+    QStringList labels;
+    const auto shown = form.page->findChildren<QLabel *>(u"fieldLabel"_s);
+    for (const QLabel *label : shown)
+        labels << label->text();
+    QVERIFY(labels.contains(u"Port"_s));
+    QVERIFY(labels.contains(u"Encrypted parameter Secret. Current value may not be visible"_s));
+
+    // Top to bottom in the order the device listed them.
+    int lastY = -1;
+    for (int id : {level, port, serial, enabled, site, notes, secret, token}) {
+        const int y = form.page->editor(id)->mapTo(form.page, QPoint()).y();
+        QVERIFY2(y > lastY, qPrintable(QString::number(id)));
+        lastY = y;
+    }
+}
+
+void TestSpecificSettingsScreen::numbersAreFilteredAndClamped()
+{
+    SpecificForm form(true);
+    QLineEdit *field = form.field(level);
+    erase(field);
+    QTest::keyClicks(field, u"3"_s);
+    QTest::keyClicks(field, u"x"_s);
+    QTest::keyClicks(field, u"00"_s);
+    QCOMPARE(field->text(), u"255"_s);
+    QCOMPARE(form.record(level).data.toString(), u"255"_s);
+
+    erase(form.field(port));
+    QApplication::clipboard()->setText(u"70000"_s);
+    form.field(port)->paste();
+    QCOMPARE(form.field(port)->text(), u"65535"_s);
+    QCOMPARE(form.record(port).data.toString(), u"65535"_s);
+    QCOMPARE(form.sentIds().contains(port), true);
+}
+
+void TestSpecificSettingsScreen::textLengthFollowsTheParameter()
+{
+    SpecificForm form(true);
+    erase(form.field(site));
+    QTest::keyClicks(form.field(site), u"ABCDEFGHI"_s);
+    QCOMPARE(form.field(site)->text(), u"ABCDEFGH"_s);
+    QCOMPARE(form.record(site).data.toString(), u"ABCDEFGH"_s);
+
+    const QString longText(300, u'n');
+    QTest::keyClicks(form.field(notes), longText);
+    QCOMPARE(form.record(notes).data.toString(), longText);
+}
+
+void TestSpecificSettingsScreen::checkBoxWritesTheRecord()
+{
+    SpecificForm form(true);
+    clickCheckBox(form.box(enabled));
+    QCOMPARE(form.record(enabled).data, QVariant(false));
+}
+
+void TestSpecificSettingsScreen::encryptedFieldNeedsNetworkEncryption()
+{
+    SpecificForm off(false);
+    QLineEdit *secretField = off.field(secret);
+    QVERIFY(!secretField->isEnabled());
+    QCOMPARE(secretField->toolTip(), u"Changes only possible with network encryption enabled"_s);
+    // The value is empty, so "Send empty value" can be ticked all the same.
+    QCheckBox *sendEmpty = off.page->sendEmptyBox(secret);
+    QVERIFY(sendEmpty->isEnabled());
+    QCOMPARE(sendEmpty->text(), u"Send empty value"_s);
+    QVERIFY(sendEmpty->toolTip().startsWith(u"Empty values are normally not sent"_s));
+    clickCheckBox(sendEmpty);
+    QVERIFY(off.record(secret).sendEmpty);
+    // With a value, the box is greyed.
+    QVERIFY(!off.page->sendEmptyBox(token)->isEnabled());
+
+    SpecificForm on(true);
+    QVERIFY(on.field(secret)->isEnabled());
+    QVERIFY(on.field(secret)->toolTip().isEmpty());
+}
+
+void TestSpecificSettingsScreen::typingIntoAnEncryptedFieldClearsSendEmpty()
+{
+    SpecificForm form(true);
+    QCheckBox *sendEmpty = form.page->sendEmptyBox(secret);
+    clickCheckBox(sendEmpty);
+    QVERIFY(form.record(secret).sendEmpty);
+
+    QTest::keyClicks(form.field(secret), u"pw"_s);
+    QCOMPARE(form.record(secret).data.toString(), u"pw"_s);
+    QVERIFY(!form.record(secret).sendEmpty);
+    QVERIFY(!sendEmpty->isChecked());
+    QVERIFY(!sendEmpty->isEnabled());
+
+    erase(form.field(secret));
+    QVERIFY(sendEmpty->isEnabled());
+    QVERIFY(!sendEmpty->isChecked());
+}
+
+void TestSpecificSettingsScreen::sendEmptyDecidesWhatIsSent_data()
+{
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("value kept") << false << false << true;
+    QTest::newRow("emptied, unticked") << true << false << false;
+    QTest::newRow("emptied, ticked") << true << true << true;
+}
+
+void TestSpecificSettingsScreen::sendEmptyDecidesWhatIsSent()
+{
+    QFETCH(bool, emptied);
+    QFETCH(bool, ticked);
+    QFETCH(bool, sent);
+    SpecificForm form(true);
+    if (emptied)
+        erase(form.field(token));
+    if (ticked)
+        clickCheckBox(form.page->sendEmptyBox(token));
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+    QCOMPARE(form.sentIds().contains(token), sent);
+}
+
+void TestSpecificSettingsScreen::emptiedNumberRefusesTheSave()
+{
+    SpecificForm form(true);
+    erase(form.field(port));
+    QVERIFY(form.page->errorText(port)->isHidden());
+    form.save();
+    QVERIFY(form.saves->isEmpty());
+    QVERIFY(form.fixture.keys.asked.isEmpty());
+    QVERIFY(!form.page->errorText(port)->isHidden());
+    QCOMPARE(form.page->errorText(port)->text(), u"Please enter a value"_s);
+    QVERIFY(form.field(port)->property("invalid").toBool());
+
+    QTest::keyClicks(form.field(port), u"80"_s);
+    QVERIFY(form.page->errorText(port)->isHidden());
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+}
+
+void TestSpecificSettingsScreen::noParametersStillSaves()
+{
+    SpecificForm form(true, false);
+    QVERIFY(form.page->saveButton()->isEnabled());
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+}
+
+void TestSpecificSettingsScreen::saveButtonFollowsTheWrite()
+{
+    SpecificForm form(true);
+    form.page->showState({form.device, SpecificSettingsStatus::updatePending});
+    QVERIFY(form.page->saveButton()->isBusy());
+    form.save();
+    QVERIFY(form.saves->isEmpty());
+    form.page->showState({form.device, SpecificSettingsStatus::updateSuccessful});
+    QVERIFY(!form.page->saveButton()->isBusy());
+    QVERIFY(form.page->saveButton()->isEnabled());
+}
+
+void TestSpecificSettingsScreen::cancelledKeyPromptSendsNothing()
+{
+    SpecificForm form(true);
+    form.fixture.keys.answer = false;
+    erase(form.field(level));
+    QTest::keyClicks(form.field(level), u"9"_s);
+    form.save();
+    QCOMPARE(form.fixture.keys.asked.size(), 1);
+    QVERIFY(form.saves->isEmpty());
+    // The edit stays in the record until the values are read again.
+    QCOMPARE(form.record(level).data.toString(), u"9"_s);
+}
+
+QTEST_MAIN(TestSpecificSettingsScreen)
+#include "tst_specificsettingsscreen.moc"
