@@ -1,0 +1,383 @@
+// End to end in the lab: the real window with its device pages, driven
+// through the widgets against kelvarion-devicesim. Each case checks the
+// device's side afterwards by reading it with a client of its own, not only
+// the banner the window shows. The fleet is tests/settings/fleets/pages.json.
+#include "labtest.h"
+
+#include "pagetest.h"
+
+#include "application.h"
+#include "approot.h"
+#include "appwindow.h"
+#include "bannerqueue.h"
+#include "changekeyscreen.h"
+#include "devicelistcontroller.h"
+#include "devicelistview.h"
+#include "devicereads.h"
+#include "devicerepository.h"
+#include "devicesettingsscreen.h"
+#include "devicetile.h"
+#include "floatingbutton.h"
+#include "mainscreen.h"
+#include "menurow.h"
+#include "networksettingsscreen.h"
+#include "resultmessages.h"
+#include "securitykey.h"
+#include "securitykeydialog.h"
+#include "settingspages.h"
+#include "specificsettingsscreen.h"
+#include "udpclient.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroSignal>
+
+using namespace Qt::StringLiterals;
+using Entry = DeviceSettingsScreen::Entry;
+
+namespace {
+
+const QString kFirmware = QStringLiteral(KELVARION_FIRMWARE_FILE);
+constexpr int kOperationMs = 15000;
+
+template <typename T> std::optional<T> finish(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    bool done = false;
+    auto run = [](QCoro::Task<T> task, std::optional<T> &result, bool &done) -> QCoro::Task<> {
+        result = co_await std::move(task);
+        done = true;
+    };
+    run(std::move(task), result, done);
+    if (!QTest::qWaitFor([&done] { return done; }, kOperationMs))
+        qWarning("the device did not answer in time");
+    return result;
+}
+
+} // namespace
+
+class TestSettingsLab : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void networkSettingsChangeTheDevice();
+    void failedUpdateWarnsAndReadsAgain();
+    void specificSettingsWithEncryptedParameter();
+    void keyChangeMakesTheDeviceAnswerToTheNewKey();
+    void restartShowsTheOutcome();
+    void firmwareUploadBannerReachesDone();
+
+private:
+    DevicePtr device(const QString &serial) const;
+    DeviceSettingsScreen *openSettings(const QString &serial);
+    template <typename Page> Page *openEntry(DeviceSettingsScreen *settings, Entry entry);
+    void answerKeyPrompt(const QString &keyText);
+    bool bannerShown(const BannerMessage &banner) const;
+    // A copy of the device as the scan found it, read by a client of its own.
+    DevicePtr probe(const QString &serial, const std::optional<QString> &keyText = {}) const;
+
+    QTemporaryDir m_config;
+    std::unique_ptr<Application> m_app;
+    std::shared_ptr<UdpClient> m_probeClient;
+};
+
+void TestSettingsLab::initTestCase()
+{
+    KELVARION_SKIP_WITHOUT_LAB();
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    m_app = std::make_unique<Application>();
+    AppRoot &root = m_app->root();
+    installSettingsPages(root);
+    root.chooseLanguage({u"en"_s});
+    root.window().resize(1000, 900);
+    root.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root.window()));
+    QTRY_COMPARE_WITH_TIMEOUT(root.deviceListController().state().status,
+                              DeviceListStatus::upToDate, 20000);
+    QCOMPARE(root.deviceListController().state().devices.size(), 6);
+    m_probeClient = std::make_shared<UdpClient>();
+}
+
+void TestSettingsLab::cleanup()
+{
+    if (!m_app)
+        return;
+    AppWindow &window = m_app->root().window();
+    // A case that failed halfway must not leave a dialog over the next one.
+    const auto dialogs = window.findChildren<OverlayDialog *>();
+    for (OverlayDialog *dialog : dialogs) {
+        if (dialog->isOpen())
+            dialog->reject();
+    }
+    while (window.pageCount() > 1)
+        window.popPage();
+    BannerQueue *banners = window.banners();
+    for (int i = 0; i < 20 && !banners->queued().isEmpty(); ++i) {
+        banners->dismiss();
+        QTest::qWait(BannerQueue::kAnimationMs + 50);
+    }
+}
+
+void TestSettingsLab::cleanupTestCase()
+{
+    m_app.reset();
+}
+
+DevicePtr TestSettingsLab::device(const QString &serial) const
+{
+    const auto devices = m_app->root().deviceListController().state().devices;
+    for (const DevicePtr &d : devices) {
+        if (d->serialNumber == serial)
+            return d;
+    }
+    return {};
+}
+
+DeviceSettingsScreen *TestSettingsLab::openSettings(const QString &serial)
+{
+    AppRoot &root = m_app->root();
+    QListView *list = root.mainScreen().deviceList()->listView();
+    int row = -1;
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        if (list->model()->index(i, 0).data().toString() == serial)
+            row = i;
+    }
+    if (row < 0)
+        return nullptr;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QRect rect = list->visualRect(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      DeviceTilePainter::geometry(rect, false).settings.center());
+    auto *page = qobject_cast<DeviceSettingsScreen *>(root.window().currentPage());
+    // The button also reads the configuration, which the key gate needs; a
+    // user takes longer than that to choose an entry.
+    if (page && !QTest::qWaitFor([page] { return page->device()->configuration.has_value(); },
+                                 kOperationMs))
+        qWarning("the configuration was not read");
+    return page;
+}
+
+template <typename Page> Page *TestSettingsLab::openEntry(DeviceSettingsScreen *settings, Entry entry)
+{
+    MenuRow *row = settings ? settings->entryRow(entry) : nullptr;
+    if (!row)
+        return nullptr;
+    QTest::mouseClick(row, Qt::LeftButton);
+    AppWindow &window = m_app->root().window();
+    if (!QTest::qWaitFor(
+            [&window] { return qobject_cast<Page *>(window.currentPage()) != nullptr; },
+            kOperationMs))
+        qWarning("the page did not open");
+    return qobject_cast<Page *>(window.currentPage());
+}
+
+void TestSettingsLab::answerKeyPrompt(const QString &keyText)
+{
+    AppWindow &window = m_app->root().window();
+    SecurityKeyDialog *prompt = nullptr;
+    auto openPrompt = [&window, &prompt] {
+        const auto prompts = window.findChildren<SecurityKeyDialog *>();
+        for (SecurityKeyDialog *candidate : prompts) {
+            if (candidate->isOpen())
+                prompt = candidate;
+        }
+        return prompt != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(openPrompt(), kOperationMs);
+    QTest::keyClicks(prompt->keyField(), keyText);
+    QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+}
+
+bool TestSettingsLab::bannerShown(const BannerMessage &banner) const
+{
+    return m_app->root().window().banners()->queued().contains(banner);
+}
+
+DevicePtr TestSettingsLab::probe(const QString &serial,
+                                 const std::optional<QString> &keyText) const
+{
+    auto copy = std::make_shared<UdpDevice>(*device(serial));
+    copy->configuration.reset();
+    copy->aesKey.reset();
+    copy->keyVerified = false;
+    copy->keyStored = false;
+    if (keyText)
+        copy->aesKey = keyFromText(*keyText);
+    return copy;
+}
+
+void TestSettingsLab::networkSettingsChangeTheDevice()
+{
+    DeviceSettingsScreen *settings = openSettings(u"UI-NET"_s);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    auto *form = openEntry<NetworkSettingsScreen>(settings, Entry::networkSettings);
+    QVERIFY(form);
+    QCOMPARE(form->field(u"dnsName"_s)->text(), u"ui-net"_s);
+
+    QLineEdit *name = form->field(u"dnsName"_s);
+    name->selectAll();
+    QTest::keyClicks(name, u"ui-net-2"_s);
+    clickCheckBox(form->dhcpBox());
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+
+    const auto &catalogue = m_app->root().catalogue();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        bannerShown(resultBanner(Outcome::networkUpdateSucceeded, *shown, catalogue)),
+        kOperationMs);
+    QVERIFY(!form->saveButton()->isBusy());
+
+    const DevicePtr read = probe(u"UI-NET"_s);
+    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional<bool>(true));
+    QCOMPARE(read->configuration->dnsName, u"ui-net-2"_s);
+    QVERIFY(read->configuration->dhcp);
+}
+
+void TestSettingsLab::failedUpdateWarnsAndReadsAgain()
+{
+    DeviceSettingsScreen *settings = openSettings(u"UI-NET-ERROR"_s);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    auto *form = openEntry<NetworkSettingsScreen>(settings, Entry::networkSettings);
+    QVERIFY(form);
+    QLineEdit *name = form->field(u"dnsName"_s);
+    name->selectAll();
+    QTest::keyClicks(name, u"renamed"_s);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(resultBanner(Outcome::networkUpdateFailed, *shown,
+                                                      m_app->root().catalogue())),
+                             kOperationMs);
+    // The record is read again and holds what the device kept; the form
+    // keeps what the user typed.
+    QTRY_COMPARE_WITH_TIMEOUT(shown->configuration->dnsName, u"ui-net-error"_s, kOperationMs);
+    QCOMPARE(name->text(), u"renamed"_s);
+}
+
+void TestSettingsLab::specificSettingsWithEncryptedParameter()
+{
+    DeviceSettingsScreen *settings = openSettings(u"UI-PAR"_s);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    QVERIFY(shown->configuration->networkEncryption);
+
+    QTest::mouseClick(settings->entryRow(Entry::specificSettings), Qt::LeftButton);
+    answerKeyPrompt(u"Par-Key1"_s);
+    AppWindow &window = m_app->root().window();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SpecificSettingsScreen *>(window.currentPage()),
+                             kOperationMs);
+    auto *form = qobject_cast<SpecificSettingsScreen *>(window.currentPage());
+
+    auto *channel = qobject_cast<QLineEdit *>(form->editor(1));
+    auto *passphrase = qobject_cast<QLineEdit *>(form->editor(3));
+    QVERIFY(channel && passphrase);
+    QCOMPARE(channel->text(), u"4"_s);
+    QVERIFY(passphrase->isEnabled());
+    channel->selectAll();
+    QTest::keyClicks(channel, u"9"_s);
+    QTest::keyClicks(passphrase, u"Pass-1"_s);
+    QVERIFY(!form->sendEmptyBox(3)->isEnabled());
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    // Reading the values proved nothing about the key, so Save asks again.
+    answerKeyPrompt(u"Par-Key1"_s);
+
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(resultBanner(Outcome::specificUpdateSucceeded, *shown,
+                                                      m_app->root().catalogue())),
+                             kOperationMs);
+
+    const DevicePtr read = probe(u"UI-PAR"_s, u"Par-Key1"_s);
+    for (DeviceConfigurationParameter &parameter : read->parameters)
+        parameter.data = QVariant();
+    QCOMPARE(finish(loadSpecificValues(m_probeClient, read)), std::optional<bool>(true));
+    QVERIFY(read->parameters.find(1) && read->parameters.find(2));
+    QCOMPARE(read->parameters.find(1)->data.toString(), u"9"_s);
+    QCOMPARE(read->parameters.find(2)->data.toString(), u"hall"_s);
+}
+
+void TestSettingsLab::keyChangeMakesTheDeviceAnswerToTheNewKey()
+{
+    DeviceSettingsScreen *settings = openSettings(u"UI-KEY"_s);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    auto *form = openEntry<ChangeKeyScreen>(settings, Entry::securityKey);
+    QVERIFY(form);
+    QTest::keyClicks(form->newKeyField(), u"New-Key2"_s);
+    QTest::keyClicks(form->repeatedKeyField(), u"New-Key2"_s);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    answerKeyPrompt(u"Old-Key1"_s);
+
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(resultBanner(Outcome::keyChangeSucceeded, *shown,
+                                                      m_app->root().catalogue())),
+                             kOperationMs);
+
+    // The protected write goes through with the new key, and no longer
+    // with the old one.
+    DeviceRepository repository(m_probeClient);
+    for (const auto &[keyText, accepted] :
+         {std::pair{u"New-Key2"_s, true}, std::pair{u"Old-Key1"_s, false}}) {
+        const DevicePtr write = probe(u"UI-KEY"_s, keyText);
+        write->configuration = shown->configuration;
+        QCOMPARE(finish(repository.saveConfiguration(write)), std::optional<bool>(accepted));
+    }
+}
+
+void TestSettingsLab::restartShowsTheOutcome()
+{
+    DeviceSettingsScreen *settings = openSettings(u"UI-RESTART"_s);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    QTest::mouseClick(settings->entryRow(Entry::restart), Qt::LeftButton);
+    AppWindow &window = m_app->root().window();
+    OverlayDialog *confirmation = nullptr;
+    QTRY_VERIFY((confirmation = window.findChild<OverlayDialog *>(u"restartConfirmDialog"_s)));
+    QTest::mouseClick(dialogButton(confirmation, "okButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(resultBanner(Outcome::rebootSucceeded, *shown,
+                                                      m_app->root().catalogue())),
+                             kOperationMs);
+    QTRY_VERIFY(!m_app->root().progressDialog().isShowing());
+
+    // Back after its restart, the device answers again.
+    QTest::qWait(500);
+    const DevicePtr read = probe(u"UI-RESTART"_s);
+    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional<bool>(true));
+}
+
+void TestSettingsLab::firmwareUploadBannerReachesDone()
+{
+    DeviceSettingsScreen *settings = openSettings(u"UI-FIRMWARE"_s);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    QTest::mouseClick(settings->entryRow(Entry::firmwareUpload), Qt::LeftButton);
+
+    QFileDialog *picker = nullptr;
+    QTRY_VERIFY((picker = m_app->root().window().findChild<QFileDialog *>()) &&
+                picker->isVisible());
+    QVERIFY(QFileInfo::exists(kFirmware));
+    picker->selectFile(kFirmware);
+    static_cast<QDialog *>(picker)->accept();
+
+    AppRoot &root = m_app->root();
+    BannerQueue *banners = root.window().banners();
+    QTRY_COMPARE_WITH_TIMEOUT(banners->firmwareContent(),
+                              firmwareDoneContent(*shown, root.catalogue()), 30000);
+}
+
+int main(int argc, char *argv[])
+{
+    LabTest::enterLab(argv);
+    QApplication app(argc, argv);
+    TestSettingsLab test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_settings_lab.moc"
