@@ -13,6 +13,7 @@ constexpr int kGap = 32; // between the icon's left edge and the text
 constexpr int kOneLineHeight = 56;
 constexpr int kTwoLineHeight = 72;
 constexpr int kMaxLines = 2;
+constexpr int kTextPixelSize = 16;
 
 } // namespace
 
@@ -21,6 +22,9 @@ MenuRow::MenuRow(const QIcon &icon, Arrow arrow, const QColor &iconColor, QWidge
 {
     setIcon(icon);
     setIconSize({kIconSize, kIconSize});
+    QFont text = font();
+    text.setPixelSize(kTextPixelSize);
+    setFont(text);
     if (m_arrow == Arrow::forward)
         m_arrowIcon = themedIcon(u"chevron_right", iconColor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);

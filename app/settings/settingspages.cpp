@@ -29,6 +29,8 @@ PageContext pageContext(AppRoot &root)
     return {root.catalogue(), root.colors(), root.progressDialog(), std::move(gate)};
 }
 
+} // namespace
+
 QWidget *makeNetworkSettingsScreen(AppRoot &root, const DevicePtr &device)
 {
     auto *screen = new NetworkSettingsScreen(device, pageContext(root));
@@ -69,8 +71,6 @@ QWidget *makeChangeKeyScreen(AppRoot &root, const DevicePtr &device)
     screen->showState(controller.state());
     return screen;
 }
-
-} // namespace
 
 QWidget *makeDeviceSettingsScreen(AppRoot &root, const DevicePtr &device)
 {

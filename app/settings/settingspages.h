@@ -9,5 +9,9 @@ class QWidget;
 // and connects it, and the pages it opens, to the root's controllers.
 void installSettingsPages(AppRoot &root);
 
-// The settings page for one device, connected to the root's controllers.
+// The pages for one device, each connected to the root's controllers. The
+// settings page opens the other three itself.
 QWidget *makeDeviceSettingsScreen(AppRoot &root, const DevicePtr &device);
+QWidget *makeNetworkSettingsScreen(AppRoot &root, const DevicePtr &device);
+QWidget *makeSpecificSettingsScreen(AppRoot &root, const DevicePtr &device);
+QWidget *makeChangeKeyScreen(AppRoot &root, const DevicePtr &device);

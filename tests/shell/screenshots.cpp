@@ -3,7 +3,9 @@
 // Drives the real window inside the lab (scripts/screenshot starts it there
 // under Xvfb) and saves PNGs of what the user sees: the main screen after
 // the first scan, a device's info, the key prompt, a result banner, the
-// about box and the key prompt in German. Each scene leaves the window as
+// device pages (settings menu, network settings with a field in error,
+// device-specific settings with an encrypted parameter), the firmware
+// banner mid-upload, the about box and the key prompt in German. Each scene leaves the window as
 // it found it, so scenes can be added or reordered freely.
 
 #include "aboutbox.h"
@@ -13,14 +15,20 @@
 #include "bannerqueue.h"
 #include "devicelistcontroller.h"
 #include "devicelistview.h"
+#include "devicesettingsscreen.h"
+#include "menurow.h"
+#include "networksettingsscreen.h"
 #include "mainscreen.h"
 #include "overlaydialog.h"
 #include "rebootcontroller.h"
+#include "securitykey.h"
 #include "securitykeydialog.h"
+#include "settingspages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -41,9 +49,9 @@ class Shooter
 public:
     Shooter(AppRoot &root, QString folder) : m_root(root), m_folder(std::move(folder)) {}
 
-    bool save(const QString &name)
+    bool save(const QString &name, int settleMs = kSettleMs)
     {
-        QTest::qWait(kSettleMs);
+        QTest::qWait(settleMs);
         const QString file = QDir(m_folder).filePath(name + u".png"_s);
         const bool saved = m_root.window().grab().save(file);
         std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
@@ -63,12 +71,45 @@ public:
     }
 
     bool ok() const { return m_ok; }
+    void failed(const char *why)
+    {
+        std::fprintf(stderr, "%s\n", why);
+        m_ok = false;
+    }
 
 private:
     AppRoot &m_root;
     QString m_folder;
     bool m_ok = true;
 };
+
+// Opens the settings page the way a row's settings button does.
+DeviceSettingsScreen *openSettings(AppRoot &root, const QString &prefix)
+{
+    QListView *list = root.mainScreen().deviceList()->listView();
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        const QModelIndex index = list->model()->index(i, 0);
+        if (!index.data().toString().startsWith(prefix))
+            continue;
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          DeviceTilePainter::geometry(list->visualRect(index), false)
+                              .settings.center());
+        auto *page = qobject_cast<DeviceSettingsScreen *>(root.window().currentPage());
+        // The configuration read the button started; the key gate needs it.
+        if (page)
+            (void)QTest::qWaitFor([page] { return page->device()->configuration.has_value(); },
+                                  5000);
+        return page;
+    }
+    return nullptr;
+}
+
+void backToMainScreen(AppWindow &window)
+{
+    while (window.pageCount() > 1)
+        window.popPage();
+}
 
 DevicePtr deviceBySerial(AppRoot &root, const QString &prefix)
 {
@@ -103,6 +144,7 @@ int main(int argc, char *argv[])
 
     Application kelvarion;
     AppRoot &root = kelvarion.root();
+    installSettingsPages(root);
     root.chooseLanguage({u"en-US"_s});
     AppWindow &window = root.window();
     window.resize(1280, 720);
@@ -153,6 +195,85 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no banner for the restart\n");
         window.banners()->dismiss();
         (void)QTest::qWaitFor([&] { return window.banners()->queued().isEmpty(); }, 2000);
+    }
+
+    // The settings menu of a device that is offered every entry.
+    if (DeviceSettingsScreen *settings = openSettings(root, u"METER"_s)) {
+        shoot.save(u"settings-menu"_s);
+
+        // Its network settings, with an address typed wrong.
+        QTest::mouseClick(settings->entryRow(DeviceSettingsScreen::Entry::networkSettings),
+                          Qt::LeftButton);
+        if (auto *form = qobject_cast<NetworkSettingsScreen *>(window.currentPage())) {
+            QLineEdit *address = form->field(u"ipAddress"_s);
+            address->selectAll();
+            QTest::keyClicks(address, u"198.18.6.300"_s);
+            shoot.save(u"network-settings"_s);
+        } else {
+            shoot.failed("the network settings did not open");
+        }
+        backToMainScreen(window);
+    } else {
+        shoot.failed("no settings page");
+    }
+
+    // Device-specific settings with an encrypted parameter: the hub's key is
+    // lent to it as if the prompt had been answered.
+    if (const DevicePtr hub = deviceBySerial(root, u"HUB3-"_s)) {
+        // The configuration read brings the parameters' structure.
+        root.deviceListController().configurationRequested(hub);
+        (void)QTest::qWaitFor([&] { return !hub->parameters.isEmpty(); }, 10000);
+        hub->aesKey = keyFromText(u"hub secret"_s);
+        hub->keyVerified = true;
+        root.deviceListController().specificValuesRequested(hub);
+        const bool read = QTest::qWaitFor(
+            [&] {
+                return root.deviceListController().state().kind ==
+                       DeviceListStateKind::SpecificValuesLoaded;
+            },
+            10000);
+        if (read) {
+            root.window().pushPage(makeSpecificSettingsScreen(root, hub));
+            shoot.save(u"specific-settings"_s);
+        } else {
+            shoot.failed("the hub's parameters could not be read");
+        }
+        backToMainScreen(window);
+    }
+
+    // The firmware banner while an upload runs.
+    if (DeviceSettingsScreen *settings = openSettings(root, u"TILE-000202"_s)) {
+        QTest::mouseClick(settings->entryRow(DeviceSettingsScreen::Entry::firmwareUpload),
+                          Qt::LeftButton);
+        QFileDialog *picker = nullptr;
+        (void)QTest::qWaitFor([&] { return (picker = window.findChild<QFileDialog *>()); }, 5000);
+        if (picker) {
+            picker->selectFile(QStringLiteral(KELVARION_SCREENSHOT_FIRMWARE));
+            static_cast<QDialog *>(picker)->accept();
+            BannerQueue *banners = window.banners();
+            const bool midway = QTest::qWaitFor(
+                [&] {
+                    const auto content = banners->firmwareContent();
+                    return content.kind == FirmwareBannerContent::Kind::progress &&
+                           content.percent >= 40;
+                },
+                20000);
+            // At once: the simulated upload is over in well under a second.
+            if (midway)
+                shoot.save(u"firmware-banner"_s, 0);
+            else
+                shoot.failed("the upload did not get halfway");
+            (void)QTest::qWaitFor(
+                [&] {
+                    return banners->firmwareContent().kind == FirmwareBannerContent::Kind::text;
+                },
+                20000);
+            banners->dismiss();
+            (void)QTest::qWaitFor([&] { return banners->queued().isEmpty(); }, 2000);
+        } else {
+            shoot.failed("no file dialog for the firmware");
+        }
+        backToMainScreen(window);
     }
 
     root.mainScreen().aboutAction()->trigger();
