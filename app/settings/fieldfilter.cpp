@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 FieldFilterValidator::FieldFilterValidator(Filter filter, QObject *parent)
     : QValidator(parent), m_filter(std::move(filter))
 {
@@ -12,10 +14,14 @@ QValidator::State FieldFilterValidator::validate(QString &input, int &pos) const
     if (input == m_current || !m_filter)
         return Acceptable;
     const FieldValue previous{m_current, int(m_current.size())};
-    const FieldValue kept = m_filter(previous, {input, pos});
-    // The line edit undoes a refused edit itself, cursor and selection too.
-    if (kept.text == m_current)
-        return Invalid;
+    FieldValue kept = m_filter(previous, {input, pos});
+    if (kept.text == m_current) {
+        // Refused: the field gets its text back here rather than through
+        // Invalid, because a line edit in password mode cannot undo an edit.
+        // The cursor goes back to where the edit started.
+        const qsizetype grown = input.size() - m_current.size();
+        kept.cursor = int(std::clamp<qsizetype>(pos - grown, 0, m_current.size()));
+    }
     input = kept.text;
     pos = kept.cursor;
     return Acceptable;

@@ -10,7 +10,8 @@ class QLineEdit;
 
 // An edit filter as a field's validator: the field takes whatever the filter
 // keeps, and an edit the filter answers with the previous text is refused,
-// so the keystroke or paste leaves the field exactly as it was.
+// so the keystroke or paste leaves the text exactly as it was, in every echo
+// mode.
 class FieldFilterValidator : public QValidator
 {
     Q_OBJECT
