@@ -87,10 +87,7 @@ QCoro::Task<> ChangeKeyScreen::save()
 {
     if (m_newKey->text() != m_repeated->text())
         co_return;
-    const QPointer<ChangeKeyScreen> self(this);
-    const DevicePtr device = this->device();
-    const SecurityKeyGate gate = context().ensureSecurityKey;
-    const bool mayChange = co_await gate(device);
-    if (mayChange && self)
-        Q_EMIT changeKeyRequested(device, m_newKey->text());
+    const bool passed = co_await keyGatePassed();
+    if (passed)
+        Q_EMIT changeKeyRequested(device(), m_newKey->text());
 }

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -46,6 +47,16 @@ DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveBut
         m_save->setIcon(themedIcon(u"save", m_context.colors.text));
         connect(m_save, &FloatingButton::clicked, this, [this] { saveClicked(); });
     }
+}
+
+QCoro::Task<bool> DevicePage::keyGatePassed()
+{
+    const QPointer<DevicePage> self(this);
+    // Copies: the page may be gone by the time the gate answers.
+    const SecurityKeyGate gate = m_context.ensureSecurityKey;
+    const DevicePtr device = m_device;
+    const bool passed = co_await gate(device);
+    co_return passed && self;
 }
 
 void DevicePage::setSaving(bool saving)

@@ -37,6 +37,9 @@ protected:
     const PageContext &context() const { return m_context; }
     const MessageCatalogue &catalogue() const { return m_context.catalogue; }
 
+    // True when the key gate lets the page's operation start and the page
+    // still exists; only then may the caller touch the page again.
+    QCoro::Task<bool> keyGatePassed();
     // Busy while the page's write is pending; pressing is then impossible.
     void setSaving(bool saving);
     // Sets the texts of the current language; also called once by the page

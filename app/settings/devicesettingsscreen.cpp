@@ -164,22 +164,16 @@ void DeviceSettingsScreen::showFirmwareUploadState(const FirmwareUploadState &)
 
 QCoro::Task<> DeviceSettingsScreen::readSpecificValues()
 {
-    const QPointer<DeviceSettingsScreen> self(this);
-    const DevicePtr device = this->device();
-    const SecurityKeyGate gate = context().ensureSecurityKey;
-    const bool mayRead = co_await gate(device);
-    if (!mayRead || !self)
+    const bool passed = co_await keyGatePassed();
+    if (!passed)
         co_return;
     context().progress.show(this, catalogue().pleaseWait());
-    Q_EMIT specificValuesRequested(device);
+    Q_EMIT specificValuesRequested(device());
 }
 
 QCoro::Task<> DeviceSettingsScreen::uploadFirmware()
 {
-    const QPointer<DeviceSettingsScreen> self(this);
-    const DevicePtr device = this->device();
-    const SecurityKeyGate gate = context().ensureSecurityKey;
-    const bool mayUpload = co_await gate(device);
-    if (mayUpload && self)
-        Q_EMIT firmwareUploadRequested(device);
+    const bool passed = co_await keyGatePassed();
+    if (passed)
+        Q_EMIT firmwareUploadRequested(device());
 }

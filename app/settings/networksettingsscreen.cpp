@@ -180,12 +180,10 @@ QCoro::Task<> NetworkSettingsScreen::save()
 {
     if (m_shownStatus == NetworkSettingsStatus::validationFailed)
         co_return;
-    const QPointer<NetworkSettingsScreen> self(this);
-    const DevicePtr device = this->device();
-    const SecurityKeyGate gate = context().ensureSecurityKey;
-    const bool maySave = co_await gate(device);
-    if (!maySave || !self)
+    const bool passed = co_await keyGatePassed();
+    if (!passed)
         co_return;
+    const DevicePtr &device = this->device();
 
     if (device->configuration) {
         // Every address is read before the record changes, so a refused

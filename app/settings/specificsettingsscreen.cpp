@@ -259,10 +259,7 @@ QCoro::Task<> SpecificSettingsScreen::save()
 {
     if (!numbersComplete())
         co_return;
-    const QPointer<SpecificSettingsScreen> self(this);
-    const DevicePtr device = this->device();
-    const SecurityKeyGate gate = context().ensureSecurityKey;
-    const bool maySave = co_await gate(device);
-    if (maySave && self)
-        Q_EMIT saveRequested(device);
+    const bool passed = co_await keyGatePassed();
+    if (passed)
+        Q_EMIT saveRequested(device());
 }
