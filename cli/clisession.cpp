@@ -169,6 +169,6 @@ QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
 QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)
 {
     m_keyProblem = KeyProblem::none;
-    co_return co_await ensureSecurityKey(device, m_defaultKeys,
-                                         [this](std::shared_ptr<UdpDevice> d) { return promptForKey(d); });
+    const KeyPrompt prompt = [this](std::shared_ptr<UdpDevice> d) { return promptForKey(d); };
+    co_return co_await ensureSecurityKey(device, m_defaultKeys, prompt);
 }

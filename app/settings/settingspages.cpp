@@ -23,8 +23,10 @@ PageContext pageContext(AppRoot &root)
     SecurityKeyGate gate = [alive](DevicePtr device) -> QCoro::Task<bool> {
         if (!alive)
             co_return false;
-        co_return co_await ensureSecurityKey(std::move(device), alive->defaultKeys(),
-                                             alive->keyPrompt());
+        // Named first: GCC 12 mishandles temporaries inside a co_await expression.
+        const DefaultKeys keys = alive->defaultKeys();
+        const KeyPrompt prompt = alive->keyPrompt();
+        co_return co_await ensureSecurityKey(std::move(device), keys, prompt);
     };
     return {root.catalogue(), root.colors(), root.progressDialog(), std::move(gate)};
 }
