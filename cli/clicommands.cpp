@@ -29,7 +29,9 @@ QString q(const std::string &s)
 }
 
 // Sends an event to a controller and waits for its outcome; true when the
-// state reached carries the success status.
+// state reached carries the success status. Callers name the send function
+// before the co_await: GCC 12 frees a lambda temporary inside a co_await
+// expression while the coroutine still runs.
 template <typename Controller, typename State, typename Status>
 QCoro::Task<bool> awaitOutcome(Controller &controller, void (Controller::*signal)(const State &),
                                Status success, Status failure, std::function<void()> send)
@@ -45,12 +47,14 @@ QCoro::Task<bool> awaitOutcome(Controller &controller, void (Controller::*signal
 QCoro::Task<bool> saveNetworkSettings(CliSession &session, DevicePtr device)
 {
     NetworkSettingsController &controller = session.networkSettings();
-    co_return co_await awaitOutcome(controller, &NetworkSettingsController::stateChanged,
-                                    NetworkSettingsStatus::updateSuccessful,
-                                    NetworkSettingsStatus::updateFailed, [&controller, device] {
-                                        controller.open(device);
-                                        controller.save(device);
-                                    });
+    const std::function<void()> save = [&controller, device] {
+        controller.open(device);
+        controller.save(device);
+    };
+    const bool ok = co_await awaitOutcome(controller, &NetworkSettingsController::stateChanged,
+                                          NetworkSettingsStatus::updateSuccessful,
+                                          NetworkSettingsStatus::updateFailed, save);
+    co_return ok;
 }
 
 QCoro::Task<int> scanCommand(CliSession &session, CliOptions options)
@@ -98,7 +102,8 @@ QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QStrin
 // The key gate; an exit code when the operation must not start.
 QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
 {
-    if (co_await session.passKeyGate(device))
+    const bool passed = co_await session.passKeyGate(device);
+    if (passed)
         co_return kExitDone;
     switch (session.keyProblem()) {
     case KeyProblem::invalid:
@@ -162,9 +167,9 @@ QCoro::Task<int> paramsCommand(CliSession &session, CliOptions options)
 
     if (const int gate = co_await keyGate(session, device); gate != kExitDone)
         co_return gate;
-    if (!co_await session.repository().loadSpecificValues(device)) {
+    const bool loaded = co_await session.repository().loadSpecificValues(device);
+    if (!loaded)
         co_return report(session, Outcome::specificReadFailed, *device, false);
-    }
     if (!writing) {
         printOut(options.json ? QString::fromUtf8(QJsonDocument(parametersJson(*device)).toJson())
                               : parametersTable(*device));
@@ -181,10 +186,10 @@ QCoro::Task<int> paramsCommand(CliSession &session, CliOptions options)
     if (const int gate = co_await keyGate(session, device); gate != kExitDone)
         co_return gate;
     SpecificSettingsController &controller = session.specificSettings();
+    const std::function<void()> save = [&controller, device] { controller.save(device); };
     const bool ok = co_await awaitOutcome(controller, &SpecificSettingsController::stateChanged,
                                           SpecificSettingsStatus::updateSuccessful,
-                                          SpecificSettingsStatus::updateFailed,
-                                          [&controller, device] { controller.save(device); });
+                                          SpecificSettingsStatus::updateFailed, save);
     co_return report(session, ok ? Outcome::specificUpdateSucceeded : Outcome::specificUpdateFailed,
                      *device, ok);
 }
@@ -207,10 +212,12 @@ QCoro::Task<int> changeKeyCommand(CliSession &session, CliOptions options)
         co_return gate;
     ChangeAesKeyController &controller = session.changeAesKey();
     const QString key = *newKey;
+    const std::function<void()> change = [&controller, device, key] {
+        controller.changeKey(device, key);
+    };
     const bool ok = co_await awaitOutcome(controller, &ChangeAesKeyController::stateChanged,
                                           ChangeAesKeyStatus::updateSuccessful,
-                                          ChangeAesKeyStatus::updateFailed,
-                                          [&controller, device, key] { controller.changeKey(device, key); });
+                                          ChangeAesKeyStatus::updateFailed, change);
     co_return report(session, ok ? Outcome::keyChangeSucceeded : Outcome::keyChangeFailed, *device,
                      ok);
 }
@@ -228,21 +235,23 @@ QCoro::Task<int> restartCommand(CliSession &session, CliOptions options, bool fa
         co_return gate;
     if (factory) {
         ResetController &controller = session.reset();
+        const std::function<void()> reset = [&controller, device] {
+            controller.selectDevice(device);
+            controller.factoryReset(device);
+        };
         const bool ok = co_await awaitOutcome(controller, &ResetController::stateChanged,
                                               ResetStatus::lastResetSuccessful,
-                                              ResetStatus::lastResetFailed, [&controller, device] {
-                                                  controller.selectDevice(device);
-                                                  controller.factoryReset(device);
-                                              });
+                                              ResetStatus::lastResetFailed, reset);
         co_return report(session, ok ? Outcome::resetSucceeded : Outcome::resetFailed, *device, ok);
     }
     RebootController &controller = session.reboot();
+    const std::function<void()> restart = [&controller, device] {
+        controller.selectDevice(device);
+        controller.restart(device);
+    };
     const bool ok = co_await awaitOutcome(controller, &RebootController::stateChanged,
                                           RebootStatus::lastRebootSuccessful,
-                                          RebootStatus::lastRebootFailed, [&controller, device] {
-                                              controller.selectDevice(device);
-                                              controller.restart(device);
-                                          });
+                                          RebootStatus::lastRebootFailed, restart);
     co_return report(session, ok ? Outcome::rebootSucceeded : Outcome::rebootFailed, *device, ok);
 }
 
