@@ -416,6 +416,7 @@ FaultSwitches readFaults(ObjectReader &in)
     }
     f.malformed = kinds.value(malformed);
     f.answerTwice = in.boolean(u"answerTwice"_s, false);
+    f.vanishAfterBlocks = static_cast<int>(in.integer(u"vanishAfterBlocks"_s, 1, 65535, 0));
     f.opcodes = readOpcodeList(in, u"opcodes"_s, false);
     in.refuseUnknown();
     return f;

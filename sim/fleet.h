@@ -50,6 +50,10 @@ struct FaultSwitches
     int dropEvery = 0; // 0: never
     MalformedReply malformed = MalformedReply::none;
     bool answerTwice = false;
+    // After acknowledging this many blocks of an upload the device drops off
+    // the network for its restart time and comes back in its bootloader,
+    // once per run; 0: never.
+    int vanishAfterBlocks = 0;
     QList<UdpOpcode> opcodes;
 
     bool appliesTo(UdpOpcode opcode) const { return opcodes.isEmpty() || opcodes.contains(opcode); }

@@ -385,6 +385,9 @@ SimDevice::Result SimDevice::writeUpdate(QByteArrayView payload, qsizetype fille
     const QByteArray echo = payload.first(2).toByteArray();
     if (expected.blockCount > 0 && m_nextBlock == expected.blockCount)
         return done(ReturnCode::reboot, echo, After::finishUpdate);
+    const int vanishAfter = m_model.faults.vanishAfterBlocks;
+    if (vanishAfter > 0 && !m_vanished && m_nextBlock == vanishAfter)
+        return done(ReturnCode::success, echo, After::vanish);
     return done(ReturnCode::success, echo);
 }
 
@@ -500,6 +503,14 @@ void SimDevice::applyAfter(After after, qint64 nowMs)
         break;
     case After::restart:
         break;
+    case After::vanish:
+        // Power lost halfway through: the half-written firmware cannot run,
+        // so the bootloader is what comes back, waiting for a new upload.
+        m_vanished = true;
+        m_updateStarted = false;
+        m_challengeVector.reset();
+        m_offlineUntil = nowMs + m_model.restartMs;
+        return;
     }
     // A restart forgets everything that lives only in memory.
     m_mode = Mode::firmware;

@@ -71,7 +71,8 @@ private:
         restart,
         enterBootloader,
         finishUpdate,
-        factoryReset
+        factoryReset,
+        vanish
     };
 
     struct Result
@@ -116,6 +117,7 @@ private:
     std::optional<QByteArray> m_challengeVector;
     bool m_keyExchangeArmed = false;
     bool m_updateStarted = false;
+    bool m_vanished = false;
     qint64 m_nextBlock = 0;
     quint64 m_faultCounter = 0;
 };

@@ -220,7 +220,18 @@ bool KeyStore::writeEntry(const QString &serialNumber, const QByteArray &key)
     }
     m_file->setValue(entryKeyFor(serialNumber), *protectedKey);
     m_file->sync();
-    return m_file->status() == QSettings::NoError;
+    if (m_file->status() == QSettings::NoError)
+        return true;
+    // QSettings keeps the first error it meets for its whole life: after one
+    // damaged line read at opening, every write would count as failed, and a
+    // failed one could not be told from the others. The file itself tells,
+    // since every protected value is unique (it starts with a fresh nonce).
+    QFile file(filePath());
+    const bool written = file.open(QIODevice::ReadOnly)
+                         && file.readAll().contains(protectedKey->toLatin1());
+    if (!written)
+        diagnostic(u"key store: %1 could not be written"_s.arg(filePath()));
+    return written;
 }
 
 std::optional<QByteArray> KeyStore::loadStoredKey(const QString &serialNumber) const

@@ -26,6 +26,12 @@ UdpResponse parseResponse(QByteArrayView datagram)
     return response;
 }
 
+bool namesAnyDevice(const UdpResponse &reply)
+{
+    return reply.serialNumber == QStringView(kAnyDevice)
+           || reply.deviceTypeId == QStringView(kAnyDevice);
+}
+
 QByteArray encodeResponse(const UdpResponse &response)
 {
     BoundedWriter out(kMaxDatagramSize);

@@ -28,6 +28,10 @@ struct UdpResponse
 // and the result code, UnknownCodeError for a result code outside 0..3.
 UdpResponse parseResponse(QByteArrayView datagram);
 
+// A reply naming "*" as its device type or serial number. Devices always
+// name themselves, so no device sent it: whoever did may not answer for one.
+bool namesAnyDevice(const UdpResponse &reply);
+
 // The device side: a reply datagram as a device sends it (no padding; texts
 // one byte per character, as parseResponse reads them back).
 QByteArray encodeResponse(const UdpResponse &response);

@@ -68,10 +68,8 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
             const UdpResponse reply = parseResponse(datagram->data());
             if (reply.senderId != request.senderId || reply.senderCounter != request.senderCounter)
                 continue;
-            if (reply.serialNumber == QStringView(kAnyDevice)
-                || reply.deviceTypeId == QStringView(kAnyDevice)) {
+            if (namesAnyDevice(reply))
                 continue;
-            }
             auto device = std::make_shared<UdpDevice>(
                 deviceFromIdentify(reply, toIpv4Address(datagram->senderAddress()), interface));
             if (multicast)

@@ -78,7 +78,9 @@ QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> c
             // cut short the wait for the real answer.
             continue;
         }
-        if (!matches(reply, request.senderId, expectedCounter))
+        // The counter is easily guessed; a reply naming "*" would otherwise
+        // let any host on the segment answer for the device.
+        if (!matches(reply, request.senderId, expectedCounter) || namesAnyDevice(reply))
             continue;
 
         switch (reply.returnCode) {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -39,6 +40,25 @@ inline bool insideLab()
 inline QString labFile(const QString &name)
 {
     return qEnvironmentVariable("KELVARION_LAB_DIR") + u'/' + name;
+}
+
+// The namespace of lab segment 1 or 2, where a test can run a second host
+// beside the devices with "ip netns exec".
+inline QString segmentNamespace(int segment)
+{
+    return qEnvironmentVariable("KELVARION_LAB_SEGMENT_NETNS")
+        .split(u' ', Qt::SkipEmptyParts)
+        .value(segment - 1);
+}
+
+// The process id of the simulator playing a fleet (the fleet file's name
+// without extension); 0 when unknown.
+inline qint64 simulatorPid(const QString &fleet)
+{
+    QFile file(labFile(fleet + QStringLiteral(".pid")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLongLong();
 }
 
 inline void enterLab(char *argv[])

@@ -44,15 +44,21 @@ const QByteArray kOtherKey = keyFromText(u"some other key");
 const QList<QByteArray> kBlocks = {QByteArray::fromHex("01020304"), QByteArray::fromHex("FCFD00"),
                                    QByteArray::fromHex("AABB")};
 
-SimDevice makeDevice(bool guarded)
+// The device above with `extra` members in its entry.
+SimDevice makeDeviceWith(const QByteArray &extra)
 {
     QByteArray json = kDevice;
-    json.replace("%PROTECT%", guarded ? R"("protect": ["setConfig", "setDeviceSpecificConfig",
-        "getDeviceSpecificConfig", "initKeyExchange", "keyExchange", "enterBootloader"],)"
-                                      : "");
+    json.replace("%PROTECT%", extra);
     const QByteArray fleet = R"({"segment": 1, "devices": [)" + json + "]}";
     return SimDevice(parseFleet(fleet, u"unit.json"_s, QStringLiteral(KELVARION_TEST_DATA))
                          .devices.constFirst());
+}
+
+SimDevice makeDevice(bool guarded)
+{
+    return makeDeviceWith(guarded ? R"("protect": ["setConfig", "setDeviceSpecificConfig",
+        "getDeviceSpecificConfig", "initKeyExchange", "keyExchange", "enterBootloader"],)"
+                                  : "");
 }
 
 UdpRequest request(UdpOpcode opcode, const QByteArray &payload = {}, const QString &type = u"*"_s,
@@ -163,6 +169,7 @@ private Q_SLOTS:
     void bootloaderUpload();
     void bootloaderRefusals_data();
     void bootloaderRefusals();
+    void vanishesOnceMidUpload();
 };
 
 void TestSimDevice::addressing_data()
@@ -570,6 +577,33 @@ void TestSimDevice::bootloaderRefusals()
     QVERIFY2(h.reason.contains(reason), qPrintable(h.reason));
     QCOMPARE(codeOf(h), ReturnCode::error);
     QVERIFY(device.inBootloader());
+}
+
+void TestSimDevice::vanishesOnceMidUpload()
+{
+    SimDevice device = makeDeviceWith(R"("faults": {"vanishAfterBlocks": 1},)");
+    const QString bootType = u"Orvu-Hub3Bl"_s;
+    qint64 now = kStart;
+    enterBootloader(device, now);
+    const auto send = [&](UdpOpcode opcode, const QByteArray &payload = {}) {
+        return device.handle(request(opcode, payload, bootType), now).value();
+    };
+
+    QCOMPARE(codeOf(send(UdpOpcode::initUpdate)), ReturnCode::success);
+    QCOMPARE(codeOf(send(UdpOpcode::writeUpdate, blockPayload(0, kBlocks[0]))), ReturnCode::success);
+    QCOMPARE(send(UdpOpcode::writeUpdate, blockPayload(1, kBlocks[1])).outcome, u"offline"_s);
+
+    // Back in the bootloader, the broken-off upload is forgotten; the next
+    // one runs to its end without vanishing again.
+    now += device.model().restartMs;
+    QCOMPARE(reply(send(UdpOpcode::identify)).deviceTypeId, bootType);
+    QCOMPARE(send(UdpOpcode::writeUpdate, blockPayload(1, kBlocks[1])).reason,
+             u"writeUpdate before initUpdate"_s);
+    QCOMPARE(codeOf(send(UdpOpcode::initUpdate)), ReturnCode::success);
+    for (qsizetype i = 0; i < kBlocks.size(); ++i) {
+        const Handling h = send(UdpOpcode::writeUpdate, blockPayload(quint16(i), kBlocks[i]));
+        QCOMPARE(codeOf(h), i + 1 == kBlocks.size() ? ReturnCode::reboot : ReturnCode::success);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSimDevice)

@@ -1,0 +1,111 @@
+// A scan of 200 devices while a second host on the segment floods the
+// scanning sockets with junk and spoofed replies (labflooder). The devices
+// answer the address read 300 ms late (fleets/flood-200.json), so the
+// flooder's replies naming "*", sent the moment it sees each request, always
+// arrive before the real ones.
+#include "labtest.h"
+#include "transportlab.h"
+
+#include "devicelistcontroller.h"
+#include "devicerepository.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kDevices = 200;
+constexpr int kDatagrams = 100000;
+// Far above what a scan needs; the receive queues are bounded, so a flood
+// must not be able to push the process anywhere near this.
+constexpr qint64 kMemoryBoundKiB = 192 * 1024;
+
+qint64 statusKiB(const QByteArray &field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+} // namespace
+
+class TestFloodLab : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void scanUnderFlood();
+};
+
+void TestFloodLab::initTestCase()
+{
+    KELVARION_SKIP_WITHOUT_LAB();
+    QVERIFY2(!LabTest::segmentNamespace(1).isEmpty(), "the lab names no segment namespace");
+}
+
+void TestFloodLab::scanUnderFlood()
+{
+    QProcess flooder;
+    flooder.setProcessChannelMode(QProcess::SeparateChannels);
+    flooder.start(u"ip"_s, {u"netns"_s, u"exec"_s, LabTest::segmentNamespace(1),
+                            QStringLiteral(KELVARION_LABFLOODER), u"--interface"_s, u"seg"_s,
+                            u"--client"_s, u"198.18.0.1"_s, u"--count"_s,
+                            QString::number(kDatagrams)});
+    QVERIFY2(flooder.waitForStarted(), qPrintable(flooder.errorString()));
+    // The flooder learns the sockets from the wire; let it start listening.
+    QTest::qWait(300);
+
+    auto client = std::make_shared<UdpClient>();
+    client->setKeyStore(std::make_shared<MemoryKeys>());
+    DeviceRepository repository(client);
+    DeviceListController controller(repository);
+    controller.scanRequested();
+    QTRY_COMPARE_WITH_TIMEOUT(controller.state().status, DeviceListStatus::upToDate, 60000);
+
+    // It may well have finished long before the scan did.
+    if (flooder.state() != QProcess::NotRunning)
+        QVERIFY2(flooder.waitForFinished(30000), "the flooder did not finish");
+    const QString report = QString::fromUtf8(flooder.readAllStandardOutput()).trimmed();
+    QVERIFY2(flooder.exitStatus() == QProcess::NormalExit && flooder.exitCode() == 0,
+             qPrintable(report + QString::fromUtf8(flooder.readAllStandardError())));
+    QVERIFY2(report.contains(u"sent %1 datagrams"_s.arg(kDatagrams)), qPrintable(report));
+    qInfo().noquote() << report;
+
+    // Every device once, and nothing the flooder made up.
+    const DeviceList devices = controller.state().devices;
+    QStringList serials;
+    for (const auto &d : devices)
+        serials << d->serialNumber;
+    serials.sort();
+    QStringList expected;
+    for (int n = 1; n <= kDevices; ++n)
+        expected << u"FLOOD-%1"_s.arg(n, 3, 10, QChar(u'0'));
+    QCOMPARE(serials, expected);
+
+    // Each address read took the device's own answer, not a spoofed one.
+    for (const auto &d : devices) {
+        QVERIFY2(d->deviceType == u"Orvu-Tile"_s && d->version == u"1.0.7"_s,
+                 qPrintable(d->serialNumber));
+        QVERIFY2(d->networkAddress, qPrintable(d->serialNumber + u" has no network address"_s));
+        QVERIFY2(d->networkAddress->ipAddress == d->identifyFrom,
+                 qPrintable(d->serialNumber + u" took the address "_s
+                            + d->networkAddress->ipAddress.toString()));
+        QVERIFY(d->sameSubnet);
+    }
+
+    const qint64 peak = statusKiB("VmHWM");
+    qInfo("peak resident memory (VmHWM): %lld KiB", peak);
+    QVERIFY(peak > 0);
+    QVERIFY2(peak < kMemoryBoundKiB, qPrintable(u"peak resident memory %1 KiB"_s.arg(peak)));
+}
+
+KELVARION_LAB_TEST_MAIN(TestFloodLab)
+#include "tst_flood_lab.moc"
