@@ -37,7 +37,8 @@ QCoro::Task<SecretVault::Secret> QtKeychainVault::readSecret(QString name)
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(name);
     QPointer<QKeychain::ReadPasswordJob> alive(job);
-    if (!co_await finishes(job, m_timeout) || !alive) {
+    const bool finished = co_await finishes(job, m_timeout);
+    if (!finished || !alive) {
         diagnostic(u"key store: the secret service did not answer"_s);
         co_return Secret{Status::unavailable, {}};
     }
@@ -58,7 +59,8 @@ QCoro::Task<bool> QtKeychainVault::writeSecret(QString name, QByteArray data)
     job->setKey(name);
     job->setBinaryData(data);
     QPointer<QKeychain::WritePasswordJob> alive(job);
-    if (!co_await finishes(job, m_timeout) || !alive) {
+    const bool finished = co_await finishes(job, m_timeout);
+    if (!finished || !alive) {
         diagnostic(u"key store: the secret service did not answer"_s);
         co_return false;
     }

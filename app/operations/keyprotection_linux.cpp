@@ -230,7 +230,8 @@ QCoro::Task<std::optional<QByteArray>> masterKeyFromVault(std::shared_ptr<Secret
         diagnostic(u"key store: the secret service holds a malformed master key; replacing it"_s);
     }
 
-    if (!co_await vault->writeSecret(kMasterKeySecret, candidate))
+    const bool written = co_await vault->writeSecret(kMasterKeySecret, candidate);
+    if (!written)
         co_return std::nullopt;
     const SecretVault::Secret readBack = co_await vault->readSecret(kMasterKeySecret);
     if (readBack.status != SecretVault::Status::found || readBack.data != candidate) {
