@@ -18,6 +18,15 @@ bool matches(const UdpResponse &reply, quint32 senderId, qint8 counter)
     return reply.senderId && reply.senderCounter && *reply.senderId == (senderId & 0xFFFFFF)
            && *reply.senderCounter == counter;
 }
+
+// The device asked always names itself in its answer. The sender id and
+// counter alone are easily guessed, and a socket's port is soon reused by
+// the next exchange, so a reply naming any device ("*") or another serial
+// number is someone else's, late or forged.
+bool namesTheDevice(const UdpResponse &reply, const UdpRequest &request)
+{
+    return !namesAnyDevice(reply) && reply.serialNumber == request.serialNumber;
+}
 } // namespace
 
 Route chooseRoute(const UdpDevice &device, UdpOpcode opcode)
@@ -78,9 +87,7 @@ QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> c
             // cut short the wait for the real answer.
             continue;
         }
-        // The counter is easily guessed; a reply naming "*" would otherwise
-        // let any host on the segment answer for the device.
-        if (!matches(reply, request.senderId, expectedCounter) || namesAnyDevice(reply))
+        if (!matches(reply, request.senderId, expectedCounter) || !namesTheDevice(reply, request))
             continue;
 
         switch (reply.returnCode) {

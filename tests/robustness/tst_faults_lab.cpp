@@ -149,6 +149,7 @@ void TestFaultsLab::oddRepliesEndWithinTheLimit()
     } catch (const std::exception &e) {
         QFAIL(e.what());
     }
+    qInfo("exchange ended after %lld ms", clock.elapsed());
     QVERIFY2(clock.elapsed() < kLimitMs, qPrintable(u"took %1 ms"_s.arg(clock.elapsed())));
     QCOMPARE(reply.has_value(), answered);
     if (reply)
@@ -175,6 +176,7 @@ void TestFaultsLab::deviceVanishesMidUpload()
     // Blocks 0 to 4 went through; block 5 met silence and ended the upload.
     QCOMPARE(values, (QList<int>{1, 2, 5, 6, 7, 9, 10, 15, 20, 25, 30, 35, -1}));
     const qint64 silentFor = failed.last().atMs - failed[failed.size() - 2].atMs;
+    qInfo("failure reported %lld ms after the unanswered block was sent", silentFor);
     QVERIFY2(silentFor < kLimitMs, qPrintable(u"failure reported after %1 ms"_s.arg(silentFor)));
     QCOMPARE(device->deviceType, u"Orvu-Hub3Bl"_s);
 

@@ -1,8 +1,9 @@
 // A scan of 200 devices while a second host on the segment floods the
 // scanning sockets with junk and spoofed replies (labflooder). The devices
 // answer the address read 300 ms late (fleets/flood-200.json), so the
-// flooder's replies naming "*", sent the moment it sees each request, always
-// arrive before the real ones.
+// flooder's replies with the right sender id and counter, naming "*" or
+// another device and sent the moment it sees each request, always arrive
+// before the real ones.
 #include "labtest.h"
 #include "transportlab.h"
 

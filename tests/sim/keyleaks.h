@@ -24,11 +24,13 @@ inline QStringList findIn(const QByteArray &data, const QList<Secret> &secrets)
 {
     QStringList found;
     for (const Secret &secret : secrets) {
-        const QByteArray hex = secret.key.toHex();
-        if (!secret.key.isEmpty() && data.contains(secret.key))
-            found << secret.name + QStringLiteral(" as raw bytes");
-        if (data.contains(hex) || data.contains(hex.toUpper()))
-            found << secret.name + QStringLiteral(" as hexadecimal digits");
+        if (!secret.key.isEmpty()) {
+            const QByteArray hex = secret.key.toHex();
+            if (data.contains(secret.key))
+                found << secret.name + QStringLiteral(" as raw bytes");
+            if (data.contains(hex) || data.contains(hex.toUpper()))
+                found << secret.name + QStringLiteral(" as hexadecimal digits");
+        }
         if (!secret.text.isEmpty() && data.contains(secret.text))
             found << secret.name + QStringLiteral(" as the text it was made from");
     }
