@@ -70,7 +70,9 @@ QStringList serialsOf(const DeviceList &devices)
 DeviceList scan(DeviceListController &controller)
 {
     controller.scanRequested();
-    QTest::qWaitFor([&] { return controller.state().status == DeviceListStatus::upToDate; }, kScanMs);
+    // A scan that never settles shows up as missing devices in the caller's comparison.
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&] { return controller.state().status == DeviceListStatus::upToDate; }, kScanMs);
     return controller.state().devices;
 }
 } // namespace
