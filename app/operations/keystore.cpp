@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
@@ -52,6 +53,54 @@ std::optional<QByteArray> keyFromByteTexts(const QStringList &texts, QString *pr
         return std::nullopt;
     }
     return key;
+}
+
+// True when the ini reader would run this line on into the next ones: a
+// quote that is never closed, or a backslash escaping the line's end. The
+// reader skips from a quote to the next one and lets a backslash take the
+// character after it, newline included.
+bool runsIntoNextLine(QByteArrayView line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\') {
+            if (++i == line.size())
+                return true;
+        } else if (line[i] == '"') {
+            const qsizetype close = line.indexOf('"', i + 1);
+            if (close < 0)
+                return true;
+            i = close;
+        }
+    }
+    return false;
+}
+
+// One damaged line must not take the entries after it along, in the reading
+// and then for good in the next write. Such lines are dropped from the file
+// before it is read; their own entries could not be read anyway.
+void dropRunawayLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = file.readAll();
+    file.close();
+
+    QList<QByteArray> lines = text.split('\n');
+    const qsizetype dropped = lines.removeIf([](const QByteArray &line) {
+        return runsIntoNextLine(line.endsWith('\r') ? QByteArrayView(line).chopped(1) : line);
+    });
+    if (dropped == 0)
+        return;
+    const QByteArray kept = lines.join('\n');
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit()) {
+        diagnostic(u"key store: %1 holds damaged lines and could not be repaired"_s.arg(path));
+        return;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    diagnostic(u"key store: %1 damaged line(s) dropped from %2"_s.arg(dropped).arg(path));
 }
 
 } // namespace
@@ -170,6 +219,7 @@ void KeyStore::loadEntries()
         }
     }
 
+    dropRunawayLines(path);
     m_file = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (m_file->status() != QSettings::NoError)
         diagnostic(u"key store: %1 could not be read completely"_s.arg(path));

@@ -211,6 +211,8 @@ enum class Damage
     lineWithoutValue,
     cutInsideLastEntry,
     duplicateEntry,
+    unclosedQuote,
+    continuedLine,
 };
 
 } // namespace
@@ -276,6 +278,11 @@ void TestKeyStoreFaults::damagedFile_data()
         << Damage::cutInsideLastEntry << QStringList{u"GW-0001"_s, u"GW-0002"_s};
     QTest::newRow("an entry twice, the second damaged")
         << Damage::duplicateEntry << QStringList{u"GW-0001"_s, u"GW-0003"_s};
+    // The ini reader runs a quoted value, or a line ending in a backslash,
+    // on into the lines after it.
+    const QStringList withoutSecond{u"GW-0001"_s, u"GW-0003"_s};
+    QTest::newRow("a value with an unclosed quote") << Damage::unclosedQuote << withoutSecond;
+    QTest::newRow("a line ending in a backslash") << Damage::continuedLine << withoutSecond;
 }
 
 void TestKeyStoreFaults::damagedFile()
@@ -302,6 +309,12 @@ void TestKeyStoreFaults::damagedFile()
         break;
     case Damage::duplicateEntry:
         text.append("GW-0002=v1:AAAA\n");
+        break;
+    case Damage::unclosedQuote:
+        text.insert(second + qsizetype(strlen("GW-0002=")), '"');
+        break;
+    case Damage::continuedLine:
+        text.insert(text.indexOf('\n', second), '\\');
         break;
     }
     writeAll(ini, text);
