@@ -64,8 +64,10 @@ std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, int ttl)
     // Device traffic never goes through a proxy, and asking the system for
     // one per socket costs more than the whole exchange.
     socket->setProxy(QNetworkProxy::NoProxy);
-    if (!socket->bind(toHostAddress(local), 0,
-                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    // No address reuse: with it, the system may hand the same free port to
+    // two sockets on one address, and the replies for one of them then land
+    // on the other. Sockets on port 0 never need to share an address anyway.
+    if (!socket->bind(toHostAddress(local), 0, QUdpSocket::DontShareAddress)) {
         throw SocketError("cannot bind a UDP socket to " + local.toString().toStdString() + ": "
                           + socket->errorString().toStdString());
     }
