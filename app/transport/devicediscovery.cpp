@@ -1,6 +1,7 @@
 #include "devicediscovery.h"
 
 #include "diagnostics.h"
+#include "exchangeslots.h"
 #include "networkaddress.h"
 #include "networkinterfaces.h"
 #include "protocolconstants.h"
@@ -11,11 +12,18 @@
 
 namespace {
 constexpr int kAddressReadAttempts = 2;
+// Address reads of one scan in flight at once. They go out by broadcast, so
+// every device of a segment receives each one; thousands at once overflow
+// the devices' receive buffers, and each lost request costs a 4-second
+// retry. 64 keep the round trips busy while a burst stays small.
+constexpr int kAddressReadSlots = 64;
 
 QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
                                  std::shared_ptr<DeviceStream> stream, DevicePtr device)
 {
-    if (device->networkAddress)
+    // A read that waited for its turn past the end of its scan has no list
+    // left to complete.
+    if (device->networkAddress || stream->isClosed())
         co_return;
     for (int attempt = 0; attempt < kAddressReadAttempts; ++attempt) {
         try {
@@ -36,6 +44,7 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
 }
 
 QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<DeviceStream> stream,
+                        std::shared_ptr<ExchangeSlots> addressReads,
                         NetworkInterfaceInfo interface, bool multicast, UdpRequest request)
 {
     std::unique_ptr<DatagramReceiver> receiver;
@@ -78,7 +87,10 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
                 device->reachableByMulticast = true;
             else
                 device->reachableByBroadcast = true;
-            readNetworkAddress(client, stream, device);
+            const auto read = [client, stream, device] {
+                return readNetworkAddress(client, stream, device);
+            };
+            addressReads->run(read);
             stream->add(device);
         } catch (const ProtocolError &) {
             // Whoever sent it, one unreadable datagram must not hide the
@@ -114,14 +126,15 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
     identify.serialNumber = QString::fromUtf16(kAnyDevice);
     identify.opcode = UdpOpcode::identify;
 
+    const auto addressReads = ExchangeSlots::create(kAddressReadSlots);
     identify.senderId = m_client->senderId();
     for (const auto &interface : usableInterfaces())
-        runSearch(m_client, m_stream, interface, false, identify);
+        runSearch(m_client, m_stream, addressReads, interface, false, identify);
 
     identify.senderCounter = static_cast<qint8>(m_client->scanIndex() + 1);
     for (const auto &interface : usableInterfaces()) {
         identify.senderId = m_client->takeMulticastSenderId();
-        runSearch(m_client, m_stream, interface, true, identify);
+        runSearch(m_client, m_stream, addressReads, interface, true, identify);
     }
 }
 
