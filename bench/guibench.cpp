@@ -39,6 +39,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,8 +107,18 @@ protected:
     }
 };
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The longest gap between two turns of the event loop, measured by a timer
 // due every millisecond (a gap beyond that is time the loop was busy).
+// On a shared machine a gap also holds time the thread waited for a core;
+// the CPU time the loop's thread spent within the gap does not, so that is
+// the figure that belongs to the application.
 class StallWatch : public QObject
 {
 public:
@@ -117,8 +128,11 @@ public:
         m_tick.setInterval(1);
         connect(&m_tick, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const double cpu = threadCpuMs();
             m_longest = std::max(m_longest, now - m_last);
+            m_longestCpuMs = std::max(m_longestCpuMs, cpu - m_lastCpuMs);
             m_last = now;
+            m_lastCpuMs = cpu;
         });
     }
     void start()
@@ -126,15 +140,20 @@ public:
         m_clock.start();
         m_last = 0;
         m_longest = 0;
+        m_lastCpuMs = threadCpuMs();
+        m_longestCpuMs = 0;
         m_tick.start();
     }
     double longestMs() const { return m_longest / 1e6; }
+    double longestCpuMs() const { return m_longestCpuMs; }
 
 private:
     QTimer m_tick;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    double m_lastCpuMs = 0;
+    double m_longestCpuMs = 0;
 };
 
 struct Screen
@@ -213,6 +232,8 @@ int benchFilter(int count)
                 "ms; of which handling the edit median %.2f ms\n",
                 count, painted.size(), painted[painted.size() / 2], painted.back(),
                 handled[handled.size() / 2]);
+    std::printf("figure gui.filter.median_ms %.2f\n", painted[painted.size() / 2]);
+    std::printf("figure gui.filter.worst_ms %.2f\n", painted.back());
     return 0;
 }
 
@@ -238,9 +259,11 @@ int benchStream(int count)
     while (feed.isActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::processEvents();
-    std::printf("stream: %d lists, %.0f ms in all, longest stall %.2f ms, %lld rows shown\n", count,
-                total.nsecsElapsed() / 1e6, stalls.longestMs(),
+    std::printf("stream: %d lists, %.0f ms in all, longest stall %.2f ms (%.2f ms CPU), %lld rows "
+                "shown\n",
+                count, total.nsecsElapsed() / 1e6, stalls.longestMs(), stalls.longestCpuMs(),
                 qlonglong(s.screen->deviceList()->listView()->model()->rowCount()));
+    std::printf("figure gui.stream.stall_cpu_ms %.2f\n", stalls.longestCpuMs());
     return 0;
 }
 
@@ -285,6 +308,7 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
     while (painted.paints == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double firstFrameMs = sinceMain.nsecsElapsed() / 1e6;
+    const long firstFrameKb = residentKb();
 
     stalls.start();
     const double cpuBefore = cpuSeconds();
@@ -298,14 +322,25 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
             listedMs = scan.nsecsElapsed() / 1e6;
     }
     const double stallMs = stalls.longestMs();
+    const double stallCpuMs = stalls.longestCpuMs();
     const double scanCpu = cpuSeconds() - cpuBefore;
     QCoreApplication::processEvents();
-    std::printf("startup: first frame %.0f ms after main\n", firstFrameMs);
-    std::printf("scan: %lld devices listed, all %d after %.0f ms, longest stall %.2f ms, "
-                "%.2f s CPU (with the 4 s quiet end)\n",
-                qlonglong(devices.state().devices.size()), expected, listedMs, stallMs, scanCpu);
-    std::printf("memory: %ld kB resident after the first scan\n", residentKb());
-    return 0;
+    const long afterScanKb = residentKb();
+    std::printf("startup: first frame %.0f ms after main, %ld kB resident then\n", firstFrameMs,
+                firstFrameKb);
+    std::printf("scan: %lld devices listed, all %d after %.0f ms, longest stall %.2f ms "
+                "(%.2f ms CPU), %.2f s CPU (with the 4 s quiet end)\n",
+                qlonglong(devices.state().devices.size()), expected, listedMs, stallMs, stallCpuMs,
+                scanCpu);
+    std::printf("memory: %ld kB resident after the first scan\n", afterScanKb);
+    std::printf("figure gui.startup.first_frame_ms %.0f\n", firstFrameMs);
+    std::printf("figure gui.startup.first_frame_mb %.1f\n", double(firstFrameKb) / 1024.0);
+    std::printf("figure gui.startup.after_scan_mb %.1f\n", double(afterScanKb) / 1024.0);
+    std::printf("figure gui.scan.growth_mb %.1f\n", double(afterScanKb - firstFrameKb) / 1024.0);
+    std::printf("figure gui.scan.stall_ms %.2f\n", stallMs);
+    std::printf("figure gui.scan.stall_cpu_ms %.2f\n", stallCpuMs);
+    std::printf("figure gui.scan.listed_ms %.0f\n", listedMs);
+    return devices.state().devices.size() >= expected ? 0 : 1;
 }
 
 } // namespace
