@@ -10,6 +10,8 @@
 #include "socketerror.h"
 #include "udpendpoint.h"
 
+#include <QElapsedTimer>
+
 namespace {
 constexpr int kAddressReadAttempts = 2;
 // Address reads of one scan in flight at once. They go out by broadcast, so
@@ -17,6 +19,9 @@ constexpr int kAddressReadAttempts = 2;
 // the devices' receive buffers, and each lost request costs a 4-second
 // retry. 64 keep the round trips busy while a burst stays small.
 constexpr int kAddressReadSlots = 64;
+// How long one search works through queued answers before the event loop
+// gets a turn: well inside a 16 ms frame, with room for the paint.
+constexpr std::chrono::milliseconds kAnswerSlice{4};
 
 QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
                                  std::shared_ptr<DeviceStream> stream, DevicePtr device)
@@ -67,10 +72,15 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
         co_return;
     }
 
+    QElapsedTimer turn;
+    turn.start();
     for (;;) {
+        const bool waits = !receiver->hasQueued();
         const auto datagram = co_await receiver->receive(deadline);
         if (!datagram)
             break;
+        if (waits)
+            turn.restart();
         if (stream->isClosed())
             break;
         try {
@@ -96,6 +106,13 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
             // Whoever sent it, one unreadable datagram must not hide the
             // answers queued behind it.
             continue;
+        }
+        // Every answer publishes a new list that the screen lays out; a
+        // burst of hundreds handled in one go would freeze the window, and
+        // one per turn would repaint it hundreds of times.
+        if (receiver->hasQueued() && turn.hasExpired(kAnswerSlice.count())) {
+            co_await receiver->nextTurn();
+            turn.restart();
         }
     }
 }

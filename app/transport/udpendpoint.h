@@ -53,8 +53,17 @@ public:
     // a time; the receiver must outlive the wait (the caller owns both).
     QCoro::Task<std::optional<QNetworkDatagram>> receive(QDeadlineTimer deadline);
 
+    bool hasQueued() const { return !m_queue.empty(); }
+
+    // Resumes the caller on the event loop's next turn. A caller that works
+    // through a burst of queued datagrams one per turn lets the loop paint
+    // and serve the other sockets in between, instead of holding it for the
+    // whole burst.
+    QCoro::Task<> nextTurn();
+
 private:
     struct Wait;
+    struct Turn;
 
     void drain();
     void wake();
