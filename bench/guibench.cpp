@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,11 +61,7 @@ public:
     void filterChanged(const QString &text)
     {
         state.filterText = text;
-        state.filteredDevices.clear();
-        for (const auto &device : std::as_const(state.devices)) {
-            if (deviceMatchesFilter(*device, text))
-                state.filteredDevices.append(device);
-        }
+        state.filteredDevices = filterDevices(state.devices, text);
         Q_EMIT stateChanged(state);
     }
 
@@ -114,6 +111,70 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Names the slowest single event the loop handed out (by the thread's CPU
+// time, nested deliveries counted in the outer one), to tell what a stall
+// was made of.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_watching)
+            return QApplication::notify(receiver, event);
+        // The receiver may be gone afterwards (a deferred delete).
+        const QString what = QStringLiteral("%1 to %2")
+                                 .arg(int(event->type()))
+                                 .arg(QString::fromLatin1(receiver->metaObject()->className()));
+        ++m_depth;
+        const double before = threadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        const double spent = threadCpuMs() - before;
+        --m_depth;
+        auto &entry = m_turn[what];
+        entry.first += 1;
+        entry.second += spent;
+        if (spent > m_slowestMs) {
+            m_slowestMs = spent;
+            m_slowest = what;
+        }
+        return handled;
+    }
+
+    // Called at every turn of the loop; keeps what the longest turn held.
+    void turnEnded(bool longest)
+    {
+        if (longest && m_watching)
+            m_longestTurn = m_turn;
+        m_turn.clear();
+    }
+    QString longestTurn() const
+    {
+        QString text;
+        for (auto it = m_longestTurn.cbegin(); it != m_longestTurn.cend(); ++it) {
+            if (it->second >= 0.5)
+                text += u"  %1 x event type %2: %3 ms\n"_s.arg(it->first).arg(it.key()).arg(it->second, 0, 'f', 2);
+        }
+        return text;
+    }
+
+    void watch()
+    {
+        m_watching = true;
+        m_slowestMs = 0;
+    }
+    QString slowest() const { return u"%1 ms CPU: event type %2"_s.arg(m_slowestMs, 0, 'f', 2).arg(m_slowest); }
+
+private:
+    QMap<QString, QPair<int, double>> m_turn;
+    QMap<QString, QPair<int, double>> m_longestTurn;
+    int m_depth = 0;
+    bool m_watching = false;
+    double m_slowestMs = 0;
+    QString m_slowest;
+};
+
 // The longest gap between two turns of the event loop, measured by a timer
 // due every millisecond (a gap beyond that is time the loop was busy).
 // On a shared machine a gap also holds time the thread waited for a core;
@@ -130,7 +191,12 @@ public:
             const qint64 now = m_clock.nsecsElapsed();
             const double cpu = threadCpuMs();
             m_longest = std::max(m_longest, now - m_last);
-            m_longestCpuMs = std::max(m_longestCpuMs, cpu - m_lastCpuMs);
+            const bool longest = cpu - m_lastCpuMs > m_longestCpuMs;
+            if (longest) {
+                m_longestCpuMs = cpu - m_lastCpuMs;
+                m_longestCpuEndMs = now / 1e6;
+            }
+            static_cast<TimedApplication *>(qApp)->turnEnded(longest);
             m_last = now;
             m_lastCpuMs = cpu;
         });
@@ -142,10 +208,13 @@ public:
         m_longest = 0;
         m_lastCpuMs = threadCpuMs();
         m_longestCpuMs = 0;
+        m_longestCpuEndMs = 0;
         m_tick.start();
     }
     double longestMs() const { return m_longest / 1e6; }
     double longestCpuMs() const { return m_longestCpuMs; }
+    // When the longest stall by CPU time ended, in ms from start().
+    double longestCpuEndMs() const { return m_longestCpuEndMs; }
 
 private:
     QTimer m_tick;
@@ -154,6 +223,7 @@ private:
     qint64 m_longest = 0;
     double m_lastCpuMs = 0;
     double m_longestCpuMs = 0;
+    double m_longestCpuEndMs = 0;
 };
 
 struct Screen
@@ -311,6 +381,7 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
     const long firstFrameKb = residentKb();
 
     stalls.start();
+    static_cast<TimedApplication *>(qApp)->watch();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer scan;
     scan.start();
@@ -329,10 +400,14 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
     std::printf("startup: first frame %.0f ms after main, %ld kB resident then\n", firstFrameMs,
                 firstFrameKb);
     std::printf("scan: %lld devices listed, all %d after %.0f ms, longest stall %.2f ms "
-                "(%.2f ms CPU), %.2f s CPU (with the 4 s quiet end)\n",
+                "(%.2f ms CPU, ending %.0f ms into the scan), %.2f s CPU (with the 4 s quiet end)\n",
                 qlonglong(devices.state().devices.size()), expected, listedMs, stallMs, stallCpuMs,
-                scanCpu);
+                stalls.longestCpuEndMs(), scanCpu);
     std::printf("memory: %ld kB resident after the first scan\n", afterScanKb);
+    std::printf("slowest event during the scan: %s\n",
+                qPrintable(static_cast<TimedApplication *>(qApp)->slowest()));
+    std::printf("the longest turn held:\n%s",
+                qPrintable(static_cast<TimedApplication *>(qApp)->longestTurn()));
     std::printf("figure gui.startup.first_frame_ms %.0f\n", firstFrameMs);
     std::printf("figure gui.startup.first_frame_mb %.1f\n", double(firstFrameKb) / 1024.0);
     std::printf("figure gui.startup.after_scan_mb %.1f\n", double(afterScanKb) / 1024.0);
@@ -349,7 +424,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("filter");
     const int count = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
     if (mode == "filter")
