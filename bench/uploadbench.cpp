@@ -10,6 +10,7 @@
 // real upload runs with its fixed 5-second bootloader wait. Prints both, their
 // ratio with the wait taken out, and peak memory.
 #include "devicerepository.h"
+#include "firmwarefile.h"
 #include "firmwareupload.h"
 #include "protocolconstants.h"
 #include "udprequest.h"
@@ -266,6 +267,13 @@ int main(int argc, char *argv[])
 
     std::printf("image: %lld blocks of %lld bytes (%lld KiB)\n", qlonglong(kBlocks),
                 qlonglong(kBlockSize), qlonglong(kBlocks * kBlockSize / 1024));
+    // The upload reads the file between its announcement and the first
+    // block; that time is in the upload and not in the bound.
+    QElapsedTimer reading;
+    reading.start();
+    const qsizetype readBlocks = loadFirmwareFile(file).size();
+    const double readMs = reading.nsecsElapsed() / 1e6;
+    std::printf("reading the file: %.1f ms (%lld blocks)\n", readMs, qlonglong(readBlocks));
     std::printf("%-6s %10s %12s %12s %14s %12s\n", "round", "bound s", "upload s", "blocks s",
                 "upload-5s / b", "blocks / b");
     std::vector<double> ratios;
@@ -299,6 +307,7 @@ int main(int argc, char *argv[])
     std::printf("peak RSS: %ld KiB before the first upload, %ld KiB at the end\n", rssBeforeUploads,
                 peakRssKb());
     std::printf("figure upload.ratio %.2f\n", ratios[ratios.size() / 2]);
+    std::printf("figure upload.file_read_ms %.1f\n", readMs);
     std::printf("figure upload.ratio_best %.2f\n", ratios.front());
     std::sort(bounds.begin(), bounds.end());
     std::printf("figure upload.bound_s %.3f\n", bounds[bounds.size() / 2]);
