@@ -269,11 +269,16 @@ int main(int argc, char *argv[])
                 qlonglong(kBlockSize), qlonglong(kBlocks * kBlockSize / 1024));
     // The upload reads the file between its announcement and the first
     // block; that time is in the upload and not in the bound.
-    QElapsedTimer reading;
-    reading.start();
-    const qsizetype readBlocks = loadFirmwareFile(file).size();
-    const double readMs = reading.nsecsElapsed() / 1e6;
-    std::printf("reading the file: %.1f ms (%lld blocks)\n", readMs, qlonglong(readBlocks));
+    double readMs = 1e9;
+    qsizetype readBlocks = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer reading;
+        reading.start();
+        readBlocks = loadFirmwareFile(file).size();
+        readMs = std::min(readMs, reading.nsecsElapsed() / 1e6);
+    }
+    std::printf("reading the file: %.1f ms, best of 3 (%lld blocks)\n", readMs,
+                qlonglong(readBlocks));
     std::printf("%-6s %10s %12s %12s %14s %12s\n", "round", "bound s", "upload s", "blocks s",
                 "upload-5s / b", "blocks / b");
     std::vector<double> ratios;
