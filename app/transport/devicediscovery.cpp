@@ -24,7 +24,8 @@ constexpr int kAddressReadSlots = 64;
 constexpr std::chrono::milliseconds kAnswerSlice{4};
 
 QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
-                                 std::shared_ptr<DeviceStream> stream, DevicePtr device)
+                                 std::shared_ptr<DeviceStream> stream, DevicePtr device,
+                                 std::shared_ptr<RequestChannel> channel)
 {
     // A read that waited for its turn past the end of its scan has no list
     // left to complete.
@@ -34,7 +35,7 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
         try {
             const UdpRequest request = requestFor(*client, *device, UdpOpcode::getNetworkAddress,
                                                   {}, client->readSenderId());
-            const auto reply = co_await sendRequest(client, device, request);
+            const auto reply = co_await sendRequest(client, device, request, {}, channel);
             if (!reply)
                 continue;
             device->networkAddress = networkAddressFromPayload(reply->payload);
@@ -97,8 +98,8 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
                 device->reachableByMulticast = true;
             else
                 device->reachableByBroadcast = true;
-            const auto read = [client, stream, device] {
-                return readNetworkAddress(client, stream, device);
+            const auto read = [client, stream, device](std::shared_ptr<RequestChannel> channel) {
+                return readNetworkAddress(client, stream, device, std::move(channel));
             };
             addressReads->run(read);
             stream->add(device);

@@ -1,6 +1,7 @@
 #include "exchangeslots.h"
 
 #include "diagnostics.h"
+#include "requestexchange.h"
 
 #include <exception>
 
@@ -21,11 +22,12 @@ void ExchangeSlots::run(Job job)
 // One slot: takes jobs from the queue until it is empty.
 QCoro::Task<> ExchangeSlots::serve(std::shared_ptr<ExchangeSlots> self)
 {
+    const auto channel = std::make_shared<RequestChannel>();
     while (!self->m_queue.empty()) {
         const Job job = std::move(self->m_queue.front());
         self->m_queue.pop_front();
         try {
-            co_await job();
+            co_await job(channel);
         } catch (const std::exception &e) {
             // One failed job must not take its slot, and the jobs queued
             // behind it, down with it.

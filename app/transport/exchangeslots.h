@@ -6,13 +6,17 @@
 #include <functional>
 #include <memory>
 
+class RequestChannel;
+
 // Runs at most a fixed number of jobs at once; the others wait their turn
 // in the order they came. A job is a coroutine that ends by its own
-// timeout, so a waiting job waits at most for the ones ahead of it.
+// timeout, so a waiting job waits at most for the ones ahead of it. Each
+// slot hands its jobs one request channel, so a slot's exchanges share one
+// socket instead of opening one each.
 class ExchangeSlots : public std::enable_shared_from_this<ExchangeSlots>
 {
 public:
-    using Job = std::function<QCoro::Task<>()>;
+    using Job = std::function<QCoro::Task<>(std::shared_ptr<RequestChannel>)>;
 
     // Made shared only: the running jobs keep the queue alive.
     static std::shared_ptr<ExchangeSlots> create(int slots);
