@@ -33,12 +33,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,11 +61,7 @@ public:
     void filterChanged(const QString &text)
     {
         state.filterText = text;
-        state.filteredDevices.clear();
-        for (const auto &device : std::as_const(state.devices)) {
-            if (deviceMatchesFilter(*device, text))
-                state.filteredDevices.append(device);
-        }
+        state.filteredDevices = filterDevices(state.devices, text);
         Q_EMIT stateChanged(state);
     }
 
@@ -106,8 +104,82 @@ protected:
     }
 };
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Names the slowest single event the loop handed out (by the thread's CPU
+// time, nested deliveries counted in the outer one), to tell what a stall
+// was made of.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_watching)
+            return QApplication::notify(receiver, event);
+        // The receiver may be gone afterwards (a deferred delete).
+        const QString what = QStringLiteral("%1 to %2")
+                                 .arg(int(event->type()))
+                                 .arg(QString::fromLatin1(receiver->metaObject()->className()));
+        ++m_depth;
+        const double before = threadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        const double spent = threadCpuMs() - before;
+        --m_depth;
+        auto &entry = m_turn[what];
+        entry.first += 1;
+        entry.second += spent;
+        if (spent > m_slowestMs) {
+            m_slowestMs = spent;
+            m_slowest = what;
+        }
+        return handled;
+    }
+
+    // Called at every turn of the loop; keeps what the longest turn held.
+    void turnEnded(bool longest)
+    {
+        if (longest && m_watching)
+            m_longestTurn = m_turn;
+        m_turn.clear();
+    }
+    QString longestTurn() const
+    {
+        QString text;
+        for (auto it = m_longestTurn.cbegin(); it != m_longestTurn.cend(); ++it) {
+            if (it->second >= 0.5)
+                text += u"  %1 x event type %2: %3 ms\n"_s.arg(it->first).arg(it.key()).arg(it->second, 0, 'f', 2);
+        }
+        return text;
+    }
+
+    void watch()
+    {
+        m_watching = true;
+        m_slowestMs = 0;
+    }
+    QString slowest() const { return u"%1 ms CPU: event type %2"_s.arg(m_slowestMs, 0, 'f', 2).arg(m_slowest); }
+
+private:
+    QMap<QString, QPair<int, double>> m_turn;
+    QMap<QString, QPair<int, double>> m_longestTurn;
+    int m_depth = 0;
+    bool m_watching = false;
+    double m_slowestMs = 0;
+    QString m_slowest;
+};
+
 // The longest gap between two turns of the event loop, measured by a timer
 // due every millisecond (a gap beyond that is time the loop was busy).
+// On a shared machine a gap also holds time the thread waited for a core;
+// the CPU time the loop's thread spent within the gap does not, so that is
+// the figure that belongs to the application.
 class StallWatch : public QObject
 {
 public:
@@ -117,8 +189,16 @@ public:
         m_tick.setInterval(1);
         connect(&m_tick, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const double cpu = threadCpuMs();
             m_longest = std::max(m_longest, now - m_last);
+            const bool longest = cpu - m_lastCpuMs > m_longestCpuMs;
+            if (longest) {
+                m_longestCpuMs = cpu - m_lastCpuMs;
+                m_longestCpuEndMs = now / 1e6;
+            }
+            static_cast<TimedApplication *>(qApp)->turnEnded(longest);
             m_last = now;
+            m_lastCpuMs = cpu;
         });
     }
     void start()
@@ -126,15 +206,24 @@ public:
         m_clock.start();
         m_last = 0;
         m_longest = 0;
+        m_lastCpuMs = threadCpuMs();
+        m_longestCpuMs = 0;
+        m_longestCpuEndMs = 0;
         m_tick.start();
     }
     double longestMs() const { return m_longest / 1e6; }
+    double longestCpuMs() const { return m_longestCpuMs; }
+    // When the longest stall by CPU time ended, in ms from start().
+    double longestCpuEndMs() const { return m_longestCpuEndMs; }
 
 private:
     QTimer m_tick;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    double m_lastCpuMs = 0;
+    double m_longestCpuMs = 0;
+    double m_longestCpuEndMs = 0;
 };
 
 struct Screen
@@ -213,6 +302,8 @@ int benchFilter(int count)
                 "ms; of which handling the edit median %.2f ms\n",
                 count, painted.size(), painted[painted.size() / 2], painted.back(),
                 handled[handled.size() / 2]);
+    std::printf("figure gui.filter.median_ms %.2f\n", painted[painted.size() / 2]);
+    std::printf("figure gui.filter.worst_ms %.2f\n", painted.back());
     return 0;
 }
 
@@ -238,9 +329,11 @@ int benchStream(int count)
     while (feed.isActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::processEvents();
-    std::printf("stream: %d lists, %.0f ms in all, longest stall %.2f ms, %lld rows shown\n", count,
-                total.nsecsElapsed() / 1e6, stalls.longestMs(),
+    std::printf("stream: %d lists, %.0f ms in all, longest stall %.2f ms (%.2f ms CPU), %lld rows "
+                "shown\n",
+                count, total.nsecsElapsed() / 1e6, stalls.longestMs(), stalls.longestCpuMs(),
                 qlonglong(s.screen->deviceList()->listView()->model()->rowCount()));
+    std::printf("figure gui.stream.stall_cpu_ms %.2f\n", stalls.longestCpuMs());
     return 0;
 }
 
@@ -285,8 +378,10 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
     while (painted.paints == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double firstFrameMs = sinceMain.nsecsElapsed() / 1e6;
+    const long firstFrameKb = residentKb();
 
     stalls.start();
+    static_cast<TimedApplication *>(qApp)->watch();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer scan;
     scan.start();
@@ -298,14 +393,29 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
             listedMs = scan.nsecsElapsed() / 1e6;
     }
     const double stallMs = stalls.longestMs();
+    const double stallCpuMs = stalls.longestCpuMs();
     const double scanCpu = cpuSeconds() - cpuBefore;
     QCoreApplication::processEvents();
-    std::printf("startup: first frame %.0f ms after main\n", firstFrameMs);
-    std::printf("scan: %lld devices listed, all %d after %.0f ms, longest stall %.2f ms, "
-                "%.2f s CPU (with the 4 s quiet end)\n",
-                qlonglong(devices.state().devices.size()), expected, listedMs, stallMs, scanCpu);
-    std::printf("memory: %ld kB resident after the first scan\n", residentKb());
-    return 0;
+    const long afterScanKb = residentKb();
+    std::printf("startup: first frame %.0f ms after main, %ld kB resident then\n", firstFrameMs,
+                firstFrameKb);
+    std::printf("scan: %lld devices listed, all %d after %.0f ms, longest stall %.2f ms "
+                "(%.2f ms CPU, ending %.0f ms into the scan), %.2f s CPU (with the 4 s quiet end)\n",
+                qlonglong(devices.state().devices.size()), expected, listedMs, stallMs, stallCpuMs,
+                stalls.longestCpuEndMs(), scanCpu);
+    std::printf("memory: %ld kB resident after the first scan\n", afterScanKb);
+    std::printf("slowest event during the scan: %s\n",
+                qPrintable(static_cast<TimedApplication *>(qApp)->slowest()));
+    std::printf("the longest turn held:\n%s",
+                qPrintable(static_cast<TimedApplication *>(qApp)->longestTurn()));
+    std::printf("figure gui.startup.first_frame_ms %.0f\n", firstFrameMs);
+    std::printf("figure gui.startup.first_frame_mb %.1f\n", double(firstFrameKb) / 1024.0);
+    std::printf("figure gui.startup.after_scan_mb %.1f\n", double(afterScanKb) / 1024.0);
+    std::printf("figure gui.scan.growth_mb %.1f\n", double(afterScanKb - firstFrameKb) / 1024.0);
+    std::printf("figure gui.scan.stall_ms %.2f\n", stallMs);
+    std::printf("figure gui.scan.stall_cpu_ms %.2f\n", stallCpuMs);
+    std::printf("figure gui.scan.listed_ms %.0f\n", listedMs);
+    return devices.state().devices.size() >= expected ? 0 : 1;
 }
 
 } // namespace
@@ -314,7 +424,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("filter");
     const int count = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
     if (mode == "filter")

@@ -1,19 +1,25 @@
 // Scan of a large simulated fleet, measured from inside the lab:
 //   scripts/lab --sim build/bin/kelvarion-devicesim --fleet sim/fleets/scale-2000.json
-//       -- build/bin/kelvarion-scanbench 2000
-// Prints the time until every device is listed with its network address,
-// the number of lists published, CPU time and peak memory growth.
+//       -- build/bin/kelvarion-scanbench 2000 [ROUNDS]
+// (scripts/bench runs it for 100, 1,000 and 2,000 devices.)
+// Per scan: the time until every device is listed with its network address,
+// the number of lists published and the CPU time of the whole scan. Peak
+// memory growth is taken over the first scan, when the process has not yet
+// grown to any scan's size; later scans show whether it keeps growing.
 #include "devicelistcontroller.h"
 #include "devicerepository.h"
 #include "networkinterfaces.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 double cpuSeconds()
@@ -30,6 +36,64 @@ long peakRssKb()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+struct ScanRound
+{
+    qint64 firstList = -1;
+    qint64 allListed = -1;
+    qint64 allAddressed = -1;
+    int lists = 0;
+    qsizetype listed = 0;
+    qsizetype addressed = 0;
+    double cpu = 0;
+};
+
+bool everyAddressed(const DeviceList &devices)
+{
+    return std::all_of(devices.begin(), devices.end(),
+                       [](const DevicePtr &d) { return d->networkAddress.has_value(); });
+}
+
+// One scan, from the request to the end of its quiet time.
+ScanRound scanOnce(QCoreApplication &app, DeviceListController &controller, qsizetype expected)
+{
+    ScanRound round;
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    QEventLoop loop;
+    const auto watch = [&](const DeviceListState &state) {
+        if (state.status == DeviceListStatus::upToDate) {
+            loop.quit();
+            return;
+        }
+        if (state.devices.isEmpty())
+            return;
+        ++round.lists;
+        if (round.firstList < 0)
+            round.firstList = clock.elapsed();
+        if (state.devices.size() < expected)
+            return;
+        if (round.allListed < 0)
+            round.allListed = clock.elapsed();
+        if (round.allAddressed < 0 && everyAddressed(state.devices))
+            round.allAddressed = clock.elapsed();
+    };
+    const QMetaObject::Connection connection =
+        QObject::connect(&controller, &DeviceListController::stateChanged, &app, watch);
+    // Every wait of a scan has its own limit; this one only keeps a broken
+    // run from hanging the benchmark.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    clock.start();
+    controller.scanRequested();
+    loop.exec();
+    QObject::disconnect(connection);
+
+    round.cpu = cpuSeconds() - cpuBefore;
+    round.listed = controller.state().devices.size();
+    for (const auto &d : controller.state().devices)
+        round.addressed += d->networkAddress ? 1 : 0;
+    return round;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -38,59 +102,51 @@ int main(int argc, char *argv[])
     qputenv("QT_LOGGING_RULES", "kelvarion.info=false");
     raiseOpenFileLimit();
     const qsizetype expected = argc > 1 ? QByteArray(argv[1]).toLongLong() : 2000;
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 1;
 
     auto client = std::make_shared<UdpClient>();
     DeviceRepository repository(client);
     DeviceListController controller(repository);
 
     const long rssBefore = peakRssKb();
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer clock;
-    qint64 firstList = -1;
-    qint64 allListed = -1;
-    qint64 allAddressed = -1;
-    int lists = 0;
+    long firstScanGrowthKb = 0;
+    std::vector<ScanRound> done;
+    bool complete = true;
+    std::printf("%-6s %8s %10s %10s %12s %7s %8s\n", "round", "listed", "addressed", "first ms",
+                "all+addr ms", "lists", "CPU s");
+    for (int i = 1; i <= rounds; ++i) {
+        const ScanRound r = scanOnce(app, controller, expected);
+        if (i == 1)
+            firstScanGrowthKb = peakRssKb() - rssBefore;
+        std::printf("%-6d %8lld %10lld %10lld %12lld %7d %8.3f\n", i, qlonglong(r.listed),
+                    qlonglong(r.addressed), qlonglong(r.firstList), qlonglong(r.allAddressed),
+                    r.lists, r.cpu);
+        std::fflush(stdout);
+        complete = complete && r.listed == expected && r.addressed == expected;
+        done.push_back(r);
+    }
 
-    QObject::connect(&controller, &DeviceListController::stateChanged, &app,
-                     [&](const DeviceListState &state) {
-                         if (state.status == DeviceListStatus::upToDate) {
-                             QCoreApplication::quit();
-                             return;
-                         }
-                         if (state.devices.isEmpty())
-                             return;
-                         ++lists;
-                         if (firstList < 0)
-                             firstList = clock.elapsed();
-                         if (allListed < 0 && state.devices.size() >= expected)
-                             allListed = clock.elapsed();
-                         if (allAddressed < 0 && state.devices.size() >= expected) {
-                             bool all = true;
-                             for (const auto &d : state.devices)
-                                 all = all && d->networkAddress.has_value();
-                             if (all)
-                                 allAddressed = clock.elapsed();
-                         }
-                     });
-    clock.start();
-    controller.scanRequested();
-    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-    app.exec();
+    // A round that never got every address counts as the slowest.
+    std::vector<double> times;
+    std::vector<double> cpu;
+    for (const ScanRound &r : done) {
+        times.push_back(r.allAddressed < 0 ? 1e9 : double(r.allAddressed) / 1000.0);
+        cpu.push_back(r.cpu);
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    const double growthMb = double(firstScanGrowthKb) / 1024.0;
+    std::printf("median time to every device with its address: %.3f s; median CPU (with the 4 s "
+                "quiet end) %.3f s\n",
+                times[times.size() / 2], cpu[cpu.size() / 2]);
+    std::printf("peak RSS growth over the first scan: %.1f MB; peak after %d scans: %.1f MB\n",
+                growthMb, rounds, double(peakRssKb()) / 1024.0);
 
-    const qsizetype listed = controller.state().devices.size();
-    qsizetype addressed = 0;
-    for (const auto &d : controller.state().devices)
-        addressed += d->networkAddress ? 1 : 0;
-    std::printf("devices listed: %lld of %lld, with network address: %lld\n", (long long)listed,
-                (long long)expected, (long long)addressed);
-    std::printf("first list after: %lld ms\n", (long long)firstList);
-    std::printf("all listed after: %lld ms (%lld ms after the first list)\n", (long long)allListed,
-                (long long)(allListed - firstList));
-    std::printf("all with addresses after: %lld ms (%lld ms after the first list)\n",
-                (long long)allAddressed, (long long)(allAddressed - firstList));
-    std::printf("lists published: %d\n", lists);
-    std::printf("CPU time (whole scan incl. the 4 s quiet end): %.3f s\n", cpuSeconds() - cpuBefore);
-    std::printf("peak RSS growth: %.1f MB (peak %.1f MB)\n", double(peakRssKb() - rssBefore) / 1024.0,
-                double(peakRssKb()) / 1024.0);
-    return listed == expected && addressed == expected ? 0 : 1;
+    const QByteArray key = "scan." + QByteArray::number(expected);
+    std::printf("figure %s.addressed_s %.3f\n", key.constData(), times[times.size() / 2]);
+    std::printf("figure %s.best_s %.3f\n", key.constData(), times.front());
+    std::printf("figure %s.cpu_s %.3f\n", key.constData(), cpu[cpu.size() / 2]);
+    std::printf("figure %s.growth_mb %.1f\n", key.constData(), growthMb);
+    std::printf("figure %s.complete %d\n", key.constData(), complete ? 1 : 0);
+    return complete ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 // real upload runs with its fixed 5-second bootloader wait. Prints both, their
 // ratio with the wait taken out, and peak memory.
 #include "devicerepository.h"
+#include "firmwarefile.h"
 #include "firmwareupload.h"
 #include "protocolconstants.h"
 #include "udprequest.h"
@@ -266,9 +267,22 @@ int main(int argc, char *argv[])
 
     std::printf("image: %lld blocks of %lld bytes (%lld KiB)\n", qlonglong(kBlocks),
                 qlonglong(kBlockSize), qlonglong(kBlocks * kBlockSize / 1024));
+    // The upload reads the file between its announcement and the first
+    // block; that time is in the upload and not in the bound.
+    double readMs = 1e9;
+    qsizetype readBlocks = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer reading;
+        reading.start();
+        readBlocks = loadFirmwareFile(file).size();
+        readMs = std::min(readMs, reading.nsecsElapsed() / 1e6);
+    }
+    std::printf("reading the file: %.1f ms, best of 3 (%lld blocks)\n", readMs,
+                qlonglong(readBlocks));
     std::printf("%-6s %10s %12s %12s %14s %12s\n", "round", "bound s", "upload s", "blocks s",
                 "upload-5s / b", "blocks / b");
     std::vector<double> ratios;
+    std::vector<double> bounds;
     long rssBeforeUploads = 0;
     qint8 counter = 0;
     for (int round = 1; round <= rounds; ++round) {
@@ -287,6 +301,7 @@ int main(int argc, char *argv[])
         const double wait = double(kBootloaderWait.count()) / 1000.0;
         const double ratio = (times.totalSeconds - wait) / *bound;
         ratios.push_back(ratio);
+        bounds.push_back(*bound);
         std::printf("%-6d %10.3f %12.3f %12.3f %14.2f %12.2f\n", round, *bound, times.totalSeconds,
                     times.blocksSeconds, ratio, times.blocksSeconds / *bound);
         std::fflush(stdout);
@@ -296,5 +311,10 @@ int main(int argc, char *argv[])
                 ratios[ratios.size() / 2]);
     std::printf("peak RSS: %ld KiB before the first upload, %ld KiB at the end\n", rssBeforeUploads,
                 peakRssKb());
+    std::printf("figure upload.ratio %.2f\n", ratios[ratios.size() / 2]);
+    std::printf("figure upload.file_read_ms %.1f\n", readMs);
+    std::printf("figure upload.ratio_best %.2f\n", ratios.front());
+    std::sort(bounds.begin(), bounds.end());
+    std::printf("figure upload.bound_s %.3f\n", bounds[bounds.size() / 2]);
     return 0;
 }

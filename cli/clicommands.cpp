@@ -61,11 +61,7 @@ QCoro::Task<int> scanCommand(CliSession &session, CliOptions options)
     co_await session.openKeyStore();
     const DeviceList devices = co_await session.scan();
     const QString filter = q(options.filter);
-    DeviceList shown;
-    for (const auto &d : devices) {
-        if (deviceMatchesFilter(*d, filter))
-            shown.append(d);
-    }
+    const DeviceList shown = filterDevices(devices, filter);
     if (options.json)
         printOut(QString::fromUtf8(QJsonDocument(devicesJson(shown)).toJson(QJsonDocument::Indented)));
     else if (options.csv)

@@ -57,15 +57,34 @@ private:
     bool m_ended = false;
 };
 
-bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText)
+namespace {
+// The needle comes lower-cased: a filter over thousands of devices lowers
+// it once, not once per device.
+bool matchesLowered(const UdpDevice &device, const QString &needle)
 {
-    if (filterText.isEmpty())
-        return true;
-    const QString needle = filterText.toLower();
     return device.deviceType.toLower().contains(needle)
            || device.serialNumber.toLower().contains(needle)
            || device.version.toLower().contains(needle)
            || device.identifyFrom.toString().toLower().contains(needle);
+}
+} // namespace
+
+bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText)
+{
+    return filterText.isEmpty() || matchesLowered(device, filterText.toLower());
+}
+
+DeviceList filterDevices(const DeviceList &devices, const QString &filterText)
+{
+    if (filterText.isEmpty())
+        return devices;
+    const QString needle = filterText.toLower();
+    DeviceList matching;
+    for (const auto &device : devices) {
+        if (matchesLowered(*device, needle))
+            matching.append(device);
+    }
+    return matching;
 }
 
 DeviceListController::DeviceListController(DeviceRepository &repository, QObject *parent)
@@ -117,11 +136,7 @@ void DeviceListController::filterChanged(const QString &text)
 {
     DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
     next.filterText = text;
-    next.filteredDevices.clear();
-    for (const auto &device : std::as_const(next.devices)) {
-        if (deviceMatchesFilter(*device, text))
-            next.filteredDevices.append(device);
-    }
+    next.filteredDevices = filterDevices(next.devices, text);
     publish(std::move(next));
 }
 

@@ -35,6 +35,10 @@ inline constexpr std::chrono::milliseconds kScanInactivity{4000};
 
 bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText);
 
+// The devices that match the filter text, in list order: the list screen's
+// filter and the command line's --filter are the same.
+DeviceList filterDevices(const DeviceList &devices, const QString &filterText);
+
 // Owns the scan, the device list and its filter, and the two per-device
 // loads of the settings pages. Every state it produces is published, equal
 // or not, because the list screen reacts to each delivered list.

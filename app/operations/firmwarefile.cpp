@@ -12,8 +12,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -37,6 +39,11 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes)
         const uchar b = p[i];
         if (b < 0x80) {
             ++i;
+            // Firmware images are long runs of ASCII digits: eight bytes at
+            // a time while none has its high bit set.
+            quint64 word = 0;
+            while (n - i >= 8 && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
             continue;
         }
         qsizetype length = 0;
@@ -136,6 +143,34 @@ std::string describeCodePoint(char32_t c)
     if (QChar::isPrint(c))
         return "'" + QString::fromUcs4(&c, 1).toStdString() + "' (" + code + ")";
     return code;
+}
+
+// Digit value by byte, -1 for anything else: the block data of an image is
+// megabytes of digits, and this keeps each one a single lookup.
+constexpr std::array<signed char, 256> kHexDigitValue = [] {
+    std::array<signed char, 256> values{};
+    for (int b = 0; b < 256; ++b) {
+        values[size_t(b)] = b >= '0' && b <= '9'   ? static_cast<signed char>(b - '0')
+                            : b >= 'a' && b <= 'f' ? static_cast<signed char>(b - 'a' + 10)
+                            : b >= 'A' && b <= 'F' ? static_cast<signed char>(b - 'A' + 10)
+                                                   : static_cast<signed char>(-1);
+    }
+    return values;
+}();
+
+// Decodes `count` bytes from the 2 * count digits at `in`; false at the
+// first character that is not a digit, leaving the reporting to the
+// careful reader.
+bool decodeHexRun(const uchar *in, qsizetype count, char *out)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const int high = kHexDigitValue[in[2 * i]];
+        const int low = kHexDigitValue[in[2 * i + 1]];
+        if ((high | low) < 0)
+            return false;
+        out[i] = static_cast<char>((high << 4) | low);
+    }
+    return true;
 }
 
 int hexDigitAt(QByteArrayView bytes, qsizetype i)
@@ -365,10 +400,16 @@ QList<QByteArray> readHexBlockFirmware(QByteArrayView fileBytes)
         }
         pos += 4;
 
-        // Report the first fault in file order: a bad digit before the end of
-        // the text is more useful than "too short".
         QByteArray data(count, Qt::Uninitialized);
         char *out = data.data();
+        const auto *digits = reinterpret_cast<const uchar *>(fileBytes.data()) + pos;
+        if (2 * count <= end - pos && decodeHexRun(digits, count, out)) {
+            pos += 2 * count;
+            blocks.append(std::move(data));
+            continue;
+        }
+        // Report the first fault in file order: a bad digit before the end of
+        // the text is more useful than "too short".
         for (qsizetype i = 0; i < 2 * count; ++i) {
             if (pos + i >= end) {
                 fail("offset " + std::to_string(charOffset(fileBytes, end)) +

@@ -96,12 +96,16 @@ QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, Dev
             const QList<QByteArray> blocks = loadFirmwareFile(file);
             co_yield FirmwareProgress::fileRead;
 
+            // The blocks go one after the other to the same device: one
+            // socket serves them all.
+            const auto channel = std::make_shared<RequestChannel>();
             std::optional<UdpResponse> lastReply;
             for (qsizetype i = 0; i < blocks.size(); ++i) {
                 co_yield blockProgress(i, blocks.size());
                 const QByteArray payload = writeUpdatePayload(i, blocks[i]);
                 lastReply = co_await sendRequest(
-                    client, device, writeUpdateRequest(*client, *device, payload, encryptBlocks));
+                    client, device, writeUpdateRequest(*client, *device, payload, encryptBlocks),
+                    {}, channel);
                 if (!lastReply || !echoesBlockIndex(*lastReply, payload)) {
                     lastReply.reset();
                     break;

@@ -210,6 +210,14 @@ void DeviceListView::answer(const DeviceListState &state)
         const QString text = m_filter->text();
         if (isSameList(state.devices, m_answeredDevices) && state.filterText == text)
             break;
+        // A running scan delivers its lists in bursts (a batch of answers,
+        // a round of address reads coming back), dozens within one turn of
+        // the event loop. Filtering and laying out each one would hold the
+        // window for the whole burst; the newest of the turn is enough.
+        if (state.status == DeviceListStatus::loading) {
+            answerLater();
+            break;
+        }
         m_answeredDevices = state.devices;
         Q_EMIT filterChanged(text);
         break;
@@ -218,6 +226,26 @@ void DeviceListView::answer(const DeviceListState &state)
     case DeviceListStateKind::SpecificValuesFailed:
         break;
     }
+}
+
+void DeviceListView::answerLater()
+{
+    if (m_answerPending)
+        return;
+    m_answerPending = true;
+    QMetaObject::invokeMethod(this, &DeviceListView::answerPending, Qt::QueuedConnection);
+}
+
+void DeviceListView::answerPending()
+{
+    m_answerPending = false;
+    const QString text = m_filter->text();
+    if (m_state.kind != DeviceListStateKind::DeviceListState
+        || (isSameList(m_state.devices, m_answeredDevices) && m_state.filterText == text)) {
+        return;
+    }
+    m_answeredDevices = m_state.devices;
+    Q_EMIT filterChanged(text);
 }
 
 bool DeviceListView::eventFilter(QObject *watched, QEvent *event)

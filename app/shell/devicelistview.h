@@ -70,6 +70,8 @@ private:
 // list controller's states: the initial state with a scan request, and each
 // list state it has not answered yet with the field's text as the filter,
 // so that every list a scan delivers is filtered with what the field shows.
+// The lists of a running scan are answered once per turn of the event loop,
+// the newest of them.
 class DeviceListView : public QWidget
 {
     Q_OBJECT
@@ -96,6 +98,8 @@ protected:
 
 private:
     void answer(const DeviceListState &state);
+    void answerLater();
+    void answerPending();
 
     FilterField *m_filter = nullptr;
     QListView *m_list = nullptr;
@@ -104,6 +108,7 @@ private:
     DeviceListState m_state;
     bool m_built = false;
     quint64 m_stateSerial = 0;
+    bool m_answerPending = false;
     // The device list of the last state answered with a filter; holding it
     // also keeps its storage from being reused by a newer list.
     DeviceList m_answeredDevices;

@@ -1,6 +1,7 @@
 #include "devicediscovery.h"
 
 #include "diagnostics.h"
+#include "exchangeslots.h"
 #include "networkaddress.h"
 #include "networkinterfaces.h"
 #include "protocolconstants.h"
@@ -9,19 +10,32 @@
 #include "socketerror.h"
 #include "udpendpoint.h"
 
+#include <QElapsedTimer>
+
 namespace {
 constexpr int kAddressReadAttempts = 2;
+// Address reads of one scan in flight at once. They go out by broadcast, so
+// every device of a segment receives each one; thousands at once overflow
+// the devices' receive buffers, and each lost request costs a 4-second
+// retry. 64 keep the round trips busy while a burst stays small.
+constexpr int kAddressReadSlots = 64;
+// How long one search works through queued answers before the event loop
+// gets a turn: well inside a 16 ms frame, with room for the paint.
+constexpr std::chrono::milliseconds kAnswerSlice{4};
 
 QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
-                                 std::shared_ptr<DeviceStream> stream, DevicePtr device)
+                                 std::shared_ptr<DeviceStream> stream, DevicePtr device,
+                                 std::shared_ptr<RequestChannel> channel)
 {
-    if (device->networkAddress)
+    // A read that waited for its turn past the end of its scan has no list
+    // left to complete.
+    if (device->networkAddress || stream->isClosed())
         co_return;
     for (int attempt = 0; attempt < kAddressReadAttempts; ++attempt) {
         try {
             const UdpRequest request = requestFor(*client, *device, UdpOpcode::getNetworkAddress,
                                                   {}, client->readSenderId());
-            const auto reply = co_await sendRequest(client, device, request);
+            const auto reply = co_await sendRequest(client, device, request, {}, channel);
             if (!reply)
                 continue;
             device->networkAddress = networkAddressFromPayload(reply->payload);
@@ -36,6 +50,7 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
 }
 
 QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<DeviceStream> stream,
+                        std::shared_ptr<ExchangeSlots> addressReads,
                         NetworkInterfaceInfo interface, bool multicast, UdpRequest request)
 {
     std::unique_ptr<DatagramReceiver> receiver;
@@ -58,10 +73,15 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
         co_return;
     }
 
+    QElapsedTimer turn;
+    turn.start();
     for (;;) {
+        const bool waits = !receiver->hasQueued();
         const auto datagram = co_await receiver->receive(deadline);
         if (!datagram)
             break;
+        if (waits)
+            turn.restart();
         if (stream->isClosed())
             break;
         try {
@@ -76,12 +96,22 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
                 device->reachableByMulticast = true;
             else
                 device->reachableByBroadcast = true;
-            readNetworkAddress(client, stream, device);
+            const auto read = [client, stream, device](std::shared_ptr<RequestChannel> channel) {
+                return readNetworkAddress(client, stream, device, std::move(channel));
+            };
+            addressReads->run(read);
             stream->add(device);
         } catch (const ProtocolError &) {
             // Whoever sent it, one unreadable datagram must not hide the
             // answers queued behind it.
             continue;
+        }
+        // Every answer publishes a new list that the screen lays out; a
+        // burst of hundreds handled in one go would freeze the window, and
+        // one per turn would repaint it hundreds of times.
+        if (receiver->hasQueued() && turn.hasExpired(kAnswerSlice.count())) {
+            co_await receiver->nextTurn();
+            turn.restart();
         }
     }
 }
@@ -112,14 +142,15 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
     identify.serialNumber = QString::fromUtf16(kAnyDevice);
     identify.opcode = UdpOpcode::identify;
 
+    const auto addressReads = ExchangeSlots::create(kAddressReadSlots);
     identify.senderId = m_client->senderId();
     for (const auto &interface : usableInterfaces())
-        runSearch(m_client, m_stream, interface, false, identify);
+        runSearch(m_client, m_stream, addressReads, interface, false, identify);
 
     identify.senderCounter = static_cast<qint8>(m_client->scanIndex() + 1);
     for (const auto &interface : usableInterfaces()) {
         identify.senderId = m_client->takeMulticastSenderId();
-        runSearch(m_client, m_stream, interface, true, identify);
+        runSearch(m_client, m_stream, addressReads, interface, true, identify);
     }
 }
 

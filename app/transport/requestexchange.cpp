@@ -41,6 +41,25 @@ Route chooseRoute(const UdpDevice &device, UdpOpcode opcode)
     return {ConnectionMethod::unicast, toHostAddress(device.networkAddress->ipAddress)};
 }
 
+RequestChannel::RequestChannel() = default;
+RequestChannel::~RequestChannel() = default;
+
+DatagramReceiver &RequestChannel::receiver(Ipv4Address local,
+                                           std::optional<int> multicastInterface)
+{
+    if (!m_receiver || m_local != local) {
+        m_receiver.reset();
+        m_receiver = std::make_unique<DatagramReceiver>(openUdpSocket(local, kRequestTtl));
+        m_local = local;
+        m_joined = false;
+    }
+    if (multicastInterface && !m_joined) {
+        joinMulticast(m_receiver->socket(), *multicastInterface);
+        m_joined = true;
+    }
+    return *m_receiver;
+}
+
 UdpRequest requestFor(UdpClient &client, const UdpDevice &device, UdpOpcode opcode,
                       QByteArray payload, quint32 senderId)
 {
@@ -54,9 +73,9 @@ UdpRequest requestFor(UdpClient &client, const UdpDevice &device, UdpOpcode opco
     return request;
 }
 
-QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> client,
-                                                    DevicePtr device, UdpRequest request,
-                                                    QByteArray alternativePayload)
+QCoro::Task<std::optional<UdpResponse>>
+sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
+            QByteArray alternativePayload, std::shared_ptr<RequestChannel> channel)
 {
     const QByteArray wire = encodeRequest(request);
     if (request.opcode != UdpOpcode::crypt)
@@ -65,11 +84,19 @@ QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> c
     const Ipv4Address local = device->networkInterface && device->networkInterface->address
                                   ? *device->networkInterface->address
                                   : Ipv4Address{};
-    DatagramReceiver receiver(openUdpSocket(local, kRequestTtl));
-    QUdpSocket *const socket = &receiver.socket();
     const Route route = chooseRoute(*device, request.opcode);
+    std::optional<int> multicastInterface;
     if (route.method == ConnectionMethod::multicast)
-        joinMulticast(*socket, device->networkInterface ? device->networkInterface->index : 0);
+        multicastInterface = device->networkInterface ? device->networkInterface->index : 0;
+    std::unique_ptr<DatagramReceiver> ownReceiver;
+    if (!channel) {
+        ownReceiver = std::make_unique<DatagramReceiver>(openUdpSocket(local, kRequestTtl));
+        if (multicastInterface)
+            joinMulticast(ownReceiver->socket(), *multicastInterface);
+    }
+    DatagramReceiver &receiver =
+        ownReceiver ? *ownReceiver : channel->receiver(local, multicastInterface);
+    QUdpSocket *const socket = &receiver.socket();
 
     socket->writeDatagram(wire, route.destination, kDevicePort);
     const QDeadlineTimer deadline(kExchangeTimeout);

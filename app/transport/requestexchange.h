@@ -32,15 +32,42 @@ struct Route
 // address, since it may be the very thing that is wrong.
 Route chooseRoute(const UdpDevice &device, UdpOpcode opcode);
 
+class DatagramReceiver;
+
+// One socket for a run of exchanges with one device, in place of a socket
+// per exchange. A firmware upload sends thousands of requests in a row, and
+// opening, binding and closing a socket for each costs a good part of a
+// round trip. Replies that come late for an earlier exchange stay harmless:
+// they carry that exchange's counter.
+class RequestChannel
+{
+public:
+    RequestChannel();
+    ~RequestChannel();
+    RequestChannel(const RequestChannel &) = delete;
+    RequestChannel &operator=(const RequestChannel &) = delete;
+
+    // The socket on that local address, opened on first use (and again
+    // should the address change); joins the multicast group once when asked.
+    // Throws SocketError.
+    DatagramReceiver &receiver(Ipv4Address local, std::optional<int> multicastInterface);
+
+private:
+    std::unique_ptr<DatagramReceiver> m_receiver;
+    Ipv4Address m_local;
+    bool m_joined = false;
+};
+
 // Sends one request to one device and waits for the reply that carries its
 // sender id and counter. An encryption challenge is answered once with an
 // envelope made with the device's key (and the alternative payload, when
 // given); silence after an envelope forgets that key. Nothing comes back
-// for silence or an `error` reply. Throws SocketError or ProtocolError when
-// the request cannot be bound or encoded.
-QCoro::Task<std::optional<UdpResponse>> sendRequest(std::shared_ptr<UdpClient> client,
-                                                    DevicePtr device, UdpRequest request,
-                                                    QByteArray alternativePayload = {});
+// for silence or an `error` reply. Without a channel the exchange has a
+// socket of its own. Throws SocketError or ProtocolError when the request
+// cannot be bound or encoded.
+QCoro::Task<std::optional<UdpResponse>>
+sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
+            QByteArray alternativePayload = {}, std::shared_ptr<RequestChannel> channel = {});
 
 // A request to the device from the client's current sender id and next
 // counter.

@@ -22,6 +22,9 @@ namespace {
 constexpr int kDiscoveryReceiveBuffer = 4 * 1024 * 1024;
 // More than any scan's answers on one socket.
 constexpr size_t kMaxQueuedDatagrams = 16384;
+// Reading a datagram costs some microseconds; thousands in one go would hold
+// the event loop for longer than a frame.
+constexpr int kDatagramsPerTurn = 256;
 
 void setUnicastTtl(QUdpSocket &socket, int ttl)
 {
@@ -64,8 +67,10 @@ std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, int ttl)
     // Device traffic never goes through a proxy, and asking the system for
     // one per socket costs more than the whole exchange.
     socket->setProxy(QNetworkProxy::NoProxy);
-    if (!socket->bind(toHostAddress(local), 0,
-                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    // No address reuse: with it, the system may hand the same free port to
+    // two sockets on one address, and the replies for one of them then land
+    // on the other. Sockets on port 0 never need to share an address anyway.
+    if (!socket->bind(toHostAddress(local), 0, QUdpSocket::DontShareAddress)) {
         throw SocketError("cannot bind a UDP socket to " + local.toString().toStdString() + ": "
                           + socket->errorString().toStdString());
     }
@@ -107,6 +112,20 @@ struct DatagramReceiver::Wait
     void await_resume() const noexcept {}
 };
 
+// Suspends until the posted call comes round, which it always does.
+struct DatagramReceiver::Turn
+{
+    DatagramReceiver *receiver;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        receiver->m_waiter = handle;
+        QMetaObject::invokeMethod(receiver, &DatagramReceiver::resumeWaiter, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
 DatagramReceiver::DatagramReceiver(std::unique_ptr<QUdpSocket> socket) : m_socket(std::move(socket))
 {
     m_deadline.setSingleShot(true);
@@ -118,7 +137,10 @@ DatagramReceiver::DatagramReceiver(std::unique_ptr<QUdpSocket> socket) : m_socke
 void DatagramReceiver::drain()
 {
     bool queued = false;
-    while (m_socket->hasPendingDatagrams()) {
+    // The rest of a burst waits in the system's buffer for the next turn:
+    // the socket keeps notifying while datagrams are pending, as long as
+    // each notification was answered by a read.
+    for (int read = 0; read < kDatagramsPerTurn && m_socket->hasPendingDatagrams(); ++read) {
         QNetworkDatagram datagram = m_socket->receiveDatagram();
         // A failed read is skipped; a flood beyond the bound is dropped
         // rather than held, since no exchange waits for that much.
@@ -160,4 +182,9 @@ QCoro::Task<std::optional<QNetworkDatagram>> DatagramReceiver::receive(QDeadline
             co_return std::nullopt;
         co_await Wait{this, std::chrono::milliseconds(qMax<qint64>(1, deadline.remainingTime()))};
     }
+}
+
+QCoro::Task<> DatagramReceiver::nextTurn()
+{
+    co_await Turn{this};
 }

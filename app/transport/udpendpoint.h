@@ -24,8 +24,9 @@ const QHostAddress &multicastGroupAddress();
 QHostAddress toHostAddress(Ipv4Address address);
 Ipv4Address toIpv4Address(const QHostAddress &address);
 
-// A socket bound to local:0 with address reuse, so that the searches and
-// exchanges of one interface can share its address. Throws SocketError.
+// A socket bound to local:0 on a port of its own; the searches and
+// exchanges of one interface share its address through their distinct
+// ports. Throws SocketError.
 std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, int ttl);
 
 // Joins 224.0.0.1 on the interface with that index (0: the system's choice)
@@ -52,8 +53,17 @@ public:
     // a time; the receiver must outlive the wait (the caller owns both).
     QCoro::Task<std::optional<QNetworkDatagram>> receive(QDeadlineTimer deadline);
 
+    bool hasQueued() const { return !m_queue.empty(); }
+
+    // Resumes the caller on the event loop's next turn. A caller that works
+    // through a burst of queued datagrams one per turn lets the loop paint
+    // and serve the other sockets in between, instead of holding it for the
+    // whole burst.
+    QCoro::Task<> nextTurn();
+
 private:
     struct Wait;
+    struct Turn;
 
     void drain();
     void wake();

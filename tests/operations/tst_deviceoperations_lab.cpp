@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
+#include <QSet>
 
 #include <qcoro/qcorotimer.h>
 
@@ -730,10 +731,14 @@ void TestDeviceOperationsLab::firmwareThroughController()
     // (the device refuses any other), and the last one finished the update.
     QTRY_COMPARE_WITH_TIMEOUT(mark.since(u"writeUpdate"_s).size(), 17, kTraceSettleMs);
     const auto blocks = mark.since(u"writeUpdate"_s);
+    QSet<QString> blockSources;
     for (const QJsonObject &line : blocks) {
         QCOMPARE(line[u"opcode"_s].toString(), u"writeUpdate"_s);
         QCOMPARE(line[u"outcome"_s].toString(), u"answered"_s);
+        blockSources.insert(line[u"from"_s].toString());
     }
+    // The blocks share one socket instead of opening one each.
+    QCOMPARE(blockSources.size(), 1);
     QCOMPARE(opcodes(mark.since()).mid(0, 4),
              (QStringList{u"enterBootloader"_s, u"identify"_s, u"initUpdate"_s, u"writeUpdate"_s}));
 

@@ -66,11 +66,7 @@ public:
         filters << text;
         state.kind = DeviceListStateKind::DeviceListState;
         state.filterText = text;
-        state.filteredDevices.clear();
-        for (const auto &device : std::as_const(state.devices)) {
-            if (deviceMatchesFilter(*device, text))
-                state.filteredDevices.append(device);
-        }
+        state.filteredDevices = filterDevices(state.devices, text);
         Q_EMIT stateChanged(state);
     }
 

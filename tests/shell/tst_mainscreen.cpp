@@ -32,6 +32,7 @@ private Q_SLOTS:
     void refreshButtonFollowsStatus_data();
     void refreshButtonFollowsStatus();
     void filterSurvivesRefreshAndIsAppliedOncePerList();
+    void scanListsOfOneTurnAreAnsweredOnce();
     void clearButtonListsEverythingAgain();
     void serialNumberEmphasis_data();
     void serialNumberEmphasis();
@@ -146,13 +147,44 @@ void TestMainScreen::filterSurvivesRefreshAndIsAppliedOncePerList()
     m_controller->deliver(
         {makeDevice(u"Orvu-Tile"_s, u"T-3"_s), makeDevice(u"Orvu-Hub2"_s, u"H-4"_s)});
     QCOMPARE(m_screen->deviceList()->filterField()->text(), u"tile"_s);
-    QCOMPARE(m_controller->filters, QStringList{u"tile"_s});
+    QTRY_COMPARE(m_controller->filters, QStringList{u"tile"_s});
     QCOMPARE(shownSerials(list), QStringList{u"T-3"_s});
 
     // The scan's end repeats the same list: already answered.
     m_controller->deliver(m_controller->state.devices, DeviceListStatus::upToDate);
     QCOMPARE(m_controller->filters, QStringList{u"tile"_s});
     QCOMPARE(shownSerials(list), QStringList{u"T-3"_s});
+}
+
+void TestMainScreen::scanListsOfOneTurnAreAnsweredOnce()
+{
+    m_controller->state = listState({}, {}, {}, DeviceListStatus::upToDate);
+    showWired();
+    QTest::keyClicks(m_screen->deviceList()->filterField()->lineEdit(), u"tile"_s);
+    m_controller->filters.clear();
+
+    // Three scan steps within one turn of the event loop, as a burst of
+    // answers brings them: only the newest list is filtered.
+    DeviceList devices{makeDevice(u"Orvu-Tile"_s, u"T-1"_s)};
+    m_controller->deliver(devices);
+    devices.append(makeDevice(u"Orvu-Hub3"_s, u"H-2"_s));
+    m_controller->deliver(devices);
+    devices.append(makeDevice(u"Orvu-Tile"_s, u"T-3"_s));
+    m_controller->deliver(devices);
+    QVERIFY(m_controller->filters.isEmpty());
+
+    QTRY_COMPARE(m_controller->filters, QStringList{u"tile"_s});
+    QCOMPARE(shownSerials(m_screen->deviceList()->listView()),
+             (QStringList{u"T-1"_s, u"T-3"_s}));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_controller->filters, QStringList{u"tile"_s});
+
+    // The scan's end is answered at once, as is anything but a scan step.
+    devices.append(makeDevice(u"Orvu-Tile"_s, u"T-4"_s));
+    m_controller->deliver(devices, DeviceListStatus::upToDate);
+    QCOMPARE(m_controller->filters, (QStringList{u"tile"_s, u"tile"_s}));
+    QCOMPARE(shownSerials(m_screen->deviceList()->listView()),
+             (QStringList{u"T-1"_s, u"T-3"_s, u"T-4"_s}));
 }
 
 void TestMainScreen::clearButtonListsEverythingAgain()

@@ -144,6 +144,11 @@ void TestTransportRules::filter()
     d.identifyFrom = ip("198.18.0.10");
     d.networkAddress = addressOf("10.9.9.9", "255.0.0.0");
     QCOMPARE(deviceMatchesFilter(d, text), expected);
+
+    // The list filter keeps the same devices, in list order.
+    const auto device = std::make_shared<UdpDevice>(d);
+    const DeviceList list{device, device};
+    QCOMPARE(filterDevices(list, text), expected ? list : DeviceList{});
 }
 
 QTEST_APPLESS_MAIN(TestTransportRules)

@@ -1,0 +1,104 @@
+// The limit on exchanges in flight: every job runs, in the order given, never
+// more at once than there are slots, whatever the jobs do, and the jobs of
+// one slot share its channel.
+#include "exchangeslots.h"
+
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <stdexcept>
+
+namespace {
+enum class JobKind { waits, endsAtOnce, everyThirdThrows };
+
+struct Probe
+{
+    int running = 0;
+    int peak = 0;
+    int finished = 0;
+    QList<int> started;
+    QSet<const void *> channels;
+};
+
+QCoro::Task<> probeJob(std::shared_ptr<Probe> probe, int index, JobKind kind,
+                       std::shared_ptr<RequestChannel> channel)
+{
+    probe->started.append(index);
+    probe->channels.insert(channel.get());
+    probe->peak = std::max(probe->peak, ++probe->running);
+    if (kind != JobKind::endsAtOnce) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(std::chrono::milliseconds(1 + index % 3));
+        co_await timer;
+    }
+    --probe->running;
+    ++probe->finished;
+    if (kind == JobKind::everyThirdThrows && index % 3 == 0)
+        throw std::runtime_error("job failed");
+}
+} // namespace
+
+class TestExchangeSlots : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runsEveryJobInOrderWithinTheLimit_data();
+    void runsEveryJobInOrderWithinTheLimit();
+};
+
+void TestExchangeSlots::runsEveryJobInOrderWithinTheLimit_data()
+{
+    QTest::addColumn<int>("slots");
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<JobKind>("kind");
+    QTest::addColumn<int>("expectedPeak");
+    // Each slot hands all its jobs one channel (-1: not checked, since a
+    // slot that ends and starts again may get the same address back).
+    QTest::addColumn<int>("expectedChannels");
+
+    QTest::newRow("waiting jobs fill every slot") << 3 << 200 << JobKind::waits << 3 << 3;
+    QTest::newRow("one slot runs one at a time") << 1 << 20 << JobKind::waits << 1 << 1;
+    QTest::newRow("fewer jobs than slots") << 64 << 5 << JobKind::waits << 5 << 5;
+    // Each ends before the next is handed over, so one slot serves them all.
+    QTest::newRow("jobs that end at once") << 4 << 50 << JobKind::endsAtOnce << 1 << -1;
+    QTest::newRow("a failing job frees its slot") << 2 << 30 << JobKind::everyThirdThrows << 2 << 2;
+}
+
+void TestExchangeSlots::runsEveryJobInOrderWithinTheLimit()
+{
+    QFETCH(int, slots);
+    QFETCH(int, jobs);
+    QFETCH(JobKind, kind);
+    QFETCH(int, expectedPeak);
+    QFETCH(int, expectedChannels);
+
+    const auto probe = std::make_shared<Probe>();
+    const auto queue = ExchangeSlots::create(slots);
+    for (int i = 0; i < jobs; ++i) {
+        const auto job = [probe, i, kind](std::shared_ptr<RequestChannel> channel) {
+            return probeJob(probe, i, kind, std::move(channel));
+        };
+        queue->run(job);
+        QVERIFY2(queue->running() <= slots, "more jobs running than slots");
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(probe->finished, jobs, 10000);
+    QList<int> inOrder;
+    for (int i = 0; i < jobs; ++i)
+        inOrder.append(i);
+    QCOMPARE(probe->started, inOrder);
+    QCOMPARE(probe->peak, expectedPeak);
+    QVERIFY(!probe->channels.contains(nullptr));
+    if (expectedChannels >= 0)
+        QCOMPARE(probe->channels.size(), qsizetype(expectedChannels));
+    QCOMPARE(queue->running(), 0);
+    QCOMPARE(queue->waiting(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestExchangeSlots)
+#include "tst_exchangeslots.moc"
