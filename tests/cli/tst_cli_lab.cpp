@@ -1,6 +1,7 @@
 // kelvarion-cli end to end against simulated devices: exit codes, output
 // shapes, key sources, batch plans, and no key bytes anywhere.
 #include "labtest.h"
+#include "processrun.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -13,12 +14,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProcessRun;
 } // namespace
 
 class TestCliLab : public QObject
@@ -72,15 +68,7 @@ Run TestCliLab::cli(const QStringList &args, const QMap<QString, QString> &env)
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral(KELVARION_CLI), args);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    const Run run = finishRun(process, 60000);
     m_outputs << run.out << run.err;
     return run;
 }

@@ -8,6 +8,7 @@
 // own (entered in main, before any thread starts; inside a user namespace
 // when not run as root), so the mount is seen by nobody else.
 #include "keystore.h"
+#include "processrun.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -159,12 +160,7 @@ void fillDisk(const QString &folder)
     }
 }
 
-struct Cli
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Cli = ProcessRun;
 
 Cli runCli(const QString &configHome, const QStringList &args, bool asOtherUser = false)
 {
@@ -184,16 +180,7 @@ Cli runCli(const QString &configHome, const QStringList &args, bool asOtherUser 
     } else {
         process.start(cli, args);
     }
-    Cli run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return finishRun(process, 30000);
 }
 
 QStringList listedByCli(const QString &configHome, bool asOtherUser = false)
