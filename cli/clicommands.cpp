@@ -333,6 +333,14 @@ QCoro::Task<int> applyCommand(CliSession &session, CliOptions options)
     co_return anyFailed ? kExitRefused : kExitDone;
 }
 
+int removalOutcome(const KeyStore &store)
+{
+    if (store.lastRemovalWritten())
+        return kExitDone;
+    printErr(QStringLiteral("the key store %1 could not be changed").arg(store.filePath()));
+    return kExitRefused;
+}
+
 QCoro::Task<int> keysCommand(CliSession &session, CliOptions options)
 {
     co_await session.openKeyStore();
@@ -343,14 +351,14 @@ QCoro::Task<int> keysCommand(CliSession &session, CliOptions options)
     }
     if (options.subcommand == "forget") {
         session.keyStore().removeStoredKey(q(options.serial));
-        co_return kExitDone;
+        co_return removalOutcome(session.keyStore());
     }
     if (!options.yes) {
         printErr(QStringLiteral("this removes every stored key; confirm with --yes"));
         co_return kExitUsage;
     }
     session.keyStore().clearStoredKeys();
-    co_return kExitDone;
+    co_return removalOutcome(session.keyStore());
 }
 
 QCoro::Task<int> dispatch(CliSession &session, CliOptions options)

@@ -310,20 +310,35 @@ QCoro::Task<bool> KeyStore::storeKey(QString serialNumber, QByteArray key)
 
 void KeyStore::removeStoredKey(const QString &serialNumber)
 {
+    m_lastRemovalWritten = false;
     if (m_state != State::open)
         return;
     m_keys.remove(serialNumber);
     m_file->remove(entryKeyFor(serialNumber));
-    m_file->sync();
+    m_lastRemovalWritten = syncRemoval();
 }
 
 void KeyStore::clearStoredKeys()
 {
+    m_lastRemovalWritten = false;
     if (m_state != State::open)
         return;
     m_keys.clear();
     m_file->clear();
+    m_lastRemovalWritten = syncRemoval();
+}
+
+// A damaged line read at opening leaves a format error that QSettings keeps
+// and that hides any later one; only an access error tells of a failed
+// write, and it also stands when the file could not even be read (writing
+// it then would lose what is in it).
+bool KeyStore::syncRemoval()
+{
     m_file->sync();
+    if (m_file->status() != QSettings::AccessError)
+        return true;
+    diagnostic(u"key store: %1 could not be written"_s.arg(filePath()));
+    return false;
 }
 
 QStringList KeyStore::storedSerialNumbers() const

@@ -54,6 +54,9 @@ public:
     QCoro::Task<bool> storeKey(QString serialNumber, QByteArray key) override;
     void removeStoredKey(const QString &serialNumber) override;
     void clearStoredKeys();
+    // Whether the last removeStoredKey or clearStoredKeys reached the file;
+    // false also when the store is not usable.
+    bool lastRemovalWritten() const { return m_lastRemovalWritten; }
     // Serial numbers with an entry, sorted; empty while not open.
     QStringList storedSerialNumbers() const;
 
@@ -77,6 +80,7 @@ private:
 
     void loadEntries();
     bool writeEntry(const QString &serialNumber, const QByteArray &key);
+    bool syncRemoval();
 
     QString m_folder;
     std::shared_ptr<SecretVault> m_vault;
@@ -84,4 +88,5 @@ private:
     std::unique_ptr<KeyProtection> m_protection;
     std::unique_ptr<QSettings> m_file;
     QHash<QString, QByteArray> m_keys;
+    bool m_lastRemovalWritten = false;
 };

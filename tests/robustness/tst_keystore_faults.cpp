@@ -345,7 +345,8 @@ void TestKeyStoreFaults::unreadableFile()
     // A write while the file cannot be read must not replace it by what
     // little the tool knows.
     const Cli forget = runCli(m_home->path(), {u"keys"_s, u"forget"_s, u"GW-0001"_s}, root);
-    QVERIFY2(forget.exitCode >= 0, "the tool crashed");
+    QCOMPARE(forget.exitCode, 1); // not done, and the tool says so
+    QVERIFY2(forget.err.contains(u"could not be changed"_s), qPrintable(forget.err));
     QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(readAll(ini), before);
     QCOMPARE(listedByCli(m_home->path(), root), kSerials);
@@ -371,7 +372,8 @@ void TestKeyStoreFaults::looseMasterKeyFile()
         store.clearStoredKeys();
     }
     const Cli clear = runCli(m_home->path(), {u"keys"_s, u"clear"_s, u"--yes"_s});
-    QVERIFY2(clear.exitCode >= 0, "the tool crashed");
+    QCOMPARE(clear.exitCode, 1);
+    QVERIFY2(clear.err.contains(u"could not be changed"_s), qPrintable(clear.err));
     QCOMPARE(readAll(ini), before);
 
     // Put right, every entry is back.
