@@ -34,11 +34,11 @@ Route chooseRoute(const UdpDevice &device, UdpOpcode opcode);
 
 class DatagramReceiver;
 
-// One socket for a run of exchanges with one device, in place of a socket
-// per exchange. A firmware upload sends thousands of requests in a row, and
-// opening, binding and closing a socket for each costs a good part of a
-// round trip. Replies that come late for an earlier exchange stay harmless:
-// they carry that exchange's counter.
+// One socket for a run of exchanges, one after the other, in place of a
+// socket per exchange: a firmware upload's blocks, or the address reads one
+// scan slot works through. Opening, binding and closing a socket for each
+// costs a good part of a round trip. Replies that come late for an earlier
+// exchange stay harmless: they carry that exchange's counter and device.
 class RequestChannel
 {
 public:
