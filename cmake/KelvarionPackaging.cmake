@@ -6,15 +6,16 @@ include(GNUInstallDirs)
 set(KELVARION_MAINTAINER "Kelvarion maintainers <maintainers@kelvarion.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 
-# Debian wants its changelog and a machine-readable copyright in the
-# package's doc folder; the changelog gzipped reproducibly (-n, no name or time).
+# Debian wants a changelog and a machine-readable copyright in the package's
+# doc folder. The version has no Debian revision, so the package is native
+# and its changelog is changelog.gz, gzipped reproducibly (-n: no name or time).
 string(TIMESTAMP KELVARION_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${PROJECT_SOURCE_DIR}/host/deb/changelog.in ${PROJECT_BINARY_DIR}/deb/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/deb/changelog.Debian.gz
-  COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/deb/changelog.Debian
-  DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog.Debian)
-add_custom_target(kelvarion_deb_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog.Debian.gz)
-install(FILES ${PROJECT_BINARY_DIR}/deb/changelog.Debian.gz ${PROJECT_SOURCE_DIR}/host/deb/copyright
+configure_file(${PROJECT_SOURCE_DIR}/host/deb/changelog.in ${PROJECT_BINARY_DIR}/deb/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/deb/changelog.gz
+  COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/deb/changelog
+  DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog)
+add_custom_target(kelvarion_deb_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/deb/changelog.gz ${PROJECT_SOURCE_DIR}/host/deb/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME kelvarion)
