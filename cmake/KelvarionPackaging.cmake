@@ -16,7 +16,7 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/deb/changelog.gz
   DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog)
 add_custom_target(kelvarion_deb_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/deb/changelog.gz ${PROJECT_SOURCE_DIR}/host/deb/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvarion COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME kelvarion)
 set(CPACK_PACKAGE_VENDOR "Kelvarion")
