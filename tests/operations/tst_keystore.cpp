@@ -520,13 +520,17 @@ void TestKeyStore::secretServiceTakesOverFileKey()
         KeyStore store(folder(), nullptr);
         QVERIFY(storeNow(store, u"SN-1"_s, key));
     }
+    const QByteArray fileKey = fileText(masterKeyPath(folder()));
     const auto shelf = std::make_shared<FakeVault::Shelf>();
     DiagnosticCapture diagnostics;
     KeyStore store(folder(), std::make_shared<FakeVault>(FakeVault::Mode::working, shelf));
     QVERIFY(openNow(store));
     QVERIFY(diagnostics.anyContains(u"key store protection: secret service"_s));
     QCOMPARE(store.loadStoredKey(u"SN-1"_s), key);
-    QCOMPARE(shelf->value(u"key-store-master-key"_s), fileText(masterKeyPath(folder())));
+    QCOMPARE(shelf->value(u"key-store-master-key"_s), fileKey);
+    // The service holds it now; a copy in a file would be one too many.
+    QVERIFY(!QFile::exists(masterKeyPath(folder())));
+    QVERIFY(diagnostics.neverShows(fileKey));
 }
 
 void TestKeyStore::lateSecretServiceAgreesWithFile()
