@@ -260,7 +260,7 @@ void markKeyInService(const QString &markerPath)
                             "here, a run that cannot reach the service leaves the key store locked "
                             "rather than make another master key.\n";
     QSaveFile marker(markerPath);
-    if (!marker.open(QIODevice::WriteOnly) || marker.write(text) != text.size()
+    if (!QDir().mkpath(QFileInfo(markerPath).path()) || !marker.open(QIODevice::WriteOnly) || marker.write(text) != text.size()
         || !marker.commit()) {
         diagnostic(u"key store: %1 cannot be written: %2"_s.arg(markerPath, marker.errorString()));
     }
