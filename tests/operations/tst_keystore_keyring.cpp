@@ -91,24 +91,29 @@ void TestKeyStoreKeyring::initTestCase()
     if (!m_keyring.waitForStarted(10000))
         QSKIP(qPrintable(u"gnome-keyring-daemon does not start: "_s + m_keyring.errorString()));
     // The password of the new login keyring, which --unlock creates unlocked.
+    // Nothing here runs an event loop, so the write is pushed out by hand
+    // before the channel closes.
     m_keyring.write("test-password");
+    m_keyring.waitForBytesWritten(5000);
     m_keyring.closeWriteChannel();
 
     // Ready once it owns the Secret Service's name on the bus.
     QElapsedTimer waited;
     waited.start();
+    ProcessRun answer;
     for (;;) {
         QProcess ask;
         ask.start(busSend, {u"--bus="_s + m_busAddress, u"--print-reply"_s,
                             u"--dest=org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
                             u"org.freedesktop.DBus.NameHasOwner"_s,
                             u"string:org.freedesktop.secrets"_s});
-        const ProcessRun answer = finishRun(ask, 10000);
+        answer = finishRun(ask, 10000);
         if (answer.out.contains(u"boolean true"_s))
             break;
         if (m_keyring.state() == QProcess::NotRunning || waited.hasExpired(15000)) {
             QSKIP(qPrintable(u"gnome-keyring-daemon does not serve the secret service: "_s
-                             + QString::fromLocal8Bit(m_keyring.readAllStandardError())));
+                             + QString::fromLocal8Bit(m_keyring.readAllStandardError()) + u' '
+                             + answer.err));
         }
         QThread::msleep(100);
     }
