@@ -260,8 +260,8 @@ void markKeyInService(const QString &markerPath)
                             "here, a run that cannot reach the service leaves the key store locked "
                             "rather than make another master key.\n";
     QSaveFile marker(markerPath);
-    if (!QDir().mkpath(QFileInfo(markerPath).path()) || !marker.open(QIODevice::WriteOnly) || marker.write(text) != text.size()
-        || !marker.commit()) {
+    if (!QDir().mkpath(QFileInfo(markerPath).path()) || !marker.open(QIODevice::WriteOnly) ||
+        marker.write(text) != text.size() || !marker.commit()) {
         diagnostic(u"key store: %1 cannot be written: %2"_s.arg(markerPath, marker.errorString()));
     }
 }
@@ -272,8 +272,8 @@ void removeLeftoverKeyFile(const QString &path, const FileKey &fileKey, const QB
     if (fileKey.status != FileKeyStatus::usable)
         return;
     if (fileKey.key != key) {
-        diagnostic(u"key store: %1 holds another key than the secret service; left in place"_s.arg(
-            path));
+        diagnostic(
+            u"key store: %1 holds another key than the secret service; left in place"_s.arg(path));
         return;
     }
     if (QFile::remove(path))

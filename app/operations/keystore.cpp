@@ -46,9 +46,7 @@ std::optional<QByteArray> keyFromByteTexts(const QStringList &texts, QString *pr
 } // namespace
 
 KeyStore::KeyStore(QString folder, std::shared_ptr<SecretVault> vault, QObject *parent)
-    : QObject(parent),
-      m_folder(std::move(folder)),
-      m_vault(std::move(vault)),
+    : QObject(parent), m_folder(std::move(folder)), m_vault(std::move(vault)),
       m_file(QDir(m_folder).filePath(kFileName))
 {
 }
@@ -161,9 +159,8 @@ bool KeyStore::writeEntry(const QString &serialNumber, const QByteArray &key)
             u"key store: key for serial number %1 could not be protected"_s.arg(serialNumber));
         return false;
     }
-    return updateFile([&](KeyStoreFile::Entries &entries) {
-        entries.insert(serialNumber, *protectedKey);
-    });
+    return updateFile(
+        [&](KeyStoreFile::Entries &entries) { entries.insert(serialNumber, *protectedKey); });
 }
 
 bool KeyStore::updateFile(const std::function<void(KeyStoreFile::Entries &)> &change)

@@ -53,8 +53,8 @@ QByteArray escapedKey(const QString &key)
         const char16_t c = qc.unicode();
         if (c == u'/') {
             out += '\\';
-        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-                   || c == u'_' || c == u'-' || c == u'.') {
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                   (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.') {
             out += char(c);
         } else if (c <= 0xFF) {
             out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
@@ -113,8 +113,8 @@ void appendEscapedText(const QString &text, QByteArray &out)
         const char16_t c = qc.unicode();
         if (c == u';' || c == u',' || c == u'=')
             needsQuotes = true;
-        const bool hexDigit = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')
-                              || (c >= u'A' && c <= u'F');
+        const bool hexDigit =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         if (escapeNextIfHexDigit && hexDigit) {
             out += "\\x" + QByteArray::number(c, 16);
             continue;
@@ -160,8 +160,8 @@ void appendEscapedText(const QString &text, QByteArray &out)
             }
         }
     }
-    if (needsQuotes
-        || (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
+    if (needsQuotes ||
+        (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
         out.insert(start, '"');
         out += '"';
     }
@@ -201,8 +201,8 @@ struct RawValue
 // in no lone backslash. Unquoted commas split it into a list.
 RawValue unescapedValue(QByteArrayView str)
 {
-    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
-                                           {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                            {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     RawValue value;
     QString &current = value.text;
@@ -336,8 +336,8 @@ KeyStoreFile::Contents KeyStoreFile::parse(QByteArrayView text)
         while (end < text.size() && text.at(end) != '\n' && text.at(end) != '\r')
             ++end;
         const QByteArrayView line = trimmedSpaces(text.sliced(pos, end - pos));
-        if (end < text.size() && text.at(end) == '\r' && end + 1 < text.size()
-            && text.at(end + 1) == '\n') {
+        if (end < text.size() && text.at(end) == '\r' && end + 1 < text.size() &&
+            text.at(end + 1) == '\n') {
             ++end;
         }
         pos = end + 1;
@@ -378,7 +378,8 @@ KeyStoreFile::Contents KeyStoreFile::parse(QByteArrayView text)
                 break;
             }
         }
-        const QByteArrayView rawKey = equals < 0 ? QByteArrayView() : trimmedSpaces(line.first(equals));
+        const QByteArrayView rawKey =
+            equals < 0 ? QByteArrayView() : trimmedSpaces(line.first(equals));
         if (rawKey.isEmpty()) {
             contents.problems.append(u"line %1 is not an entry"_s.arg(lineNumber));
             continue;

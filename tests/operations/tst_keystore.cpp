@@ -606,9 +606,9 @@ void TestKeyStore::lockedWhileTheServiceIsAway()
     {
         // The command-line tool over SSH: no session bus, so no service.
         DiagnosticCapture diagnostics;
-        KeyStore store(folder(), withVault
-                                     ? std::make_shared<FakeVault>(FakeVault::Mode::unavailable, shelf)
-                                     : nullptr);
+        KeyStore store(folder(),
+                       withVault ? std::make_shared<FakeVault>(FakeVault::Mode::unavailable, shelf)
+                                 : nullptr);
         QVERIFY(!openNow(store));
         QVERIFY(store.isLocked());
         QVERIFY2(store.lockedReason().contains(u"locked"_s), qPrintable(store.lockedReason()));

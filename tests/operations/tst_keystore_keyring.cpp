@@ -62,8 +62,8 @@ void TestKeyStoreKeyring::initTestCase()
     m_env = QProcessEnvironment::systemEnvironment();
     for (const char *dir : {"data", "config", "run"})
         QVERIFY(QDir().mkpath(m_home.filePath(QString::fromLatin1(dir))));
-    QVERIFY(QFile::setPermissions(m_home.filePath(u"run"_s), QFile::ReadOwner | QFile::WriteOwner
-                                                                  | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(m_home.filePath(u"run"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     m_env.insert(u"HOME"_s, m_home.path());
     m_env.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
     m_env.insert(u"XDG_CONFIG_HOME"_s, m_home.filePath(u"config"_s));
@@ -75,13 +75,14 @@ void TestKeyStoreKeyring::initTestCase()
 
     // A private session bus, as dbus-run-session makes one.
     m_bus.setProcessEnvironment(m_env);
-    m_bus.start(busDaemon, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
+    m_bus.start(busDaemon,
+                {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
     if (!m_bus.waitForStarted(10000))
         QSKIP(qPrintable(u"dbus-daemon does not start: "_s + m_bus.errorString()));
     while (!m_bus.canReadLine()) {
         if (!m_bus.waitForReadyRead(10000))
-            QSKIP(qPrintable(u"dbus-daemon gives no address: "_s
-                             + QString::fromLocal8Bit(m_bus.readAllStandardError())));
+            QSKIP(qPrintable(u"dbus-daemon gives no address: "_s +
+                             QString::fromLocal8Bit(m_bus.readAllStandardError())));
     }
     m_busAddress = QString::fromLatin1(m_bus.readLine().trimmed());
     m_env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
@@ -103,17 +104,17 @@ void TestKeyStoreKeyring::initTestCase()
     ProcessRun answer;
     for (;;) {
         QProcess ask;
-        ask.start(busSend, {u"--bus="_s + m_busAddress, u"--print-reply"_s,
-                            u"--dest=org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                            u"org.freedesktop.DBus.NameHasOwner"_s,
-                            u"string:org.freedesktop.secrets"_s});
+        ask.start(busSend,
+                  {u"--bus="_s + m_busAddress, u"--print-reply"_s, u"--dest=org.freedesktop.DBus"_s,
+                   u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.NameHasOwner"_s,
+                   u"string:org.freedesktop.secrets"_s});
         answer = finishRun(ask, 10000);
         if (answer.out.contains(u"boolean true"_s))
             break;
         if (m_keyring.state() == QProcess::NotRunning || waited.hasExpired(15000)) {
-            QSKIP(qPrintable(u"gnome-keyring-daemon does not serve the secret service: "_s
-                             + QString::fromLocal8Bit(m_keyring.readAllStandardError()) + u' '
-                             + answer.err));
+            QSKIP(qPrintable(u"gnome-keyring-daemon does not serve the secret service: "_s +
+                             QString::fromLocal8Bit(m_keyring.readAllStandardError()) + u' ' +
+                             answer.err));
         }
         QThread::msleep(100);
     }
@@ -161,7 +162,8 @@ void TestKeyStoreKeyring::fileKeyMovesIntoTheKeyring()
     // The desktop session reads it through the keyring, which takes the key over.
     const ProcessRun desktop = helper({u"list"_s});
     QVERIFY2(desktop.exitCode == 0, qPrintable(desktop.err));
-    QVERIFY2(desktop.err.contains(u"key store protection: secret service"_s), qPrintable(desktop.err));
+    QVERIFY2(desktop.err.contains(u"key store protection: secret service"_s),
+             qPrintable(desktop.err));
     QCOMPARE(desktop.out.split(u'\n', Qt::SkipEmptyParts), QStringList{u"EARLY-1 ok"_s});
     QVERIFY(!QFile::exists(inFolder(u"master.key"_s)));
     QVERIFY(QFile::exists(inFolder(u"master-key-in-secret-service"_s)));
@@ -171,7 +173,8 @@ void TestKeyStoreKeyring::storeReadBackRemove()
 {
     const ProcessRun stored = helper({u"store"_s, u"KR"_s, u"2"_s});
     QVERIFY2(stored.exitCode == 0, qPrintable(stored.err));
-    QVERIFY2(stored.err.contains(u"key store protection: secret service"_s), qPrintable(stored.err));
+    QVERIFY2(stored.err.contains(u"key store protection: secret service"_s),
+             qPrintable(stored.err));
 
     const ProcessRun listed = helper({u"list"_s});
     QCOMPARE(listed.out.split(u'\n', Qt::SkipEmptyParts),

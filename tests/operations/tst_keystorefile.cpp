@@ -62,25 +62,41 @@ void TestKeyStoreFile::readsWhatQSettingsWrote_data()
     QTest::addColumn<QVariantList>("values");
 
     const QString protectedValue = u"v1:q83vEjRWeJq83vEjRWeJq83vEjRWeJq83vEjRWeJ+/8="_s;
-    const QStringList awkward{
-        u"KV-000123"_s, u"A/B//C/"_s, u"/root"_s, u"A\\B\\\\"_s, u"a=b;c#d"_s,
-        u"[x] \"y\" 'z'"_s, u"  SN 42  "_s, u"100%"_s, u"%2F%5c%25"_s, u"%"_s, QString(),
-        u"General"_s, u"Gerät-ß-Ü-\u00e9"_s, u"\u4e32\u53f7-\U0001F511"_s, u"a\tb\nc"_s,
-        u"ab12"_s, u"AB12"_s};
+    const QStringList awkward{u"KV-000123"_s,
+                              u"A/B//C/"_s,
+                              u"/root"_s,
+                              u"A\\B\\\\"_s,
+                              u"a=b;c#d"_s,
+                              u"[x] \"y\" 'z'"_s,
+                              u"  SN 42  "_s,
+                              u"100%"_s,
+                              u"%2F%5c%25"_s,
+                              u"%"_s,
+                              QString(),
+                              u"General"_s,
+                              u"Gerät-ß-Ü-\u00e9"_s,
+                              u"\u4e32\u53f7-\U0001F511"_s,
+                              u"a\tb\nc"_s,
+                              u"ab12"_s,
+                              u"AB12"_s};
     QTest::newRow("protected entries, awkward serial numbers")
         << awkward << QVariantList(awkward.size(), protectedValue);
 
     QStringList texts(16, u"16"_s);
     texts[3] = u"-128"_s;
     QTest::newRow("unprotected lists")
-        << QStringList{u"SN-7"_s, u"SN-8"_s}
-        << QVariantList{texts, QStringList(32, u"-1"_s)};
+        << QStringList{u"SN-7"_s, u"SN-8"_s} << QVariantList{texts, QStringList(32, u"-1"_s)};
 
     QTest::newRow("texts QSettings quotes or escapes")
         << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s}
-        << QVariantList{u" leading and trailing "_s, u"quote \" backslash \\"_s,
-                        u"@at sign"_s, u"tab\there\u0001" "5, escaped"_s, QString(),
-                        u"Grüße \u2713, with a comma"_s, u"semi;colon"_s};
+        << QVariantList{u" leading and trailing "_s,
+                        u"quote \" backslash \\"_s,
+                        u"@at sign"_s,
+                        u"tab\there\u0001"
+                        "5, escaped"_s,
+                        QString(),
+                        u"Grüße \u2713, with a comma"_s,
+                        u"semi;colon"_s};
 }
 
 void TestKeyStoreFile::readsWhatQSettingsWrote()
@@ -88,7 +104,8 @@ void TestKeyStoreFile::readsWhatQSettingsWrote()
     QFETCH(QStringList, serials);
     QFETCH(QVariantList, values);
     QVERIFY(m_dir.isValid());
-    const QString written = m_dir.filePath(u"%1-old.ini"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+    const QString written =
+        m_dir.filePath(u"%1-old.ini"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
     {
         // As earlier versions of the store wrote it.
         QSettings settings(written, QSettings::IniFormat);
@@ -104,12 +121,12 @@ void TestKeyStoreFile::readsWhatQSettingsWrote()
     for (qsizetype i = 0; i < serials.size(); ++i) {
         const auto it = contents->entries.constFind(serials.at(i));
         QVERIFY2(it != contents->entries.cend(), qPrintable(serials.at(i)));
-        QVERIFY2(*it == valueOf(values.at(i)),
-                 qPrintable(serials.at(i) + u": "_s + describe(*it)));
+        QVERIFY2(*it == valueOf(values.at(i)), qPrintable(serials.at(i) + u": "_s + describe(*it)));
     }
 
     // And the other way: what the store writes, QSettings reads alike.
-    const QString ours = m_dir.filePath(u"%1-new.ini"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+    const QString ours =
+        m_dir.filePath(u"%1-new.ini"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(KeyStoreFile(ours).update(
         [&contents](KeyStoreFile::Entries &entries) { entries = contents->entries; }, &problem));
     const QSettings settings(ours, QSettings::IniFormat);
@@ -135,16 +152,17 @@ void TestKeyStoreFile::damagedLines_data()
     QTest::newRow("file cut inside the last entry")
         << head + kFirst + kSecond + kThird.chopped(12) << QStringList{u"GW-0003"_s};
     QTest::newRow("an entry twice, the second different")
-        << head + kFirst + kSecond + kThird + "GW-0002=v1:AAAA\n" << QStringList{u"GW-0002"_s};
+        << head + kFirst + kSecond + kThird + "GW-0002=v1:AAAA\n"
+        << QStringList{u"GW-0002"_s};
     QTest::newRow("a value with an unclosed quote")
         << head + kFirst + "GW-0002=\"v1:BBBB\n" + kThird << QStringList{u"GW-0002"_s};
     QTest::newRow("a line ending in a backslash")
         << head + kFirst + "GW-0002=v1:BBBB\\\n" + kThird << QStringList{u"GW-0002"_s};
     QTest::newRow("CR LF line ends")
         << QByteArray(head + kFirst + kSecond + kThird).replace("\n", "\r\n") << QStringList();
-    QTest::newRow("comments")
-        << "; written by hand\n" + head + kFirst + "GW-0002=v1:BBBB ; a note\n" + kThird
-        << QStringList();
+    QTest::newRow("comments") << "; written by hand\n" + head + kFirst +
+                                     "GW-0002=v1:BBBB ; a note\n" + kThird
+                              << QStringList();
     QTest::newRow("no section header") << kFirst + kSecond + kThird << QStringList();
     QTest::newRow("another section")
         << head + kFirst + "[Other]\n" + kSecond + "[general]\n" + kThird
