@@ -31,6 +31,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/KelvarionDebCompressManPages.cmake)
 
 # One package holding the ordinary install and the Debian-only documents.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
