@@ -38,7 +38,6 @@ void ChangeAesKeyController::keyChanged(const DevicePtr &device)
 
 void ChangeAesKeyController::keyChangeFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKey(*device);
     publish({device, ChangeAesKeyStatus::updateFailed});
 }

@@ -62,7 +62,6 @@ void NetworkSettingsController::saved(const DevicePtr &device)
 
 void NetworkSettingsController::saveFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKey(*device);
     publish(withStatus(device, NetworkSettingsStatus::updateFailed));
 }

@@ -43,7 +43,6 @@ void RebootController::restarted(const DevicePtr &device)
 
 void RebootController::restartFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKey(*device);
     publish({device, RebootStatus::lastRebootFailed});
 }

@@ -43,7 +43,6 @@ void ResetController::resetDone(const DevicePtr &device)
 
 void ResetController::resetFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKey(*device);
     publish({device, ResetStatus::lastResetFailed});
 }

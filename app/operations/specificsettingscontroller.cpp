@@ -40,7 +40,6 @@ void SpecificSettingsController::saved(const DevicePtr &device)
 
 void SpecificSettingsController::saveFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKey(*device);
     publish({device, SpecificSettingsStatus::updateFailed});
 }
