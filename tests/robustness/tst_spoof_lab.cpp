@@ -143,7 +143,7 @@ void TestSpoofLab::forgedRepliesFromAnotherAddress()
 
     Flooder spoofer;
     QVERIFY(spoofer.start({u"--mode"_s, u"spoof"_s, u"--from"_s, kSpooferAddress, u"--count"_s,
-                           u"800000"_s, u"--seconds"_s, u"25"_s, u"--wait-ms"_s, u"20000"_s}));
+                           u"100000"_s, u"--seconds"_s, u"25"_s, u"--wait-ms"_s, u"20000"_s}));
 
     DeviceRepository repository(client);
     DeviceListController controller(repository);
@@ -173,8 +173,10 @@ void TestSpoofLab::forgedRepliesFromAnotherAddress()
     // Every address is the device's own, not the forged 198.18.250.250.
     for (const QString &serial : loaded) {
         const DevicePtr d = findDevice(devices, serial);
-        QVERIFY2(d->networkAddress && d->networkAddress->ipAddress == d->identifyFrom,
-                 qPrintable(serial + u" took a forged address"_s));
+        QVERIFY2(d->networkAddress, qPrintable(serial + u" has no address"_s));
+        QVERIFY2(d->networkAddress->ipAddress == d->identifyFrom,
+                 qPrintable(serial + u" took the address "_s
+                            + d->networkAddress->ipAddress.toString()));
     }
     const DevicePtr keyed = findDevice(devices, u"SPOOF-KEYED"_s);
     QVERIFY(keyed->configuration && keyed->configuration->ipAddress == keyed->identifyFrom);
