@@ -4,7 +4,7 @@
 #include "clisession.h"
 #include "deviceoutput.h"
 #include "networkplan.h"
-#include "resultmessages.h"
+#include "outcometexts.h"
 #include "statewaiter.h"
 
 #include <CLI/CLI.hpp>
@@ -120,7 +120,7 @@ QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
 
 int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)
 {
-    printOut(resultBanner(outcome, device, session.catalogue()).text + u'\n');
+    printOut(outcomeText(outcome, device, session.catalogue()) + u'\n');
     return success ? kExitDone : kExitRefused;
 }
 
@@ -274,9 +274,8 @@ QCoro::Task<int> firmwareCommand(CliSession &session, CliOptions options)
     const auto state = co_await waiter.wait(kOperationLimit);
     progress.finish();
     const bool ok = state && state->kind == FirmwareUploadStateKind::done;
-    printOut((ok ? firmwareDoneContent(*device, session.catalogue())
-                 : firmwareFailedContent(*device, session.catalogue()))
-                 .text
+    printOut((ok ? firmwareDoneText(*device, session.catalogue())
+                 : firmwareFailedText(*device, session.catalogue()))
              + u'\n');
     co_return ok ? kExitDone : kExitRefused;
 }
@@ -315,10 +314,9 @@ QCoro::Task<int> applyCommand(CliSession &session, CliOptions options)
             } else {
                 applyNetworkChanges(row.changes, *device->configuration);
                 const bool ok = co_await saveNetworkSettings(session, device);
-                outcome = resultBanner(ok ? Outcome::networkUpdateSucceeded
-                                          : Outcome::networkUpdateFailed,
-                                       *device, session.catalogue())
-                              .text;
+                outcome = outcomeText(ok ? Outcome::networkUpdateSucceeded
+                                         : Outcome::networkUpdateFailed,
+                                      *device, session.catalogue());
                 if (ok) {
                     summary.append({QString::number(row.line), row.serial, outcome});
                     continue;
