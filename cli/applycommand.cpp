@@ -44,10 +44,9 @@ public:
                 } else {
                     applyNetworkChanges(row.changes, *device->configuration);
                     const bool ok = co_await saveNetworkSettings(session, device);
-                    outcome = resultBanner(ok ? Outcome::networkUpdateSucceeded
+                    outcome = outcomeText(ok ? Outcome::networkUpdateSucceeded
                                               : Outcome::networkUpdateFailed,
-                                           *device, session.catalogue())
-                                  .text;
+                                           *device, session.catalogue());
                     if (ok) {
                         summary.append({QString::number(row.line), row.serial, outcome});
                         continue;

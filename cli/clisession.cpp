@@ -7,6 +7,7 @@
 #include "scanrunner.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QLoggingCategory>
 
 #include <qcoro/qcorosignal.h>
@@ -79,7 +80,9 @@ CliSession::CliSession(bool verbose, KeySources keys)
     qInstallMessageHandler(writeMessage);
     raiseOpenFileLimit();
     m_client->setKeyStore(m_keyStore);
-    m_catalogue.load(QStringLiteral("en"));
+    // The same language as the window: the first English or German one of
+    // the system's preferred languages (LANG, LC_ALL, LANGUAGE), else English.
+    m_catalogue.load(chooseInterfaceLocale(QLocale::system().uiLanguages()));
 }
 
 FirmwareUploadController &CliSession::firmwareUpload(const QString &file)

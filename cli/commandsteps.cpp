@@ -48,7 +48,7 @@ QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
 
 int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)
 {
-    printOut(resultBanner(outcome, device, session.catalogue()).text + u'\n');
+    printOut(outcomeText(outcome, device, session.catalogue()) + u'\n');
     return success ? kExitDone : kExitRefused;
 }
 

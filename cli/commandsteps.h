@@ -2,7 +2,7 @@
 
 #include "clicommand.h"
 #include "clisession.h"
-#include "resultmessages.h"
+#include "outcometexts.h"
 #include "statewaiter.h"
 
 #include <QString>

@@ -28,9 +28,8 @@ protected:
         const auto state = co_await waiter.wait(kOperationLimit);
         progress.finish();
         const bool ok = state && state->kind == FirmwareUploadStateKind::done;
-        printOut((ok ? firmwareDoneContent(*device, session.catalogue())
-                     : firmwareFailedContent(*device, session.catalogue()))
-                     .text
+        printOut((ok ? firmwareDoneText(*device, session.catalogue())
+                     : firmwareFailedText(*device, session.catalogue()))
                  + u'\n');
         co_return ok ? kExitDone : kExitRefused;
     }

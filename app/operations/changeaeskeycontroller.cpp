@@ -1,6 +1,6 @@
 #include "changeaeskeycontroller.h"
 
-#include <QPointer>
+#include "operationrun.h"
 
 ChangeAesKeyController::ChangeAesKeyController(DeviceRepository &repository, QObject *parent)
     : QObject(parent), m_repository(repository)
@@ -18,17 +18,9 @@ void ChangeAesKeyController::publish(ChangeAesKeyState state)
 void ChangeAesKeyController::changeKey(const DevicePtr &device, const QString &newKeyText)
 {
     publish({device, ChangeAesKeyStatus::updatePending});
-    auto run = [](QPointer<ChangeAesKeyController> self, QCoro::Task<bool> change,
-                  DevicePtr device) -> QCoro::Task<> {
-        const bool changed = co_await std::move(change);
-        if (!self)
-            co_return;
-        if (changed)
-            self->keyChanged(device);
-        else
-            self->keyChangeFailed(device);
-    };
-    run(QPointer<ChangeAesKeyController>(this), m_repository.changeKey(device, newKeyText), device);
+    runOperation(QPointer<ChangeAesKeyController>(this), m_repository.changeKey(device, newKeyText),
+                 device, &ChangeAesKeyController::keyChanged,
+                 &ChangeAesKeyController::keyChangeFailed);
 }
 
 void ChangeAesKeyController::keyChanged(const DevicePtr &device)
@@ -38,7 +30,6 @@ void ChangeAesKeyController::keyChanged(const DevicePtr &device)
 
 void ChangeAesKeyController::keyChangeFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKeyAfterFailure(*device);
     publish({device, ChangeAesKeyStatus::updateFailed});
 }

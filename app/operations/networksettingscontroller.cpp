@@ -1,6 +1,6 @@
 #include "networksettingscontroller.h"
 
-#include <QPointer>
+#include "operationrun.h"
 
 #include <algorithm>
 
@@ -42,17 +42,8 @@ void NetworkSettingsController::fieldValidity(const DevicePtr &device, const QSt
 void NetworkSettingsController::save(const DevicePtr &device)
 {
     publish(withStatus(device, NetworkSettingsStatus::updatePending));
-    auto run = [](QPointer<NetworkSettingsController> self, QCoro::Task<bool> write,
-                  DevicePtr device) -> QCoro::Task<> {
-        const bool written = co_await std::move(write);
-        if (!self)
-            co_return;
-        if (written)
-            self->saved(device);
-        else
-            self->saveFailed(device);
-    };
-    run(QPointer<NetworkSettingsController>(this), m_repository.saveConfiguration(device), device);
+    runOperation(QPointer<NetworkSettingsController>(this), m_repository.saveConfiguration(device),
+                 device, &NetworkSettingsController::saved, &NetworkSettingsController::saveFailed);
 }
 
 void NetworkSettingsController::saved(const DevicePtr &device)
@@ -62,7 +53,6 @@ void NetworkSettingsController::saved(const DevicePtr &device)
 
 void NetworkSettingsController::saveFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKeyAfterFailure(*device);
     publish(withStatus(device, NetworkSettingsStatus::updateFailed));
 }

@@ -1,6 +1,6 @@
 #include "rebootcontroller.h"
 
-#include <QPointer>
+#include "operationrun.h"
 
 RebootController::RebootController(DeviceRepository &repository, QObject *parent)
     : QObject(parent), m_repository(repository)
@@ -23,17 +23,8 @@ void RebootController::selectDevice(const DevicePtr &device)
 void RebootController::restart(const DevicePtr &device)
 {
     publish({device, RebootStatus::rebooting});
-    auto run = [](QPointer<RebootController> self, QCoro::Task<bool> request,
-                  DevicePtr device) -> QCoro::Task<> {
-        const bool done = co_await std::move(request);
-        if (!self)
-            co_return;
-        if (done)
-            self->restarted(device);
-        else
-            self->restartFailed(device);
-    };
-    run(QPointer<RebootController>(this), m_repository.restartDevice(device), device);
+    runOperation(QPointer<RebootController>(this), m_repository.restartDevice(device), device,
+                 &RebootController::restarted, &RebootController::restartFailed);
 }
 
 void RebootController::restarted(const DevicePtr &device)
@@ -43,7 +34,6 @@ void RebootController::restarted(const DevicePtr &device)
 
 void RebootController::restartFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKeyAfterFailure(*device);
     publish({device, RebootStatus::lastRebootFailed});
 }

@@ -1,6 +1,6 @@
 #include "resetcontroller.h"
 
-#include <QPointer>
+#include "operationrun.h"
 
 ResetController::ResetController(DeviceRepository &repository, QObject *parent)
     : QObject(parent), m_repository(repository)
@@ -23,17 +23,8 @@ void ResetController::selectDevice(const DevicePtr &device)
 void ResetController::factoryReset(const DevicePtr &device)
 {
     publish({device, ResetStatus::rebooting});
-    auto run = [](QPointer<ResetController> self, QCoro::Task<bool> request,
-                  DevicePtr device) -> QCoro::Task<> {
-        const bool done = co_await std::move(request);
-        if (!self)
-            co_return;
-        if (done)
-            self->resetDone(device);
-        else
-            self->resetFailed(device);
-    };
-    run(QPointer<ResetController>(this), m_repository.resetToFactory(device), device);
+    runOperation(QPointer<ResetController>(this), m_repository.resetToFactory(device), device,
+                 &ResetController::resetDone, &ResetController::resetFailed);
 }
 
 void ResetController::resetDone(const DevicePtr &device)
@@ -43,7 +34,6 @@ void ResetController::resetDone(const DevicePtr &device)
 
 void ResetController::resetFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKeyAfterFailure(*device);
     publish({device, ResetStatus::lastResetFailed});
 }

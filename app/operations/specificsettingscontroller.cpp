@@ -1,6 +1,6 @@
 #include "specificsettingscontroller.h"
 
-#include <QPointer>
+#include "operationrun.h"
 
 SpecificSettingsController::SpecificSettingsController(DeviceRepository &repository,
                                                        QObject *parent)
@@ -19,18 +19,9 @@ void SpecificSettingsController::publish(SpecificSettingsState state)
 void SpecificSettingsController::save(const DevicePtr &device)
 {
     publish({device, SpecificSettingsStatus::updatePending});
-    auto run = [](QPointer<SpecificSettingsController> self, QCoro::Task<bool> write,
-                  DevicePtr device) -> QCoro::Task<> {
-        const bool written = co_await std::move(write);
-        if (!self)
-            co_return;
-        if (written)
-            self->saved(device);
-        else
-            self->saveFailed(device);
-    };
-    run(QPointer<SpecificSettingsController>(this), m_repository.saveSpecificValues(device),
-        device);
+    runOperation(QPointer<SpecificSettingsController>(this),
+                 m_repository.saveSpecificValues(device), device,
+                 &SpecificSettingsController::saved, &SpecificSettingsController::saveFailed);
 }
 
 void SpecificSettingsController::saved(const DevicePtr &device)
@@ -40,7 +31,6 @@ void SpecificSettingsController::saved(const DevicePtr &device)
 
 void SpecificSettingsController::saveFailed(const DevicePtr &device)
 {
-    device->aesKey.reset();
-    device->keyVerified = false;
+    forgetKeyAfterFailure(*device);
     publish({device, SpecificSettingsStatus::updateFailed});
 }

@@ -5,6 +5,7 @@
 #include "licenseregistry.h"
 #include "messagecatalogue.h"
 #include "theme.h"
+#include "toolkittexts.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,33 +1,12 @@
 #pragma once
 
 #include "bannerqueue.h"
-
-#include <QString>
+#include "outcometexts.h"
 
 class MessageCatalogue;
 struct UdpDevice;
 
-// Every outcome that is reported by a banner.
-enum class Outcome
-{
-    keyChangeSucceeded,
-    keyChangeFailed,
-    specificUpdateSucceeded,
-    specificUpdateFailed,
-    specificReadFailed,
-    networkUpdateSucceeded,
-    networkUpdateFailed,
-    resetSucceeded,
-    resetFailed,
-    rebootSucceeded,
-    rebootFailed,
-};
-
-// "<deviceType> <serialNumber>", how a message names a device.
-QString deviceIdentity(const UdpDevice &device);
-
-// The banner for an outcome, its text composed from the device's identity,
-// the setting's name and the outcome text in the catalogue's language.
+// The banner for an outcome: its composed text, a success or warning icon.
 BannerMessage resultBanner(Outcome outcome, const UdpDevice &device,
                            const MessageCatalogue &catalogue);
 

@@ -12,6 +12,8 @@ QList<NetworkInterfaceInfo> usableInterfaces();
 // Name and every usable address, for the diagnostic line of a search.
 QString interfaceDescription(const NetworkInterfaceInfo &interface);
 
-// Each network-address read of a large scan holds a socket; the default soft
-// limit of 1024 descriptors would cut a scan of thousands of devices short.
+// A scan holds a search socket per interface and kind and one socket per
+// read slot, and every operation the user starts beside it opens its own:
+// on a machine with many interfaces the default soft limit of 1024
+// descriptors can run out, so the hard limit is taken.
 void raiseOpenFileLimit();

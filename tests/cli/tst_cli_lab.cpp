@@ -28,6 +28,8 @@ private Q_SLOTS:
     void scanJsonShape();
     void commands_data();
     void commands();
+    void outcomeTextsFollowTheSystemLanguage_data();
+    void outcomeTextsFollowTheSystemLanguage();
     void storedKeyLifecycle();
     void applyPlan();
     void noKeyBytesInAnyOutput();
@@ -63,6 +65,11 @@ Run TestCliLab::cli(const QStringList &args, const QMap<QString, QString> &env)
     environment.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
     environment.remove(u"KELVARION_KEY"_s);
     environment.remove(u"KELVARION_HEX_KEY"_s);
+    // English unless a test asks for another language: the tool follows
+    // the system's, as the window does.
+    environment.insert(u"LANG"_s, u"C.UTF-8"_s);
+    for (const auto &name : {u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANGUAGE"_s})
+        environment.remove(name);
     for (auto it = env.begin(); it != env.end(); ++it)
         environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
@@ -129,6 +136,33 @@ void TestCliLab::commands()
     const Run run = cli(args, env);
     QVERIFY2(run.exitCode == exitCode,
              qPrintable(u"exit %1\n%2\n%3"_s.arg(run.exitCode).arg(run.out, run.err)));
+    QVERIFY2(run.out.contains(expected) || run.err.contains(expected), qPrintable(run.out + run.err));
+}
+
+void TestCliLab::outcomeTextsFollowTheSystemLanguage_data()
+{
+    QTest::addColumn<QStringList>("locale"); // name=value pairs
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("German") << QStringList{u"LANG=de_DE.UTF-8"_s}
+                            << u"Orvu-Hub3 HUB3-000101: Gerätespezifische Einstellungen konnten nicht ausgelesen werden."_s;
+    QTest::newRow("German from LANGUAGE") << QStringList{u"LANGUAGE=de"_s, u"LANG=de_AT.UTF-8"_s}
+                                          << u"konnten nicht ausgelesen werden"_s;
+    QTest::newRow("C overrides a German LANG") << QStringList{u"LC_ALL=C"_s, u"LANG=de_DE.UTF-8"_s}
+                                               << u"Orvu-Hub3 HUB3-000101: Device specific settings could not be read."_s;
+    QTest::newRow("French falls back to English") << QStringList{u"LANG=fr_FR.UTF-8"_s}
+                                                  << u"could not be read"_s;
+}
+
+void TestCliLab::outcomeTextsFollowTheSystemLanguage()
+{
+    QFETCH(QStringList, locale);
+    QFETCH(QString, expected);
+    QMap<QString, QString> env{{u"KELVARION_KEY"_s, u"not it"_s}};
+    for (const QString &pair : locale)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    const Run run = cli({u"params"_s, u"HUB3-000101"_s}, env);
+    QVERIFY2(run.exitCode == 1, qPrintable(u"exit %1\n%2\n%3"_s.arg(run.exitCode).arg(run.out, run.err)));
     QVERIFY2(run.out.contains(expected) || run.err.contains(expected), qPrintable(run.out + run.err));
 }
 

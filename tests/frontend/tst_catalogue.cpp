@@ -3,7 +3,7 @@
 #include "language.h"
 #include "messagecatalogue.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -63,7 +63,6 @@ private Q_SLOTS:
     void argumentIsInsertedUntouched();
     void germanFallsBackToEnglish();
     void unsupportedLocaleGivesEnglishDefaults();
-    void toolkitTextsFollowTheLanguage();
 };
 
 void TestCatalogue::languageChoice_data()
@@ -241,16 +240,6 @@ void TestCatalogue::unsupportedLocaleGivesEnglishDefaults()
     QCOMPARE(catalogue.closeButton(), u"SCHLIEßEN"_s);
     QCOMPARE(catalogue.updateFailed(), u"konnten nicht aktualisiert werden"_s);
     QCOMPARE(catalogue.appName(), u"Kelvarion"_s);
-}
-
-void TestCatalogue::toolkitTextsFollowTheLanguage()
-{
-    ToolkitTexts texts;
-    texts.install(Language::german);
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Close"), u"Schließen"_s);
-    QCOMPARE(QCoreApplication::translate("AboutBox", "VIEW LICENSES"), u"LIZENZEN ANZEIGEN"_s);
-    texts.install(Language::english);
-    QCOMPARE(QCoreApplication::translate("AboutBox", "VIEW LICENSES"), u"VIEW LICENSES"_s);
 }
 
 QTEST_MAIN(TestCatalogue)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class MessageCatalogue;
+struct UdpDevice;
+
+// Every outcome of a device operation that is reported to the user, by a
+// banner in the window or a line of the command-line tool.
+enum class Outcome
+{
+    keyChangeSucceeded,
+    keyChangeFailed,
+    specificUpdateSucceeded,
+    specificUpdateFailed,
+    specificReadFailed,
+    networkUpdateSucceeded,
+    networkUpdateFailed,
+    resetSucceeded,
+    resetFailed,
+    rebootSucceeded,
+    rebootFailed,
+};
+
+bool isSuccess(Outcome outcome);
+
+// "<deviceType> <serialNumber>", how a message names a device.
+QString deviceIdentity(const UdpDevice &device);
+
+// The outcome's sentence, composed from the device's identity, the setting's
+// name and the outcome text in the catalogue's language.
+QString outcomeText(Outcome outcome, const UdpDevice &device, const MessageCatalogue &catalogue);
+
+// "<identity>: <firmwareDone>\n<refreshDevices>" and "<identity>: <firmwareError>".
+QString firmwareDoneText(const UdpDevice &device, const MessageCatalogue &catalogue);
+QString firmwareFailedText(const UdpDevice &device, const MessageCatalogue &catalogue);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "devicestream.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+// Awaits one repository operation and hands its success flag to the
+// controller that started it. The controller may be gone by then (the
+// window closed mid-operation); the outcome is dropped instead of reaching
+// a destroyed object.
+template <typename Controller>
+QCoro::Task<> runOperation(QPointer<Controller> controller, QCoro::Task<bool> operation,
+                           DevicePtr device, void (Controller::*succeeded)(const DevicePtr &),
+                           void (Controller::*failed)(const DevicePtr &))
+{
+    const bool ok = co_await std::move(operation);
+    if (!controller)
+        co_return;
+    (controller.data()->*(ok ? succeeded : failed))(device);
+}
+
+// What every failed operation does to the device's key: it may have been the
+// reason, so it is dropped and must be proven again.
+inline void forgetKeyAfterFailure(UdpDevice &device)
+{
+    device.aesKey.reset();
+    device.keyVerified = false;
+}
