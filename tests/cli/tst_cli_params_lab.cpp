@@ -112,7 +112,7 @@ void TestCliParamsLab::keyChangeReportsTheKeyStore()
     QDir().mkpath(m_lab.path(u"broken"_s));
     m_lab.writeFile(u"broken/kelvarion"_s, "not a folder");
     const QString oldKey = m_lab.writeFile(u"old.key"_s, "key secret\n");
-    const QString newKey = m_lab.writeFile(u"new.key"_s, "key secret two\n");
+    const QString newKey = m_lab.writeFile(u"new.key"_s, "key-secret-two\n");
     const ProcessRun run = m_lab.run({u"change-key"_s, u"KEY-000710"_s, u"--new-key-file"_s, newKey,
                                       u"--key-file"_s, oldKey, u"--save-key"_s},
                                      {{u"XDG_CONFIG_HOME"_s, m_lab.path(u"broken"_s)}});
@@ -123,7 +123,7 @@ void TestCliParamsLab::keyChangeReportsTheKeyStore()
 
 void TestCliParamsLab::emptyNewKey()
 {
-    const QString oldKey = m_lab.writeFile(u"old2.key"_s, "key secret two\n");
+    const QString oldKey = m_lab.writeFile(u"old2.key"_s, "key-secret-two\n");
     const QString blank = m_lab.writeFile(u"blank.key"_s, "\n");
     const ProcessRun refused = m_lab.run(
         {u"change-key"_s, u"KEY-000710"_s, u"--new-key-file"_s, blank, u"--key-file"_s, oldKey});
