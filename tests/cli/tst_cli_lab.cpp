@@ -220,8 +220,7 @@ void TestCliLab::applyPlan()
     // The dry run reads for real: the unknown serial would fail.
     const Run dry = cli({u"apply"_s, plan, u"--dry-run"_s});
     QCOMPARE(dry.exitCode, 1);
-    QVERIFY2(dry.out.contains(u"row 2: QUILT-000502: would change: dns-name: "_s), qPrintable(dry.out));
-    QVERIFY(dry.out.contains(u" -> quilt-renamed"_s));
+    QVERIFY2(dry.out.contains(u"row 2: QUILT-000502: would change: autoip: on -> off, dns-name: quilt-net -> quilt-renamed"_s), qPrintable(dry.out));
     QVERIFY(dry.out.contains(u"row 3: GHOST-9: failed: not found"_s));
 
     const Run applied = cli({u"apply"_s, plan});
