@@ -12,16 +12,10 @@ QString encryptedHint(int id)
         .arg(id);
 }
 
-// A text value's length as the device counts it: in UTF-8 bytes.
-qsizetype wireLength(const QString &value)
-{
-    return value.toUtf8().size();
-}
-
 std::optional<QString> checkText(const DeviceConfigurationParameter &p, const QString &value,
                                  const QString &where)
 {
-    if (p.maxLength >= 0 && wireLength(value) > p.maxLength)
+    if (!fitsMaxLength(p, value))
         return QStringLiteral("%1: %2 takes at most %3 bytes of UTF-8 text")
             .arg(where, p.name)
             .arg(p.maxLength);

@@ -124,6 +124,9 @@ void TestCliPlansLab::deviceTextsAreInert()
     const ProcessRun params = m_lab.run({u"params"_s, u"MARKUP-000705"_s});
     QCOMPARE(params.exitCode, 0);
     QVERIFY2(params.out.contains(u"Name <i>x</i>"_s), qPrintable(params.out));
+    // An escape sequence in a parameter's name is shown, not obeyed.
+    QVERIFY2(params.out.contains(u"\\x1b[31mred"_s), qPrintable(params.out));
+    QVERIFY(!params.out.contains(QChar(0x1b)));
 }
 
 void TestCliPlansLab::commonOptionsAfterTheCommand()
