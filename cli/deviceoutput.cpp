@@ -19,15 +19,6 @@ QString flags(const UdpDevice &d)
     return f.join(u' ');
 }
 
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 QString boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
@@ -104,7 +95,7 @@ QString devicesCsv(const DeviceList &devices)
         }
         row << boolText(d.keyStored);
         for (QString &field : row)
-            field = csvField(field);
+            field = csvCell(field);
         lines << row.join(u',');
     }
     return lines.join(u'\n') + u'\n';

@@ -1,0 +1,73 @@
+// Giving a device a new security key.
+#include "clioutput.h"
+#include "commandsteps.h"
+#include "securitykey.h"
+
+namespace {
+class ChangeKeyCommand : public DeviceCommand
+{
+public:
+    std::string newKeyFile;
+    bool allowEmptyKey = false;
+
+protected:
+    int check(CliSession &session) override
+    {
+        const auto key = firstLine(q(newKeyFile));
+        if (!key) {
+            printErr(QStringLiteral("cannot read the new key file %1").arg(q(newKeyFile)));
+            return kExitUsage;
+        }
+        // An empty first line is more often a mistake than a wish; the
+        // device would take it all the same.
+        if (key->trimmed().isEmpty() && !allowEmptyKey) {
+            printErr(QStringLiteral("the new key file %1 holds an empty key; give "
+                                    "--allow-empty-key if that is meant")
+                         .arg(q(newKeyFile)));
+            return kExitUsage;
+        }
+        if (!isValidKeyText(*key)) {
+            printErr(session.catalogue().aesKeyCheckInvalidKey());
+            return kExitUsage;
+        }
+        m_newKey = *key;
+        return kExitDone;
+    }
+
+    QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
+    {
+        ChangeAesKeyController &controller = session.changeAesKey();
+        const QString key = m_newKey;
+        const std::function<void()> send = [&controller, device, key] {
+            controller.changeKey(device, key);
+        };
+        const bool ok = co_await awaitOutcome(controller, &ChangeAesKeyController::stateChanged,
+                                              ChangeAesKeyStatus::updateSuccessful,
+                                              ChangeAesKeyStatus::updateFailed, send);
+        const int code = report(session, ok ? Outcome::keyChangeSucceeded
+                                            : Outcome::keyChangeFailed,
+                                *device, ok);
+        if (ok && session.saveKeyRequested()) {
+            const auto task = session.saveKey(device->serialNumber, keyFromText(key));
+            co_await task;
+        }
+        co_return code;
+    }
+
+private:
+    QString m_newKey;
+};
+} // namespace
+
+void addChangeKeyCommand(CommandLine &line)
+{
+    auto command = std::make_unique<ChangeKeyCommand>();
+    std::string &file = command->newKeyFile;
+    bool &allowEmpty = command->allowEmptyKey;
+    CLI::App *changeKey = addDeviceCommand(
+        line, std::move(command), "change-key", "Give a device a new security key",
+        "  kelvarion-cli change-key HUB3-000101 --new-key-file new.txt --key-file old.txt "
+        "--save-key");
+    changeKey->add_option("--new-key-file", file, "File whose first line is the new key")->required();
+    changeKey->add_flag("--allow-empty-key", allowEmpty, "Accept an empty new key");
+}
