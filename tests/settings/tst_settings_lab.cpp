@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <QCoro/QCoroSignal>
 
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void keyChangeMakesTheDeviceAnswerToTheNewKey();
     void restartShowsTheOutcome();
     void firmwareUploadBannerReachesDone();
+    void keyboardOnlyFromTheListToASavedNetworkChange();
 
 private:
     DevicePtr device(const QString &serial) const;
@@ -104,7 +106,7 @@ void TestSettingsLab::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(&root.window()));
     QTRY_COMPARE_WITH_TIMEOUT(root.deviceListController().state().status,
                               DeviceListStatus::upToDate, 20000);
-    QCOMPARE(root.deviceListController().state().devices.size(), 6);
+    QCOMPARE(root.deviceListController().state().devices.size(), 7);
     m_probeClient = std::make_shared<UdpClient>();
 }
 
@@ -121,6 +123,9 @@ void TestSettingsLab::cleanup()
     }
     while (window.pageCount() > 1)
         window.popPage();
+    FilterField *filter = m_app->root().mainScreen().deviceList()->filterField();
+    if (!filter->text().isEmpty())
+        filter->clearButton()->click();
     BannerQueue *banners = window.banners();
     for (int i = 0; i < 20 && !banners->queued().isEmpty(); ++i) {
         banners->dismiss();
