@@ -86,6 +86,9 @@ void TestMainScreen::showWired()
     connect(m_screen, &MainScreen::filterChanged, m_controller, &FakeDeviceList::filterChanged);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // Active, as a user's window is: the keyboard tests need it.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void TestMainScreen::firstScanWhenFirstShown()
@@ -437,8 +440,6 @@ void TestMainScreen::shortcuts()
     const DeviceList devices{makeDevice(u"Orvu-Tile"_s, u"A-1"_s)};
     m_controller->state = listState(devices, devices, {}, DeviceListStatus::upToDate);
     showWired();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
     QListView *list = m_screen->deviceList()->listView();
     list->setFocus();
     const int scansBefore = m_controller->scanRequests;
@@ -465,8 +466,6 @@ void TestMainScreen::escapeGoesBackFromAPage()
 {
     m_controller->state = listState({}, {}, {}, DeviceListStatus::upToDate);
     showWired();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
     auto *page = new QWidget;
     auto *field = new QLineEdit(page);
     m_window->pushPage(page);
