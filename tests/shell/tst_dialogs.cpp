@@ -389,10 +389,12 @@ void TestDialogs::clickOutside()
     QCOMPARE(!opened->isOpen(), closes);
     if (closes)
         QCOMPARE(finished.value(0).value(0).toInt(), int(OverlayDialog::Rejected));
-    // Escape, the back action, follows the same rule.
+    // Escape is no stray click: it is the keyboard's CANCEL, and closes even
+    // the key prompt (escapeCancels checks what that sends).
     if (!closes) {
         QTest::keyClick(opened, Qt::Key_Escape);
-        QVERIFY(opened->isOpen());
+        QVERIFY(!opened->isOpen());
+        QCOMPARE(finished.value(0).value(0).toInt(), int(OverlayDialog::Rejected));
     }
 }
 
