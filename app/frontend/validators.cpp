@@ -1,5 +1,7 @@
 #include "validators.h"
 
+#include "deviceconfigurationparameter.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -129,11 +131,6 @@ FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &
     return clampToDataType(previous, digits, type);
 }
 
-qsizetype utf8ByteLength(QStringView text)
-{
-    return text.toUtf8().size();
-}
-
 namespace {
 
 // Where an edit put new text: proposed = kept head + inserted + kept tail.
@@ -204,5 +201,5 @@ FieldValue characterLimitFilter(const FieldValue &previous, const FieldValue &pr
 
 FieldValue utf8LimitFilter(const FieldValue &previous, const FieldValue &proposed, int maxBytes)
 {
-    return limitFilter(previous, proposed, maxBytes, utf8ByteLength);
+    return limitFilter(previous, proposed, maxBytes, utf8Length);
 }

@@ -36,9 +36,6 @@ bool isValidDnsName(QStringView text);
 // The longest DNS name a device takes, in characters.
 inline constexpr int kDnsNameMaxLength = 15;
 
-// A device counts a text parameter's maxLength in bytes of its UTF-8 form.
-qsizetype utf8ByteLength(QStringView text);
-
 // Length limits as edit filters. An edit that would take the text past the
 // limit keeps as much of what it inserts as fits, in whole characters (a
 // character beyond the Basic Multilingual Plane is never split), and is
@@ -47,6 +44,8 @@ qsizetype utf8ByteLength(QStringView text);
 // shrinks; it is never cut to the limit unasked.
 FieldValue characterLimitFilter(const FieldValue &previous, const FieldValue &proposed,
                                 int maxCharacters);
+// Counts as the device does (utf8Length): a text parameter's maxLength is
+// in bytes of its UTF-8 form.
 FieldValue utf8LimitFilter(const FieldValue &previous, const FieldValue &proposed, int maxBytes);
 
 // Leading zeros are accepted and ignored: "010" is 10.

@@ -49,8 +49,6 @@ private Q_SLOTS:
     void clampToDataType();
     void numericParameterFilter_data();
     void numericParameterFilter();
-    void utf8ByteLength_data();
-    void utf8ByteLength();
     void utf8LimitFilter_data();
     void utf8LimitFilter();
     void characterLimitFilter_data();
@@ -388,23 +386,6 @@ void TestValidators::numericParameterFilter()
     QFETCH(FieldValue, expected);
 
     QCOMPARE(::numericParameterFilter(previous, proposed, type), expected);
-}
-
-void TestValidators::utf8ByteLength_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("bytes");
-    QTest::newRow("ASCII") << QStringLiteral("Hall") << 4;
-    QTest::newRow("K\u00fcche") << QStringLiteral("K\u00FCche") << 6;
-    QTest::newRow("Z\u00e4hler \u20ac") << QStringLiteral("Z\u00E4hler \u20AC") << 11;
-    QTest::newRow("outside the BMP") << QString::fromUtf8("\xF0\x9F\x94\x91") << 4;
-}
-
-void TestValidators::utf8ByteLength()
-{
-    QFETCH(QString, text);
-    QFETCH(int, bytes);
-    QCOMPARE(::utf8ByteLength(text), bytes);
 }
 
 void TestValidators::utf8LimitFilter_data()
