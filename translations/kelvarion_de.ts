@@ -53,7 +53,7 @@
     </message>
     <message id="closeButton">
         <source>CLOSE</source>
-        <translation>SCHLIEßEN</translation>
+        <translation>SCHLIESSEN</translation>
     </message>
     <message id="columnTitleDeviceType">
         <source>Device type</source>
@@ -167,6 +167,10 @@
         <source>Upload firmware</source>
         <translation>Firmware hochladen</translation>
     </message>
+    <message id="hideKey">
+        <source>Hide key</source>
+        <translation>Schlüssel verbergen</translation>
+    </message>
     <message id="ipValidationErrorText">
         <source>Please enter valid IPv4 address</source>
         <translation>Bitte geben Sie eine gültige IPv4 Adresse ein</translation>
@@ -246,6 +250,10 @@
     <message id="sendEmptyTooltip">
         <source>Empty values are normally not sent with encrypted parameters to prevent accidental overwriting</source>
         <translation>Leere Werte werden bei verschlüsselten Parametern normalerweise nicht mitgesendet, um unabsichtliches Überschreiben zu verhindern</translation>
+    </message>
+    <message id="showKey">
+        <source>Show key</source>
+        <translation>Schlüssel anzeigen</translation>
     </message>
     <message id="updateFailed">
         <source>could not be updated</source>

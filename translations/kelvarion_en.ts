@@ -167,6 +167,10 @@
         <source>Upload firmware</source>
         <translation>Upload firmware</translation>
     </message>
+    <message id="hideKey">
+        <source>Hide key</source>
+        <translation>Hide key</translation>
+    </message>
     <message id="ipValidationErrorText">
         <source>Please enter valid IPv4 address</source>
         <translation>Please enter valid IPv4 address</translation>
@@ -246,6 +250,10 @@
     <message id="sendEmptyTooltip">
         <source>Empty values are normally not sent with encrypted parameters to prevent accidental overwriting</source>
         <translation>Empty values are normally not sent with encrypted parameters to prevent accidental overwriting</translation>
+    </message>
+    <message id="showKey">
+        <source>Show key</source>
+        <translation>Show key</translation>
     </message>
     <message id="updateFailed">
         <source>could not be updated</source>

@@ -103,6 +103,7 @@ QString MessageCatalogue::encParameterTooltip() const { return text("encParamete
 QString MessageCatalogue::firmwareDone() const { return text("firmwareDone", u"Firmware successfully uploaded"); }
 QString MessageCatalogue::firmwareError() const { return text("firmwareError", u"Error uploading firmware"); }
 QString MessageCatalogue::firmwareUpload() const { return text("firmwareUpload", u"Upload firmware"); }
+QString MessageCatalogue::hideKey() const { return text("hideKey", u"Hide key"); }
 QString MessageCatalogue::ipValidationErrorText() const { return text("ipValidationErrorText", u"Please enter valid IPv4 address"); }
 QString MessageCatalogue::networkName() const { return text("networkName", u"Network interface"); }
 QString MessageCatalogue::noSettingsAvailable() const { return text("noSettingsAvailable", u"No settings available for this device"); }
@@ -122,6 +123,7 @@ QString MessageCatalogue::saveKey() const { return text("saveKey", u"Save key pe
 QString MessageCatalogue::saveTooltip() const { return text("saveTooltip", u"Save"); }
 QString MessageCatalogue::sendEmpty() const { return text("sendEmpty", u"Send empty value"); }
 QString MessageCatalogue::sendEmptyTooltip() const { return text("sendEmptyTooltip", u"Empty values are normally not sent with encrypted parameters to prevent accidental overwriting"); }
+QString MessageCatalogue::showKey() const { return text("showKey", u"Show key"); }
 QString MessageCatalogue::updateFailed() const { return text("updateFailed", u"could not be updated"); }
 QString MessageCatalogue::valueRequired() const { return text("valueRequired", u"Please enter a value"); }
 QString MessageCatalogue::valuesDoNotMatch() const { return text("valuesDoNotMatch", u"Values do not match"); }

@@ -73,6 +73,7 @@ public:
     QString firmwareDone() const;
     QString firmwareError() const;
     QString firmwareUpload() const;
+    QString hideKey() const;
     QString ipValidationErrorText() const;
     QString networkName() const;
     QString noSettingsAvailable() const;
@@ -92,6 +93,7 @@ public:
     QString saveTooltip() const;
     QString sendEmpty() const;
     QString sendEmptyTooltip() const;
+    QString showKey() const;
     QString updateFailed() const;
     QString valueRequired() const;
     QString valuesDoNotMatch() const;

@@ -1,5 +1,7 @@
 #include "validators.h"
 
+#include "deviceconfigurationparameter.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -127,4 +129,77 @@ FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &
     if (digits.text == previous.text)
         return previous;
     return clampToDataType(previous, digits, type);
+}
+
+namespace {
+
+// Where an edit put new text: proposed = kept head + inserted + kept tail.
+struct Insertion
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+Insertion findInsertion(const QString &previous, const FieldValue &proposed)
+{
+    const QString &text = proposed.text;
+    const qsizetype shorter = std::min(previous.size(), text.size());
+    qsizetype head = 0;
+    // The cursor ends the inserted text, so the head cannot reach past it;
+    // this places a letter typed into a run of the same letters correctly.
+    const qsizetype headLimit = std::clamp<qsizetype>(proposed.cursor, 0, shorter);
+    while (head < headLimit && previous[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head
+           && previous[previous.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    return {head, text.size() - head - tail};
+}
+
+template <typename Measure>
+FieldValue limitFilter(const FieldValue &previous, const FieldValue &proposed, qsizetype limit,
+                       Measure measure)
+{
+    const Insertion insertion = findInsertion(previous.text, proposed);
+    if (insertion.length <= 0 || measure(QStringView(proposed.text)) <= limit)
+        return proposed;
+
+    const QStringView text(proposed.text);
+    const QStringView head = text.left(insertion.start);
+    const QStringView inserted = text.mid(insertion.start, insertion.length);
+    const QStringView tail = text.mid(insertion.start + insertion.length);
+    const qsizetype room = limit - measure(head) - measure(tail);
+    qsizetype kept = 0;
+    qsizetype used = 0;
+    while (kept < inserted.size()) {
+        const bool pair = inserted[kept].isHighSurrogate() && kept + 1 < inserted.size()
+                          && inserted[kept + 1].isLowSurrogate();
+        const qsizetype step = pair ? 2 : 1;
+        const qsizetype cost = measure(inserted.mid(kept, step));
+        if (used + cost > room)
+            break;
+        used += cost;
+        kept += step;
+    }
+    if (kept == 0)
+        return previous;
+    QString result = head.toString();
+    result.append(inserted.left(kept));
+    result.append(tail);
+    return {std::move(result), static_cast<int>(insertion.start + kept)};
+}
+
+} // namespace
+
+FieldValue characterLimitFilter(const FieldValue &previous, const FieldValue &proposed,
+                                int maxCharacters)
+{
+    return limitFilter(previous, proposed, maxCharacters,
+                       [](QStringView text) { return text.size(); });
+}
+
+FieldValue utf8LimitFilter(const FieldValue &previous, const FieldValue &proposed, int maxBytes)
+{
+    return limitFilter(previous, proposed, maxBytes, utf8Length);
 }

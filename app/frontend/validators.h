@@ -33,6 +33,21 @@ FieldValue keyPromptFilter(const FieldValue &previous, const FieldValue &propose
 
 bool isValidDnsName(QStringView text);
 
+// The longest DNS name a device takes, in characters.
+inline constexpr int kDnsNameMaxLength = 15;
+
+// Length limits as edit filters. An edit that would take the text past the
+// limit keeps as much of what it inserts as fits, in whole characters (a
+// character beyond the Basic Multilingual Plane is never split), and is
+// refused when none of it fits. Deleting is always taken, so a text that
+// came from the device longer than the limit is shown whole and only
+// shrinks; it is never cut to the limit unasked.
+FieldValue characterLimitFilter(const FieldValue &previous, const FieldValue &proposed,
+                                int maxCharacters);
+// Counts as the device does (utf8Length): a text parameter's maxLength is
+// in bytes of its UTF-8 form.
+FieldValue utf8LimitFilter(const FieldValue &previous, const FieldValue &proposed, int maxBytes);
+
 // Leading zeros are accepted and ignored: "010" is 10.
 bool isValidIpv4(QStringView text);
 

@@ -100,7 +100,7 @@ DeviceListState DeviceListController::current(DeviceListStateKind kind,
     DeviceListState next = m_state;
     next.kind = kind;
     next.status = status;
-    next.failedDevice.reset();
+    next.valuesDevice.reset();
     return next;
 }
 
@@ -169,8 +169,7 @@ void DeviceListController::specificValuesRequested(const DevicePtr &device)
         DeviceListState next = self->current(loaded ? DeviceListStateKind::SpecificValuesLoaded
                                                     : DeviceListStateKind::SpecificValuesFailed,
                                              DeviceListStatus::upToDate);
-        if (!loaded)
-            next.failedDevice = device;
+        next.valuesDevice = device;
         self->publish(std::move(next));
     };
     run(QPointer<DeviceListController>(this), m_repository.loadSpecificValues(device), device);

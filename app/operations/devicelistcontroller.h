@@ -26,7 +26,10 @@ struct DeviceListState
     DeviceList filteredDevices;
     QString filterText;
     DeviceListStatus status = DeviceListStatus::initial;
-    DevicePtr failedDevice; // SpecificValuesFailed only
+    // SpecificValuesLoaded and SpecificValuesFailed: the device whose values
+    // were read. A read can end after the user left its page, so only that
+    // device's page may act on it.
+    DevicePtr valuesDevice;
 };
 
 // A scan ends after this much quiet, counted from its start and from every

@@ -1,9 +1,11 @@
 #include "changekeyscreen.h"
 
 #include "fieldfilter.h"
+#include "keyvisibilitybutton.h"
 #include "messagecatalogue.h"
 #include "validators.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -15,8 +17,6 @@ constexpr int kFormMargin = 16;
 QLineEdit *makeKeyField(QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
-    // A key is never shown in the clear, not even while it is typed.
-    field->setEchoMode(QLineEdit::Password);
     installFieldFilter(field, keyTextFilter);
     return field;
 }
@@ -44,11 +44,24 @@ ChangeKeyScreen::ChangeKeyScreen(DevicePtr device, PageContext context, QWidget 
     Theme::styleAsErrorText(m_mismatch);
     m_mismatch->hide();
 
+    // Each field has its own eye: "Values do not match" is only of use when
+    // the user can see which entry is wrong.
+    const QColor iconColor = this->context().colors.text;
+    auto withEye = [&](QLineEdit *field) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(field, 1);
+        auto *eye = new KeyVisibilityButton(field, catalogue(), iconColor, form);
+        eye->setObjectName(field->objectName() + QStringLiteral("Visibility"));
+        row->addWidget(eye);
+        m_eyes << eye;
+        return row;
+    };
     column->addWidget(m_newKeyLabel);
-    column->addWidget(m_newKey);
+    column->addLayout(withEye(m_newKey));
     column->addSpacing(8);
     column->addWidget(m_repeatedLabel);
-    column->addWidget(m_repeated);
+    column->addLayout(withEye(m_repeated));
     column->addWidget(m_mismatch);
     connect(m_newKey, &QLineEdit::textChanged, this, &ChangeKeyScreen::compare);
     connect(m_repeated, &QLineEdit::textChanged, this, &ChangeKeyScreen::compare);
@@ -76,6 +89,8 @@ void ChangeKeyScreen::retranslate()
     m_newKeyLabel->setText(texts.aesKeyEnterNew());
     m_repeatedLabel->setText(texts.aesKeyReEnterNew());
     m_mismatch->setText(texts.valuesDoNotMatch());
+    for (KeyVisibilityButton *eye : std::as_const(m_eyes))
+        eye->retranslate();
 }
 
 void ChangeKeyScreen::saveClicked()

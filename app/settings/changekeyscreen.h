@@ -7,11 +7,13 @@
 
 #include <optional>
 
+class KeyVisibilityButton;
 class QLabel;
 class QLineEdit;
 
 // Gives the device a new key: typed twice, only characters a key may hold,
-// "Values do not match" while the two differ. Save passes the key gate for
+// masked until the user shows them, "Values do not match" while the two
+// differ. Save passes the key gate for
 // the current key, then asks for the change.
 class ChangeKeyScreen : public DevicePage
 {
@@ -25,6 +27,8 @@ public:
     QLineEdit *newKeyField() const { return m_newKey; }
     QLineEdit *repeatedKeyField() const { return m_repeated; }
     QLabel *mismatchText() const { return m_mismatch; }
+    // The show/hide buttons of the two fields, in the same order.
+    const QList<KeyVisibilityButton *> &visibilityButtons() const { return m_eyes; }
 
 Q_SIGNALS:
     // The text exactly as typed; what the key becomes is the change's business.
@@ -43,5 +47,6 @@ private:
     QLabel *m_repeatedLabel = nullptr;
     QLineEdit *m_repeated = nullptr;
     QLabel *m_mismatch = nullptr;
+    QList<KeyVisibilityButton *> m_eyes;
     std::optional<ChangeAesKeyStatus> m_shownStatus;
 };

@@ -22,6 +22,8 @@ DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveBut
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The fields take the keyboard, not the area; it follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(m_scroll);
 
@@ -69,8 +71,32 @@ void DevicePage::setSaving(bool saving)
 
 void DevicePage::retranslate()
 {
-    if (m_save && !m_save->isBusy())
+    m_tile->setButtonTexts(m_context.catalogue.deviceInfoTitle(),
+                           m_context.catalogue.deviceSettings());
+    if (!m_save)
+        return;
+    m_save->setAccessibleName(m_context.catalogue.saveTooltip());
+    if (!m_save->isBusy())
         m_save->setToolTip(m_context.catalogue.saveTooltip());
+}
+
+bool DevicePage::event(QEvent *event)
+{
+    // Polished once before it is first shown, when the page's rows exist:
+    // Save is read after the form, so it comes last in the Tab order
+    // although it was made before the rows.
+    if (event->type() == QEvent::Polish && m_save) {
+        QWidget *last = nullptr;
+        QWidget *column = m_scroll->widget();
+        for (QWidget *w = column->nextInFocusChain(); w && w != column;
+             w = w->nextInFocusChain()) {
+            if (column->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+                last = w;
+        }
+        if (last)
+            QWidget::setTabOrder(last, m_save);
+    }
+    return QWidget::event(event);
 }
 
 void DevicePage::changeEvent(QEvent *event)
@@ -91,6 +117,8 @@ QLabel *makeFieldLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("fieldLabel"));
+    // Labels carry parameter names as the device sent them: never markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

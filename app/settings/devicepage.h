@@ -48,6 +48,7 @@ protected:
     // Save was pressed.
     virtual void saveClicked() {}
 
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

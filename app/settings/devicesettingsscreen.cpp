@@ -6,6 +6,7 @@
 #include "progressdialog.h"
 #include "restartentries.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 DeviceSettingsScreen::DeviceSettingsScreen(DevicePtr device, PageContext context, QWidget *parent)
@@ -33,7 +34,8 @@ void DeviceSettingsScreen::buildEntries(const MenuEntries &entries)
 {
     qDeleteAll(m_rowWidgets);
     m_rowWidgets.clear();
-    m_specific = m_network = m_key = m_firmware = m_noSettings = nullptr;
+    m_specific = m_network = m_key = m_firmware = nullptr;
+    m_noSettings = nullptr;
     m_restart = nullptr;
     m_reset = nullptr;
     m_entries = entries;
@@ -75,8 +77,18 @@ void DeviceSettingsScreen::buildEntries(const MenuEntries &entries)
         m_rowWidgets << m_reset;
     }
     if (!entries.any()) {
-        m_noSettings = addRow({}, false, "noSettingsRow");
-        m_noSettings->setCursor(Qt::ArrowCursor);
+        // A statement, not an action: a plain row that takes no focus and
+        // does not light up.
+        m_noSettings = new QLabel(this);
+        m_noSettings->setObjectName(QStringLiteral("noSettingsRow"));
+        m_noSettings->setTextFormat(Qt::PlainText);
+        m_noSettings->setWordWrap(true);
+        m_noSettings->setContentsMargins(16, 16, 16, 16);
+        QFont text = m_noSettings->font();
+        text.setPixelSize(16);
+        m_noSettings->setFont(text);
+        rows()->addWidget(m_noSettings);
+        m_rowWidgets << m_noSettings;
     }
     retranslate();
 }
@@ -133,10 +145,16 @@ void DeviceSettingsScreen::showEvent(QShowEvent *event)
 
 void DeviceSettingsScreen::showDeviceListState(const DeviceListState &state)
 {
-    // The read does not name its device: a read that succeeds while this
-    // page exists is taken as its own.
+    // A read can end after the user left the page that asked and opened
+    // another: only the page of the device that was read, and only one that
+    // asked, opens the form.
+    if (state.valuesDevice != device() || !m_readPending)
+        return;
+    if (state.kind == DeviceListStateKind::SpecificValuesFailed)
+        m_readPending = false; // the banner reports it
     if (state.kind != DeviceListStateKind::SpecificValuesLoaded)
         return;
+    m_readPending = false;
     context().progress.close();
     Q_EMIT specificSettingsRequested(device());
 }
@@ -168,6 +186,7 @@ QCoro::Task<> DeviceSettingsScreen::readSpecificValues()
     if (!passed)
         co_return;
     context().progress.show(this, catalogue().pleaseWait());
+    m_readPending = true;
     Q_EMIT specificValuesRequested(device());
 }
 

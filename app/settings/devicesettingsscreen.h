@@ -11,6 +11,7 @@
 
 class FactoryResetEntry;
 class MenuRow;
+class QLabel;
 class RestartEntry;
 
 // The page every change to one device starts from: the device's tile and
@@ -36,7 +37,7 @@ public:
     // The entry's row, or null when the device is not offered it.
     MenuRow *entryRow(Entry entry) const;
     // "No settings available for this device", or null when entries exist.
-    MenuRow *noSettingsRow() const { return m_noSettings; }
+    QLabel *noSettingsRow() const { return m_noSettings; }
     MenuEntries shownEntries() const { return m_entries; }
 
     // Every state of the controllers the page listens to.
@@ -75,7 +76,8 @@ private:
     MenuRow *m_firmware = nullptr;
     RestartEntry *m_restart = nullptr;
     FactoryResetEntry *m_reset = nullptr;
-    MenuRow *m_noSettings = nullptr;
+    QLabel *m_noSettings = nullptr;
+    bool m_readPending = false; // this page asked for its device's values
     bool m_rebootWithoutDevice = false;
     bool m_resetWithoutDevice = false;
 };

@@ -2,6 +2,7 @@
 
 #include "icons.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -31,6 +32,7 @@ MenuRow::MenuRow(const QIcon &icon, Arrow arrow, const QColor &iconColor, QWidge
     policy.setHeightForWidth(true); // a second line makes the row taller
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QRect MenuRow::textRect(const QRect &row) const
@@ -84,6 +86,26 @@ QSize MenuRow::minimumSizeHint() const
     return {kPadding * 2 + kIconSize, kOneLineHeight};
 }
 
+void MenuRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter opens the entry as Space does.
+        if (isEnabled())
+            click();
+        return;
+    case Qt::Key_Down:
+        focusNextChild();
+        return;
+    case Qt::Key_Up:
+        focusPreviousChild();
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
 void MenuRow::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -102,8 +124,13 @@ void MenuRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect row = rect();
-    if ((m_hovered || isDown()) && isEnabled())
+    if ((m_hovered || isDown() || hasFocus()) && isEnabled())
         painter.fillRect(row, QColor(255, 255, 255, isDown() ? 41 : 20));
+    if (hasFocus()) {
+        // Where the keyboard is: the accent along the row's leading edge.
+        painter.fillRect(QRect(row.left(), row.top(), 3, row.height()),
+                         palette().color(QPalette::Highlight));
+    }
 
     const int iconTop = row.top() + (row.height() - kIconSize) / 2;
     if (!icon().isNull()) {

@@ -1,5 +1,6 @@
 #include "networksettingsscreen.h"
 
+#include "fieldfilter.h"
 #include "messagecatalogue.h"
 #include "validators.h"
 
@@ -14,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kDnsNameMaxLength = 15;
 constexpr int kAddressCount = 5;
 constexpr int kFormMargin = 16;
 
@@ -66,7 +66,11 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
                     "encryptionBox");
 
     TextRow dnsName = addTextRow(form, keys[kAddressCount], config ? config->dnsName : QString());
-    dnsName.field->setMaxLength(kDnsNameMaxLength);
+    // Refuses typing past the limit but never cuts a longer name the device
+    // already has: a Save that changed something else must keep it whole.
+    installFieldFilter(dnsName.field, [](const FieldValue &previous, const FieldValue &proposed) {
+        return characterLimitFilter(previous, proposed, kDnsNameMaxLength);
+    });
     m_counter = new QLabel(form);
     m_counter->setObjectName(QStringLiteral("fieldLabel"));
     m_counter->setAlignment(Qt::AlignRight);
@@ -128,8 +132,9 @@ void NetworkSettingsScreen::start()
 
 void NetworkSettingsScreen::validate(const TextRow &row, const QString &text)
 {
-    const bool valid = row.validityKey == validityKeys().last() ? isValidDnsName(text)
-                                                                : isValidIpv4(text);
+    const bool valid = row.validityKey == validityKeys().last()
+                           ? isValidDnsName(text) && text.size() <= kDnsNameMaxLength
+                           : isValidIpv4(text);
     Q_EMIT fieldValidityChanged(device(), row.validityKey, valid);
 }
 

@@ -18,6 +18,22 @@ QVBoxLayout *formColumn(QWidget *form)
     return static_cast<QVBoxLayout *>(form->layout());
 }
 
+// A text parameter's field. The device counts maxLength in UTF-8 bytes, so
+// the field does too; a longer value the device already holds is shown
+// whole rather than cut.
+QLineEdit *makeTextField(QWidget *form, const DeviceConfigurationParameter &shown)
+{
+    auto *field = new QLineEdit(shown.data.toString(), form);
+    if (shown.maxLength >= 0) {
+        const int maxBytes = shown.maxLength;
+        installFieldFilter(field, [maxBytes](const FieldValue &previous,
+                                             const FieldValue &proposed) {
+            return utf8LimitFilter(previous, proposed, maxBytes);
+        });
+    }
+    return field;
+}
+
 bool networkEncryptionOn(const UdpDevice &device)
 {
     return device.configuration && device.configuration->networkEncryption;
@@ -102,10 +118,7 @@ SpecificSettingsScreen::addTextEditor(QWidget *form, const DeviceConfigurationPa
     Editor editor{shown.id};
     editor.label = makeFieldLabel(form);
     editor.label->setText(shown.name);
-    auto *field = new QLineEdit(form);
-    if (shown.maxLength >= 0)
-        field->setMaxLength(shown.maxLength);
-    field->setText(shown.data.toString());
+    auto *field = makeTextField(form, shown);
     editor.field = field;
     const int id = shown.id;
     connect(field, &QLineEdit::textEdited, this,
@@ -140,10 +153,7 @@ SpecificSettingsScreen::addEncryptedEditor(QWidget *form, const DeviceConfigurat
 {
     Editor editor{shown.id};
     editor.label = makeFieldLabel(form);
-    auto *field = new QLineEdit(form);
-    if (shown.maxLength >= 0)
-        field->setMaxLength(shown.maxLength);
-    field->setText(shown.data.toString());
+    auto *field = makeTextField(form, shown);
     editor.field = field;
     editor.sendEmpty = new QCheckBox(form);
     editor.sendEmpty->setObjectName(QStringLiteral("sendEmptyBox"));

@@ -70,8 +70,13 @@ AboutBox::AboutBox(const LicenseRegistry &licenses, QWidget *context)
     auto *logo = new QLabel(body());
     logo->setObjectName(QStringLiteral("logo"));
     const QPixmap image(QStringLiteral(":/assets/images/Orvu_small.png"));
-    logo->setPixmap(
-        image.scaledToHeight(kLogoHeight * devicePixelRatioF(), Qt::SmoothTransformation));
+    // Scaled for the screen's pixels and marked with their ratio, so that it
+    // is drawn kLogoHeight units high and sharp on a scaled screen.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap scaled =
+        image.scaledToHeight(qRound(kLogoHeight * ratio), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    logo->setPixmap(scaled);
     header->addWidget(logo, 0, Qt::AlignTop);
 
     auto *identity = new QVBoxLayout;

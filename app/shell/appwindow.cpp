@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,12 +44,14 @@ AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setIcon(themedIcon(u"arrow_back", foreground));
     m_back->setIconSize(QSize(kAppBarIconSize, kAppBarIconSize));
+    m_back->setFocusPolicy(Qt::StrongFocus);
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, &AppWindow::popPage);
     bar->addWidget(m_back);
 
     m_title = new QLabel(m_appBar);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setContentsMargins(8, 0, 0, 0);
     bar->addWidget(m_title, 1);
 
@@ -63,8 +66,43 @@ AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
     m_pages = new QStackedWidget(m_frame);
     column->addWidget(m_pages, 1);
 
+    // Escape goes back from a device page, as the back button does. It is
+    // switched off while a dialog lies on top, so the dialog gets Escape.
+    m_backShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_backShortcut->setContext(Qt::WindowShortcut);
+    m_backShortcut->setEnabled(false);
+    connect(m_backShortcut, &QShortcut::activated, this, &AppWindow::popPage);
+
     retranslate();
 }
+
+namespace {
+
+// The first widget of the page that Tab would reach, in the focus chain's
+// order, which is the page's reading order.
+QWidget *firstTabStop(QWidget *page)
+{
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+            && w->isVisibleTo(page))
+            return w;
+    }
+    return nullptr;
+}
+
+// A page takes the keyboard where the user left it, or at its first field
+// or entry, so that a keyboard user can go on at once.
+void focusPage(QWidget *page)
+{
+    page->ensurePolished(); // pages settle their Tab order when polished
+    QWidget *target = page->focusWidget();
+    if (!target || !target->isVisibleTo(page) || !target->isEnabled())
+        target = firstTabStop(page);
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
 
 AppWindow::~AppWindow() = default;
 
@@ -91,6 +129,7 @@ void AppWindow::showPage(QWidget *page)
     m_pages->setCurrentWidget(page);
     page->installEventFilter(this);
     rebuildAppBar();
+    focusPage(page);
     Q_EMIT currentPageChanged(page);
 }
 
@@ -105,6 +144,7 @@ void AppWindow::popPage()
     QWidget *below = currentPage();
     below->installEventFilter(this);
     rebuildAppBar();
+    focusPage(below);
     Q_EMIT currentPageChanged(below);
 }
 
@@ -124,19 +164,27 @@ void AppWindow::rebuildAppBar()
     m_actionButtons.clear();
     QWidget *page = currentPage();
     m_back->setVisible(m_pages->count() > 1);
+    updateBackShortcut();
     m_title->setText(page ? page->windowTitle() : QString());
     if (!page)
         return;
     const auto actions = page->actions();
+    // The app bar is read before the page: its buttons come first in the
+    // Tab order, after the back button, whenever they were made.
+    QWidget *previous = m_back;
     for (QAction *action : actions) {
         auto *button = new QToolButton(m_appBar);
         button->setDefaultAction(action);
         button->setIconSize(QSize(kAppBarIconSize, kAppBarIconSize));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setAccessibleName(action->toolTip());
         if (action->menu())
             button->setPopupMode(QToolButton::InstantPopup);
         m_actions->addWidget(button);
         m_actionButtons.append(button);
+        QWidget::setTabOrder(previous, button);
+        previous = button;
     }
 }
 
@@ -161,6 +209,11 @@ bool AppWindow::eventFilter(QObject *watched, QEvent *event)
         case QEvent::ActionAdded:
         case QEvent::ActionRemoved:
             rebuildAppBar();
+            break;
+        case QEvent::ActionChanged:
+            // A tooltip in another language names the button anew.
+            for (QToolButton *button : std::as_const(m_actionButtons))
+                button->setAccessibleName(button->defaultAction()->toolTip());
             break;
         default:
             break;
@@ -196,10 +249,19 @@ void AppWindow::updateModality()
     if (m_topChild == m_frame)
         m_frameFocus = m_frame->focusWidget();
     m_topChild = top;
+    updateBackShortcut();
     for (QWidget *layer : std::as_const(layers))
         layer->setEnabled(layer == top);
     if (top == m_frame && m_frameFocus)
         m_frameFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void AppWindow::updateBackShortcut()
+{
+    if (!m_backShortcut) // still being built
+        return;
+    const bool frameOnTop = !m_topChild || m_topChild == m_frame;
+    m_backShortcut->setEnabled(frameOnTop && m_pages->count() > 1);
 }
 
 void AppWindow::changeEvent(QEvent *event)
@@ -212,4 +274,5 @@ void AppWindow::changeEvent(QEvent *event)
 void AppWindow::retranslate()
 {
     m_back->setToolTip(tr("Back"));
+    m_back->setAccessibleName(m_back->toolTip());
 }

@@ -7,6 +7,7 @@
 class BannerQueue;
 class QHBoxLayout;
 class QLabel;
+class QShortcut;
 class QStackedWidget;
 class QToolButton;
 
@@ -49,11 +50,13 @@ private:
     void showPage(QWidget *page);
     void rebuildAppBar();
     void updateModality();
+    void updateBackShortcut();
     void retranslate();
 
     QWidget *m_frame = nullptr;
     QWidget *m_appBar = nullptr;
     QToolButton *m_back = nullptr;
+    QShortcut *m_backShortcut = nullptr;
     QLabel *m_title = nullptr;
     QHBoxLayout *m_actions = nullptr;
     QList<QToolButton *> m_actionButtons;

@@ -36,6 +36,8 @@ BannerQueue::BannerQueue(QWidget *parent) : QWidget(parent)
 
     m_text = new QLabel(m_banner);
     m_text->setObjectName(QStringLiteral("bannerText"));
+    // Outcomes name the device by the type and serial number it sent.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(m_text, 1);

@@ -5,12 +5,15 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +48,7 @@ FilterField::FilterField(QWidget *parent) : QWidget(parent)
     m_edit->setPlaceholderText(QStringLiteral("Filter"));
     m_edit->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; }"));
     m_edit->installEventFilter(this);
+    m_edit->setAccessibleName(QStringLiteral("Filter"));
     QFont font = m_edit->font();
     font.setPixelSize(16);
     m_edit->setFont(font);
@@ -101,6 +105,12 @@ void DeviceTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (!device)
         return;
     const TileButton hovered = index == m_hoveredIndex ? m_hoveredButton : TileButton::none;
+    if (option.state & QStyle::State_Selected) {
+        // The keyboard's row: a light fill and the accent along its edge.
+        painter->fillRect(option.rect, QColor(255, 255, 255, 20));
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
+                          option.palette.color(QPalette::Highlight));
+    }
     m_painter.paint(painter, option.rect, *device, option.palette, false, hovered);
 }
 
@@ -133,6 +143,36 @@ bool DeviceTileDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
     return false;
 }
 
+void DeviceTileDelegate::setButtonTexts(const QString &info, const QString &settings)
+{
+    m_infoText = info;
+    m_settingsText = settings;
+}
+
+bool DeviceTileDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString text;
+    switch (DeviceTilePainter::buttonAt(option.rect, false, event->pos())) {
+    case TileButton::info:
+        text = m_infoText;
+        break;
+    case TileButton::settings:
+        text = m_settingsText;
+        break;
+    case TileButton::none:
+        break;
+    }
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), text, view);
+    return true;
+}
+
 void DeviceTileDelegate::setHovered(const QModelIndex &index, TileButton button)
 {
     m_hoveredIndex = index;
@@ -147,6 +187,7 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
 
     m_filter = new FilterField(this);
     connect(m_filter, &FilterField::textEdited, this, &DeviceListView::filterChanged);
+    m_filter->lineEdit()->installEventFilter(this);
     column->addWidget(m_filter);
 
     m_model = new DeviceListModel(this);
@@ -161,9 +202,10 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
     m_list->setItemDelegate(m_delegate);
     // Every row has the same height, so the view never measures thousands.
     m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->installEventFilter(this);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setSingleStep(24);
@@ -248,8 +290,60 @@ void DeviceListView::answerPending()
     Q_EMIT filterChanged(text);
 }
 
+void DeviceListView::setButtonTexts(const QString &info, const QString &settings)
+{
+    m_delegate->setButtonTexts(info, settings);
+}
+
+DevicePtr DeviceListView::selectedDevice() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? m_model->device(current.row()) : nullptr;
+}
+
+bool DeviceListView::listKeyPressed(QKeyEvent *event)
+{
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    const DevicePtr device = selectedDevice();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (device)
+            Q_EMIT settingsRequested(device);
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_I:
+        if (device)
+            Q_EMIT infoRequested(device);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DeviceListView::selectFirstRow()
+{
+    if (m_list->currentIndex().isValid() || m_model->rowCount() == 0)
+        return;
+    m_list->setCurrentIndex(m_model->index(0, 0));
+}
+
 bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list) {
+        if (event->type() == QEvent::KeyPress)
+            return listKeyPressed(static_cast<QKeyEvent *>(event));
+        // Coming to the list by keyboard shows where it is at once.
+        if (event->type() == QEvent::FocusIn)
+            selectFirstRow();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == m_filter->lineEdit() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        m_list->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {

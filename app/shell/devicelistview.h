@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class DeviceListModel;
+class QKeyEvent;
 class QLineEdit;
 class QToolButton;
 
@@ -54,6 +55,11 @@ public:
 
     void setHovered(const QModelIndex &index, TileButton button);
     QPersistentModelIndex hoveredIndex() const { return m_hoveredIndex; }
+    // The tooltips of the two buttons, in the current language.
+    void setButtonTexts(const QString &info, const QString &settings);
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 Q_SIGNALS:
     void infoClicked(const DevicePtr &device);
@@ -64,6 +70,8 @@ private:
     DeviceTilePainter m_painter;
     QPersistentModelIndex m_hoveredIndex;
     TileButton m_hoveredButton = TileButton::none;
+    QString m_infoText;
+    QString m_settingsText;
 };
 
 // The filter field above the scrolling device list. It answers the device
@@ -71,7 +79,9 @@ private:
 // list state it has not answered yet with the field's text as the filter,
 // so that every list a scan delivers is filtered with what the field shows.
 // The lists of a running scan are answered once per turn of the event loop,
-// the newest of them.
+// the newest of them. From the keyboard, the arrow keys move a visible
+// selection, Enter opens the selected device's settings and Space or I its
+// info; Down in the filter goes to the list.
 class DeviceListView : public QWidget
 {
     Q_OBJECT
@@ -85,6 +95,7 @@ public:
     FilterField *filterField() const { return m_filter; }
     QListView *listView() const { return m_list; }
     DeviceListModel *model() const { return m_model; }
+    void setButtonTexts(const QString &info, const QString &settings);
 
 Q_SIGNALS:
     void scanRequested();
@@ -97,6 +108,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    DevicePtr selectedDevice() const;
+    bool listKeyPressed(QKeyEvent *event);
+    void selectFirstRow();
     void answer(const DeviceListState &state);
     void answerLater();
     void answerPending();

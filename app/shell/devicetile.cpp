@@ -3,8 +3,10 @@
 #include "icons.h"
 #include "theme.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -158,6 +160,31 @@ DeviceTile::DeviceTile(DevicePtr device, bool hideSettingsButton, QWidget *paren
 QSize DeviceTile::sizeHint() const
 {
     return {320, DeviceTilePainter::kRowHeight};
+}
+
+void DeviceTile::setButtonTexts(const QString &info, const QString &settings)
+{
+    m_infoText = info;
+    m_settingsText = settings;
+}
+
+bool DeviceTile::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    switch (DeviceTilePainter::buttonAt(rect(), m_hideSettingsButton, help->pos())) {
+    case TileButton::info:
+        QToolTip::showText(help->globalPos(), m_infoText, this);
+        break;
+    case TileButton::settings:
+        QToolTip::showText(help->globalPos(), m_settingsText, this);
+        break;
+    case TileButton::none:
+        QToolTip::hideText();
+        break;
+    }
+    return true;
 }
 
 void DeviceTile::paintEvent(QPaintEvent *)

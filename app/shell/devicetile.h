@@ -76,12 +76,15 @@ public:
 
     const DevicePtr &device() const { return m_device; }
     QSize sizeHint() const override;
+    // The tooltips of the two buttons, in the current language.
+    void setButtonTexts(const QString &info, const QString &settings);
 
 Q_SIGNALS:
     void infoClicked(const DevicePtr &device);
     void settingsClicked(const DevicePtr &device);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -92,4 +95,6 @@ private:
     bool m_hideSettingsButton;
     TileButton m_hovered = TileButton::none;
     DeviceTilePainter m_painter;
+    QString m_infoText;
+    QString m_settingsText;
 };

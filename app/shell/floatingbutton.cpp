@@ -2,6 +2,7 @@
 
 #include "progressdialog.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -51,6 +52,16 @@ void FloatingButton::placeInCorner()
     raise();
 }
 
+void FloatingButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses it as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void FloatingButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -81,6 +92,12 @@ void FloatingButton::paintEvent(QPaintEvent *)
         fill = fill.lighter(isDown() ? 120 : 110);
     painter.setBrush(fill);
     painter.drawEllipse(circle);
+    if (hasFocus()) {
+        // Where the keyboard is: a ring in the accent colour.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+    }
 
     if (!m_busy) {
         const QRect iconRect(QPoint(0, 0), iconSize());

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &colors,
@@ -50,8 +52,38 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     m_menu->setMenu(menu);
     addAction(m_menu);
 
+    addShortcuts();
     updateRefreshButton(DeviceListStatus::initial);
     retranslate();
+}
+
+void MainScreen::addShortcuts()
+{
+    // Window-wide, but only while this page is the one shown and no dialog
+    // lies over it (the window then disables everything under the dialog).
+    auto add = [this](const QKeySequence &keys, auto action) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (isVisible() && isEnabled())
+                action();
+        });
+    };
+    auto focusFilter = [this] {
+        QLineEdit *filter = m_list->filterField()->lineEdit();
+        filter->setFocus(Qt::ShortcutFocusReason);
+        filter->selectAll();
+    };
+    // A slash typed into a text field stays there: fields take printable
+    // keys before shortcuts.
+    add(QKeySequence(QKeySequence::Find), focusFilter);
+    add(QKeySequence(Qt::Key_Slash), focusFilter);
+    auto scan = [this] {
+        if (!m_refresh->isBusy())
+            Q_EMIT scanRequested();
+    };
+    add(QKeySequence(Qt::Key_F5), scan);
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), scan);
 }
 
 void MainScreen::showState(const DeviceListState &state)
@@ -68,6 +100,7 @@ void MainScreen::updateRefreshButton(DeviceListStatus status)
     const bool loading = status == DeviceListStatus::loading;
     m_refresh->setBusy(loading);
     m_refresh->setToolTip(loading ? QString() : m_catalogue.refreshButtonTooltip());
+    m_refresh->setAccessibleName(m_catalogue.refreshButtonTooltip());
 }
 
 void MainScreen::openDeviceInfo(const DevicePtr &device)
@@ -115,6 +148,7 @@ void MainScreen::retranslate()
     m_resetKeys->setText(m_catalogue.resetKeys());
     m_about->setText(m_catalogue.about());
     m_menu->setToolTip(tr("Show menu"));
+    m_list->setButtonTexts(m_catalogue.deviceInfoTitle(), m_catalogue.deviceSettings());
     if (m_shownStatus)
         updateRefreshButton(*m_shownStatus);
 }

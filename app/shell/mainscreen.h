@@ -50,6 +50,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void addShortcuts();
     void retranslate();
     void updateRefreshButton(DeviceListStatus status);
     void openDeviceInfo(const DevicePtr &device);

@@ -54,7 +54,7 @@ void OperationFeedback::showDeviceListState(const DeviceListState &state)
     if (state.kind != DeviceListStateKind::SpecificValuesFailed)
         return;
     m_progress.close();
-    report(Outcome::specificReadFailed, state.failedDevice);
+    report(Outcome::specificReadFailed, state.valuesDevice);
 }
 
 void OperationFeedback::showSpecificSettingsState(const SpecificSettingsState &state)

@@ -73,6 +73,7 @@ OverlayDialog::OverlayDialog(QWidget *context, OutsideClick outsideClick)
 
     m_title = new QLabel(m_card);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->hide();
     content->addWidget(m_title);
@@ -127,12 +128,23 @@ QPushButton *OverlayDialog::addCancelButton(const QString &text)
 {
     auto *button = addButton(text);
     connect(button, &QPushButton::clicked, this, &OverlayDialog::reject);
+    m_escapeButton = button;
     return button;
 }
 
 void OverlayDialog::setDefaultButton(QPushButton *button)
 {
     m_defaultButton = button;
+}
+
+void OverlayDialog::setEscapeButton(QAbstractButton *button)
+{
+    m_escapeButton = button;
+}
+
+void OverlayDialog::setInitialFocus(QWidget *widget)
+{
+    m_initialFocus = widget;
 }
 
 void OverlayDialog::setFillsWindow(bool fills)
@@ -151,6 +163,10 @@ void OverlayDialog::open()
     raise();
     show();
     placeCard();
+    if (m_initialFocus) {
+        m_initialFocus->setFocus(Qt::PopupFocusReason);
+        return;
+    }
     // Focus goes to the first field or button, so typing lands in the dialog.
     const auto widgets = m_card->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
@@ -222,14 +238,25 @@ void OverlayDialog::keyPressEvent(QKeyEvent *event)
     event->accept();
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (m_outsideClick == OutsideClick::closes)
+        if (m_escapeButton) {
+            if (m_escapeButton->isEnabled())
+                m_escapeButton->click();
+        } else if (m_outsideClick == OutsideClick::closes) {
             reject();
+        }
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_defaultButton && m_defaultButton->isEnabled())
-            m_defaultButton->click();
+    case Qt::Key_Enter: {
+        // Enter on a focused CANCEL must cancel: the default button answers
+        // only when no other button holds the focus.
+        // A check box is toggled by Space; Enter there still confirms.
+        auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
+        const bool onButton = focused && isAncestorOf(focused) && !focused->inherits("QCheckBox");
+        QAbstractButton *pressed = onButton ? focused : m_defaultButton;
+        if (pressed && pressed->isEnabled())
+            pressed->click();
         break;
+    }
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
@@ -40,10 +41,18 @@ public:
 
     // A text button at the bottom right, after the ones added before.
     QPushButton *addButton(const QString &text);
-    // A text button that closes the dialog and does nothing else.
+    // A text button that closes the dialog and does nothing else; Escape
+    // presses it.
     QPushButton *addCancelButton(const QString &text);
-    // Pressed by Return or Enter anywhere in the dialog.
+    // Pressed by Return or Enter, unless the focus is on another button:
+    // then that button is the one pressed, as the user sees it focused.
     void setDefaultButton(QPushButton *button);
+    // Pressed by Escape. Without one, Escape closes the dialog only when a
+    // click outside does.
+    void setEscapeButton(QAbstractButton *button);
+    // Where the keyboard focus goes when the dialog opens; by default the
+    // first field or button.
+    void setInitialFocus(QWidget *widget);
 
     // Large dialogs (the licence page) take the whole window but a margin.
     void setFillsWindow(bool fills);
@@ -81,6 +90,8 @@ private:
     QWidget *m_body = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QPushButton *m_defaultButton = nullptr;
+    QAbstractButton *m_escapeButton = nullptr;
+    QWidget *m_initialFocus = nullptr;
 };
 
 // A flat button in the accent colour, the style of every dialog action.

@@ -1,6 +1,7 @@
 #include "securitykeydialog.h"
 
 #include "fieldfilter.h"
+#include "keyvisibilitybutton.h"
 #include "messagecatalogue.h"
 #include "theme.h"
 #include "validators.h"
@@ -52,6 +53,9 @@ SecurityKeyDialog::SecurityKeyDialog(std::shared_ptr<UdpDevice> device,
     });
     connect(m_key, &QLineEdit::textEdited, &m_controller, &AesKeyCheckController::keyTextChanged);
     fieldRow->addWidget(m_key, 1);
+    m_visibility = new KeyVisibilityButton(m_key, catalogue, palette().color(QPalette::WindowText),
+                                           body());
+    fieldRow->addWidget(m_visibility);
     column->addLayout(fieldRow);
 
     m_invalid = new QLabel(catalogue.aesKeyCheckInvalidKey(), body());
@@ -76,6 +80,9 @@ SecurityKeyDialog::SecurityKeyDialog(std::shared_ptr<UdpDevice> device,
     m_ok->setObjectName(QStringLiteral("okButton"));
     connect(m_ok, &QPushButton::clicked, this, &SecurityKeyDialog::submit);
     setDefaultButton(m_ok);
+    setEscapeButton(m_cancel);
+    // The user types the key straight away; Enter then confirms it.
+    setInitialFocus(m_key);
 
     connect(&m_controller, &AesKeyCheckController::stateChanged, this,
             &SecurityKeyDialog::showState);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class KeyVisibilityButton;
 class MessageCatalogue;
 class QCheckBox;
 class QLabel;
@@ -17,7 +18,7 @@ class QPushButton;
 // with "rejected", OK sends the check and closes with "accepted", unless
 // the controller found the hex text cannot be a key: then it stays open and
 // says so. The key field takes an edit only when the new text is empty or
-// fits the current mode, and it never shows the key.
+// fits the current mode; it masks the key until the eye beside it is used.
 class SecurityKeyDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
 
     QLineEdit *keyField() const { return m_key; }
     QPushButton *modeButton() const { return m_mode; }
+    KeyVisibilityButton *visibilityButton() const { return m_visibility; }
     QLabel *invalidText() const { return m_invalid; }
     QCheckBox *saveCheckBox() const { return m_save; }
     QPushButton *okButton() const { return m_ok; }
@@ -41,6 +43,7 @@ private:
     AesKeyCheckController &m_controller;
     QLineEdit *m_key = nullptr;
     QPushButton *m_mode = nullptr;
+    KeyVisibilityButton *m_visibility = nullptr;
     QLabel *m_invalid = nullptr;
     QCheckBox *m_save = nullptr;
     QPushButton *m_ok = nullptr;

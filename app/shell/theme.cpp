@@ -123,6 +123,7 @@ void applyDarkTheme(QApplication &app, const ThemeColors &colors)
 
 void styleAsErrorText(QLabel *label)
 {
+    label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(kErrorColor));
     label->setPalette(palette);

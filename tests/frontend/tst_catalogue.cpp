@@ -164,6 +164,7 @@ void TestCatalogue::accessors_data()
     ROW(firmwareDone);
     ROW(firmwareError);
     ROW(firmwareUpload);
+    ROW(hideKey);
     ROW(ipValidationErrorText);
     ROW(networkName);
     ROW(noSettingsAvailable);
@@ -183,6 +184,7 @@ void TestCatalogue::accessors_data()
     ROW(saveTooltip);
     ROW(sendEmpty);
     ROW(sendEmptyTooltip);
+    ROW(showKey);
     ROW(updateFailed);
     ROW(valueRequired);
     ROW(valuesDoNotMatch);
@@ -237,7 +239,7 @@ void TestCatalogue::unsupportedLocaleGivesEnglishDefaults()
     QCOMPARE(catalogue.locale(), u"fr_FR"_s);
     QCOMPARE(catalogue.closeButton(), u"CLOSE"_s);
     catalogue.load(u"de-CH"_s);
-    QCOMPARE(catalogue.closeButton(), u"SCHLIEßEN"_s);
+    QCOMPARE(catalogue.closeButton(), u"SCHLIESSEN"_s);
     QCOMPARE(catalogue.updateFailed(), u"konnten nicht aktualisiert werden"_s);
     QCOMPARE(catalogue.appName(), u"Kelvarion"_s);
 }

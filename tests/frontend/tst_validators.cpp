@@ -49,6 +49,10 @@ private Q_SLOTS:
     void clampToDataType();
     void numericParameterFilter_data();
     void numericParameterFilter();
+    void utf8LimitFilter_data();
+    void utf8LimitFilter();
+    void characterLimitFilter_data();
+    void characterLimitFilter();
 };
 
 void TestValidators::patternsCompile_data()
@@ -382,6 +386,92 @@ void TestValidators::numericParameterFilter()
     QFETCH(FieldValue, expected);
 
     QCOMPARE(::numericParameterFilter(previous, proposed, type), expected);
+}
+
+void TestValidators::utf8LimitFilter_data()
+{
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<FieldValue>("previous");
+    QTest::addColumn<FieldValue>("proposed");
+    QTest::addColumn<FieldValue>("kept");
+
+    const QString zaehler = QStringLiteral("Z\u00E4hler "); // 8 bytes
+    const QString key = QString::fromUtf8("\xF0\x9F\x94\x91"); // 4 bytes, 2 UTF-16 units
+
+    QTest::newRow("K\u00fcche fills 6 bytes")
+        << 6 << atEnd(QStringLiteral("K\u00FCch")) << atEnd(QStringLiteral("K\u00FCche"))
+        << atEnd(QStringLiteral("K\u00FCche"));
+    QTest::newRow("a seventh byte is refused")
+        << 6 << atEnd(QStringLiteral("K\u00FCche")) << atEnd(QStringLiteral("K\u00FCchen"))
+        << atEnd(QStringLiteral("K\u00FCche"));
+    QTest::newRow("euro fits exactly")
+        << 11 << atEnd(zaehler) << atEnd(zaehler + u'\u20AC') << atEnd(zaehler + u'\u20AC');
+    QTest::newRow("euro would cross the limit")
+        << 10 << atEnd(zaehler) << atEnd(zaehler + u'\u20AC') << atEnd(zaehler);
+    QTest::newRow("umlaut with one byte left")
+        << 9 << atEnd(zaehler) << atEnd(zaehler + u'\u00E4') << atEnd(zaehler);
+    QTest::newRow("paste keeps the whole characters that fit")
+        << 10 << atEnd(zaehler) << atEnd(zaehler + QStringLiteral("a\u20ACb"))
+        << atEnd(zaehler + u'a');
+    QTest::newRow("pair outside the BMP is never split")
+        << 7 << atEnd(QStringLiteral("abcd")) << atEnd(QStringLiteral("abcd") + key)
+        << atEnd(QStringLiteral("abcd"));
+    QTest::newRow("typed in the middle")
+        << 5 << atEnd(QStringLiteral("abcd")) << FieldValue{QStringLiteral("abXcd"), 3}
+        << FieldValue{QStringLiteral("abXcd"), 3};
+    QTest::newRow("paste in the middle is cut, the end stays")
+        << 6 << atEnd(QStringLiteral("abcd")) << FieldValue{QStringLiteral("ab\u00E4\u00F6cd"), 4}
+        << FieldValue{QStringLiteral("ab\u00E4cd"), 3};
+    QTest::newRow("a too long value from the device may shrink")
+        << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcde"))
+        << atEnd(QStringLiteral("abcde"));
+    QTest::newRow("but not grow")
+        << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcdefg"))
+        << atEnd(QStringLiteral("abcdef"));
+    QTest::newRow("nor swap a character")
+        << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcdeX"))
+        << atEnd(QStringLiteral("abcdef"));
+}
+
+void TestValidators::utf8LimitFilter()
+{
+    QFETCH(int, maxBytes);
+    QFETCH(FieldValue, previous);
+    QFETCH(FieldValue, proposed);
+    QFETCH(FieldValue, kept);
+    const FieldValue result = ::utf8LimitFilter(previous, proposed, maxBytes);
+    // A refusal answers with the previous value, whatever its cursor.
+    if (kept.text == previous.text)
+        QCOMPARE(result.text, previous.text);
+    else
+        QCOMPARE(result, kept);
+}
+
+void TestValidators::characterLimitFilter_data()
+{
+    QTest::addColumn<FieldValue>("previous");
+    QTest::addColumn<FieldValue>("proposed");
+    QTest::addColumn<QString>("kept");
+
+    const QString fifteen = QStringLiteral("warehouse-gate1");
+    const QString twenty = QStringLiteral("warehouse-gateway-01");
+    QTest::newRow("15th character") << atEnd(fifteen.left(14)) << atEnd(fifteen) << fifteen;
+    QTest::newRow("16th character refused") << atEnd(fifteen) << atEnd(fifteen + u'x') << fifteen;
+    QTest::newRow("paste cut at 15")
+        << atEnd(QStringLiteral("gw-")) << atEnd(QStringLiteral("gw-") + twenty)
+        << QStringLiteral("gw-warehouse-ga");
+    QTest::newRow("20 from the device, one deleted")
+        << atEnd(twenty) << atEnd(twenty.left(19)) << twenty.left(19);
+    QTest::newRow("20 from the device, one typed") << atEnd(twenty) << atEnd(twenty + u'2')
+                                                   << twenty;
+}
+
+void TestValidators::characterLimitFilter()
+{
+    QFETCH(FieldValue, previous);
+    QFETCH(FieldValue, proposed);
+    QFETCH(QString, kept);
+    QCOMPARE(::characterLimitFilter(previous, proposed, kDnsNameMaxLength).text, kept);
 }
 
 QTEST_APPLESS_MAIN(TestValidators)

@@ -60,6 +60,10 @@ struct PageFixture
         catalogue.load(QStringLiteral("en"));
         window.resize(800, 900);
         window.show();
+        // Active, so that window shortcuts (Escape goes back) answer keys.
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the test window did not become active");
     }
 
     PageContext context() { return {catalogue, Theme::defaultColors(), progress, keys.gate()}; }

@@ -4,6 +4,7 @@
 
 #include "changekeyscreen.h"
 #include "floatingbutton.h"
+#include "keyvisibilitybutton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void emptyKeyIsSentWhenBothAreEmpty();
     void cancelledKeyPromptSendsNothing();
     void saveButtonFollowsTheChange();
+    void eachFieldCanBeShown_data();
+    void eachFieldCanBeShown();
 };
 
 void TestChangeKeyScreen::startsEmptyAndMasked()
@@ -47,7 +50,7 @@ void TestChangeKeyScreen::startsEmptyAndMasked()
     QCOMPARE(form.page->windowTitle(), u"Security key"_s);
     for (QLineEdit *field : {form.page->newKeyField(), form.page->repeatedKeyField()}) {
         QVERIFY(field->text().isEmpty());
-        // The key never appears on the screen.
+        // Masked until the user asks to see it.
         QCOMPARE(field->echoMode(), QLineEdit::Password);
     }
     const auto labels = form.page->findChildren<QLabel *>(u"fieldLabel"_s);
@@ -149,6 +152,54 @@ void TestChangeKeyScreen::saveButtonFollowsTheChange()
     form.page->showState({form.device, ChangeAesKeyStatus::updateFailed});
     QVERIFY(form.page->saveButton()->isEnabled());
     QCOMPARE(form.page->saveButton()->toolTip(), u"Save"_s);
+}
+
+void TestChangeKeyScreen::eachFieldCanBeShown_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("names"); // show, hide, save
+    QTest::newRow("English") << u"en"_s << QStringList{u"Show key"_s, u"Hide key"_s, u"Save"_s};
+    QTest::newRow("German") << u"de"_s
+                            << QStringList{u"Schl\u00fcssel anzeigen"_s,
+                                           u"Schl\u00fcssel verbergen"_s, u"Speichern"_s};
+}
+
+void TestChangeKeyScreen::eachFieldCanBeShown()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, names);
+    KeyForm form;
+    form.fixture.catalogue.load(language);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(form.page, &change);
+
+    FloatingButton *save = form.page->saveButton();
+    QCOMPARE(save->toolTip(), names[2]);
+    QCOMPARE(save->accessibleName(), names[2]);
+
+    // The entries differ; showing the second tells which one is wrong.
+    QTest::keyClicks(form.page->newKeyField(), u"Key-1"_s);
+    QTest::keyClicks(form.page->repeatedKeyField(), u"Kye-1"_s);
+    QVERIFY(form.mismatchShown());
+    const QList<KeyVisibilityButton *> eyes = form.page->visibilityButtons();
+    QCOMPARE(eyes.size(), 2);
+    const QList<QLineEdit *> fields{form.page->newKeyField(), form.page->repeatedKeyField()};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(eyes[i]->toolTip(), names[0]);
+        QCOMPARE(eyes[i]->accessibleName(), names[0]);
+    }
+    eyes[1]->setFocus();
+    QTest::keyClick(eyes[1], Qt::Key_Space);
+    QCOMPARE(fields[1]->displayText(), u"Kye-1"_s);
+    QCOMPARE(fields[0]->echoMode(), QLineEdit::Password);
+    QCOMPARE(eyes[1]->accessibleName(), names[1]);
+    QCOMPARE(eyes[1]->toolTip(), names[1]);
+
+    // Typing on in the shown field follows the same rules.
+    fields[1]->selectAll();
+    QTest::keyClicks(fields[1], u"Key-1 "_s);
+    QCOMPARE(fields[1]->text(), u"Key-1"_s);
+    QVERIFY(!form.mismatchShown());
 }
 
 QTEST_MAIN(TestChangeKeyScreen)

@@ -7,6 +7,7 @@
 #include "menurow.h"
 #include "restartentries.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void specificSettingsReadFirstThenOpen();
     void specificSettingsStopWhenTheKeyIsRefused();
     void failedReadOpensNothing();
+    void lateReadIsIgnored_data();
+    void lateReadIsIgnored();
     void firmwareUploadPassesTheKeyGate_data();
     void firmwareUploadPassesTheKeyGate();
 
@@ -35,6 +38,8 @@ private Q_SLOTS:
     void confirmationCancelledSendsNothing();
     void confirmedWithKeyShowsProgressAndSends_data();
     void confirmedWithKeyShowsProgressAndSends();
+    void confirmationByKeyboard_data();
+    void confirmationByKeyboard();
     void keyPromptCancelledClosesTheConfirmation_data();
     void keyPromptCancelledClosesTheConfirmation();
 };
@@ -83,15 +88,17 @@ void TestDeviceSettingsScreen::rowsFollowTheDeviceType()
     QStringList texts;
     for (MenuRow *row : std::as_const(shown))
         texts << row->text();
-    QCOMPARE(texts, rows);
-
-    if (MenuRow *none = page->noSettingsRow()) {
-        // Tapping it does nothing.
-        QSignalSpy anything(page, &DeviceSettingsScreen::networkSettingsRequested);
+    if (QLabel *none = page->noSettingsRow()) {
+        QVERIFY(texts.isEmpty());
+        texts << none->text();
+        // A plain row: nothing to press, nothing to focus, no hand cursor.
+        QCOMPARE(none->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!none->testAttribute(Qt::WA_SetCursor));
         QTest::mouseClick(none, Qt::LeftButton);
         QVERIFY(fixture.keys.asked.isEmpty());
         QVERIFY(fixture.openDialogs().isEmpty());
     }
+    QCOMPARE(texts, rows);
 }
 
 void TestDeviceSettingsScreen::editingEntriesOpenAtOnceWithoutTheKey_data()
@@ -139,6 +146,7 @@ void TestDeviceSettingsScreen::specificSettingsReadFirstThenOpen()
     page->showDeviceListState(state);
     QVERIFY(open.isEmpty());
     state.kind = DeviceListStateKind::SpecificValuesLoaded;
+    state.valuesDevice = device;
     page->showDeviceListState(state);
     QCOMPARE(open.size(), 1);
     QCOMPARE(open.first().first().value<DevicePtr>(), device);
@@ -169,10 +177,45 @@ void TestDeviceSettingsScreen::failedReadOpensNothing()
 
     DeviceListState failed;
     failed.kind = DeviceListStateKind::SpecificValuesFailed;
-    failed.failedDevice = page->device();
+    failed.valuesDevice = page->device();
     page->showDeviceListState(failed);
     QVERIFY(open.isEmpty());
     QCOMPARE(fixture.window.currentPage(), page);
+}
+
+void TestDeviceSettingsScreen::lateReadIsIgnored_data()
+{
+    QTest::addColumn<bool>("sameDevice");
+    // The user chose the entry on one device's page, went back before the
+    // read ended and opened another device's page.
+    QTest::newRow("another device's read") << false;
+    // ... or the same device's page again, which has not asked.
+    QTest::newRow("a read this page did not ask for") << true;
+}
+
+void TestDeviceSettingsScreen::lateReadIsIgnored()
+{
+    QFETCH(bool, sameDevice);
+    PageFixture fixture;
+    const DevicePtr first = pageDevice(u"Orvu-Tile"_s);
+    auto *left = fixture.show(new DeviceSettingsScreen(first, fixture.context()));
+    QSignalSpy read(left, &DeviceSettingsScreen::specificValuesRequested);
+    left->entryRow(Entry::specificSettings)->setFocus();
+    QTest::keyClick(left->entryRow(Entry::specificSettings), Qt::Key_Return);
+    QCOMPARE(read.size(), 1);
+    QTRY_VERIFY(!fixture.progress.isShowing());
+    QTest::keyClick(fixture.window.currentPage(), Qt::Key_Escape);
+    QCOMPARE(fixture.window.pageCount(), 1);
+
+    const DevicePtr second = sameDevice ? first : pageDevice(u"Orvu-Tile"_s);
+    auto *shown = fixture.show(new DeviceSettingsScreen(second, fixture.context()));
+    QSignalSpy open(shown, &DeviceSettingsScreen::specificSettingsRequested);
+    DeviceListState late;
+    late.kind = DeviceListStateKind::SpecificValuesLoaded;
+    late.valuesDevice = first;
+    shown->showDeviceListState(late);
+    QVERIFY(open.isEmpty());
+    QCOMPARE(fixture.window.currentPage(), shown);
 }
 
 void TestDeviceSettingsScreen::firmwareUploadPassesTheKeyGate_data()
@@ -298,6 +341,49 @@ void TestDeviceSettingsScreen::confirmationCancelledSendsNothing()
     QVERIFY(requests->isEmpty());
     QVERIFY(fixture.keys.asked.isEmpty());
     QVERIFY(!fixture.progress.isShowing());
+}
+
+void TestDeviceSettingsScreen::confirmationByKeyboard_data()
+{
+    QTest::addColumn<ConfirmationCase>("confirmation");
+    QTest::addColumn<QList<int>>("keys"); // after the entry was opened with Enter
+    QTest::addColumn<bool>("sent");
+    const QList<int> enter{Qt::Key_Return};
+    const QList<int> tabEnter{Qt::Key_Tab, Qt::Key_Return};
+    const QList<int> escape{Qt::Key_Escape};
+    for (const auto &[name, confirmation] :
+         {std::pair{"restart", restartCase}, std::pair{"factory reset", resetCase}}) {
+        // The dialog opens with CANCEL focused: Enter must not confirm.
+        QTest::addRow("%s, Enter on CANCEL", name) << confirmation << enter << false;
+        QTest::addRow("%s, Tab to OK, Enter", name) << confirmation << tabEnter << true;
+        QTest::addRow("%s, Escape", name) << confirmation << escape << false;
+    }
+}
+
+void TestDeviceSettingsScreen::confirmationByKeyboard()
+{
+    QFETCH(ConfirmationCase, confirmation);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, sent);
+    PageFixture fixture;
+    auto *page =
+        fixture.show(new DeviceSettingsScreen(pageDevice(u"Orvu-Tile"_s), fixture.context()));
+    const auto requests = requestSpy(page, confirmation.entry);
+
+    MenuRow *entry = page->entryRow(confirmation.entry);
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_Return);
+    const auto dialogs = fixture.openDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(fixture.window.focusWidget(), dialogButton(dialogs.first(), "cancelButton"));
+    for (int key : std::as_const(keys))
+        QTest::keyClick(fixture.window.focusWidget(), Qt::Key(key));
+
+    QTRY_VERIFY(fixture.openDialogs().isEmpty());
+    QCOMPARE(requests->size(), sent ? 1 : 0);
+    QCOMPARE(fixture.keys.asked.size(), sent ? 1 : 0);
+    // The page is still there: Escape closed only the dialog.
+    QCOMPARE(fixture.window.currentPage(), page);
 }
 
 void TestDeviceSettingsScreen::confirmedWithKeyShowsProgressAndSends_data()

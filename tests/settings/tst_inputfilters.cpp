@@ -19,7 +19,9 @@ enum class Filter
     promptHex,
     uInt8,
     uInt16,
-    uInt32
+    uInt32,
+    dnsName,  // at most 15 characters
+    textOfTen // a text parameter of at most 10 UTF-8 bytes
 };
 
 FieldFilterValidator::Filter filterOf(Filter filter)
@@ -43,6 +45,14 @@ FieldFilterValidator::Filter filterOf(Filter filter)
             return numericParameterFilter(previous, proposed, type);
         };
     }
+    case Filter::dnsName:
+        return [](const FieldValue &previous, const FieldValue &proposed) {
+            return characterLimitFilter(previous, proposed, kDnsNameMaxLength);
+        };
+    case Filter::textOfTen:
+        return [](const FieldValue &previous, const FieldValue &proposed) {
+            return utf8LimitFilter(previous, proposed, 10);
+        };
     }
     return {};
 }
@@ -91,6 +101,12 @@ void TestInputFilters::typing_data()
                                           << QStringList{u"0a"_s, u"0aF"_s};
     QTest::newRow("text prompt refuses a space")
         << Filter::promptText << u"key"_s << QStringList{u" "_s} << QStringList{u"key"_s};
+    QTest::newRow("DNS name stops at 15")
+        << Filter::dnsName << u"warehouse-gate"_s << QStringList{u"w"_s, u"a"_s}
+        << QStringList{u"warehouse-gatew"_s, u"warehouse-gatew"_s};
+    QTest::newRow("ten bytes: the euro would cross, a letter fits")
+        << Filter::textOfTen << u"Z\u00e4hler "_s << QStringList{u"\u20ac"_s, u"x"_s}
+        << QStringList{u"Z\u00e4hler "_s, u"Z\u00e4hler x"_s};
 }
 
 void TestInputFilters::typing()
@@ -132,6 +148,10 @@ void TestInputFilters::pasting_data()
                                              << u"abc(d)!"_s;
     QTest::newRow("hex prompt with a non-hex digit")
         << Filter::promptHex << QString() << u"00ffzz"_s << QString();
+    QTest::newRow("DNS name takes what fits")
+        << Filter::dnsName << u"gw-"_s << u"warehouse-gateway-01"_s << u"gw-warehouse-ga"_s;
+    QTest::newRow("ten bytes take whole characters that fit")
+        << Filter::textOfTen << u"Z\u00e4hler "_s << u"a\u20acb"_s << u"Z\u00e4hler a"_s;
 }
 
 void TestInputFilters::pasting()

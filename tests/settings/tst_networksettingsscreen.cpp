@@ -88,6 +88,9 @@ private Q_SLOTS:
     void dnsNameRules_data();
     void dnsNameRules();
     void dnsNameTakesFifteenCharacters();
+    void longDnsNameFromTheDeviceIsSavedWhole();
+    void longDnsNameMarkedOnlyWhenEdited();
+    void tabOrderFollowsThePage();
     void switchesLeaveAddressesEditable();
     void boxesGreyedByDeviceType_data();
     void boxesGreyedByDeviceType();
@@ -225,6 +228,72 @@ void TestNetworkSettingsScreen::dnsNameTakesFifteenCharacters()
     QTest::keyClicks(form.field(u"dnsName"_s), u"p"_s);
     QCOMPARE(form.field(u"dnsName"_s)->text(), u"abcdefghijklmno"_s);
     QVERIFY(!form.errorShown(u"dnsName"_s));
+}
+
+void TestNetworkSettingsScreen::longDnsNameFromTheDeviceIsSavedWhole()
+{
+    NetworkConfiguration config = sampleConfiguration();
+    config.dnsName = u"warehouse-gateway-01"_s;
+    NetworkForm form(u"Orvu-Tile"_s, config);
+    QLineEdit *name = form.field(u"dnsName"_s);
+    QCOMPARE(name->text(), u"warehouse-gateway-01"_s);
+
+    // Only the address changes, by keyboard; Save is pressed with Enter.
+    form.retype(u"ipAddress"_s, u"198.18.4.21"_s);
+    form.page->saveButton()->setFocus();
+    QTest::keyClick(form.page->saveButton(), Qt::Key_Return);
+    QCOMPARE(form.saves->size(), 1);
+    QCOMPARE(form.device->configuration->ipAddress.toString(), u"198.18.4.21"_s);
+    QCOMPARE(form.device->configuration->dnsName, u"warehouse-gateway-01"_s);
+}
+
+void TestNetworkSettingsScreen::longDnsNameMarkedOnlyWhenEdited()
+{
+    NetworkConfiguration config = sampleConfiguration();
+    config.dnsName = u"warehouse-gateway-01"_s;
+    NetworkForm form(u"Orvu-Tile"_s, config);
+    QLineEdit *name = form.field(u"dnsName"_s);
+    QVERIFY(!form.errorShown(u"dnsName"_s));
+
+    // Typing past the limit is refused; shortening is taken, and the name,
+    // still too long, is marked and keeps Save from sending it.
+    name->end(false);
+    QTest::keyClicks(name, u"x"_s);
+    QCOMPARE(name->text(), u"warehouse-gateway-01"_s);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(name->text(), u"warehouse-gateway-0"_s);
+    QVERIFY(form.errorShown(u"dnsName"_s));
+    form.save();
+    QCOMPARE(form.saves->size(), 0);
+
+    // Down to fifteen it is a good name again.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(name->text(), u"warehouse-gatew"_s);
+    QVERIFY(!form.errorShown(u"dnsName"_s));
+    form.save();
+    QCOMPARE(form.saves->size(), 1);
+}
+
+void TestNetworkSettingsScreen::tabOrderFollowsThePage()
+{
+    NetworkForm form;
+    QStringList order;
+    QWidget *first = form.field(u"ipAddress"_s);
+    first->setFocus();
+    QWidget *w = first;
+    do {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
+            w = w->nextInFocusChain();
+    } while (w != first && order.size() < 30);
+    const int save = order.indexOf(u"saveButton"_s);
+    QVERIFY2(save > 0, qPrintable(order.join(u", ")));
+    QCOMPARE(order.mid(0, save + 1),
+             (QStringList{u"ipAddress"_s, u"subnetMask"_s, u"defaultGateway"_s,
+                          u"preferredDNS"_s, u"alternativeDNS"_s, u"dhcpBox"_s, u"autoIpBox"_s,
+                          u"encryptionBox"_s, u"dnsName"_s, u"saveButton"_s}));
 }
 
 void TestNetworkSettingsScreen::switchesLeaveAddressesEditable()

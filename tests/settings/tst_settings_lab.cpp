@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <QCoro/QCoroSignal>
 
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void keyChangeMakesTheDeviceAnswerToTheNewKey();
     void restartShowsTheOutcome();
     void firmwareUploadBannerReachesDone();
+    void keyboardOnlyFromTheListToASavedNetworkChange();
 
 private:
     DevicePtr device(const QString &serial) const;
@@ -104,7 +106,7 @@ void TestSettingsLab::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(&root.window()));
     QTRY_COMPARE_WITH_TIMEOUT(root.deviceListController().state().status,
                               DeviceListStatus::upToDate, 20000);
-    QCOMPARE(root.deviceListController().state().devices.size(), 6);
+    QCOMPARE(root.deviceListController().state().devices.size(), 7);
     m_probeClient = std::make_shared<UdpClient>();
 }
 
@@ -121,6 +123,9 @@ void TestSettingsLab::cleanup()
     }
     while (window.pageCount() > 1)
         window.popPage();
+    FilterField *filter = m_app->root().mainScreen().deviceList()->filterField();
+    if (!filter->text().isEmpty())
+        filter->clearButton()->click();
     BannerQueue *banners = window.banners();
     for (int i = 0; i < 20 && !banners->queued().isEmpty(); ++i) {
         banners->dismiss();
@@ -371,6 +376,75 @@ void TestSettingsLab::firmwareUploadBannerReachesDone()
     BannerQueue *banners = root.window().banners();
     QTRY_COMPARE_WITH_TIMEOUT(banners->firmwareContent(),
                               firmwareDoneContent(*shown, root.catalogue()), 30000);
+}
+
+void TestSettingsLab::keyboardOnlyFromTheListToASavedNetworkChange()
+{
+    AppWindow &window = m_app->root().window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Every key goes where the keyboard focus is, as a user's would.
+    auto press = [](const QKeySequence &keys) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keySequence(focused, keys);
+    };
+    auto type = [](const QString &text) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClicks(focused, text);
+    };
+
+    // The list: find the device with the filter, go down to it, open it.
+    press(QKeySequence::Find);
+    type(u"UI-KBD"_s);
+    QListView *list = m_app->root().mainScreen().deviceList()->listView();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    press(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), list);
+    press(Qt::Key_Return);
+    auto *settings = qobject_cast<DeviceSettingsScreen *>(window.currentPage());
+    QVERIFY(settings);
+    QCOMPARE(settings->device()->serialNumber, u"UI-KBD"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(settings->device()->configuration.has_value(), kOperationMs);
+
+    // The entries: the first has the keyboard; down to the network settings.
+    QCOMPARE(QApplication::focusWidget(), settings->entryRow(Entry::specificSettings));
+    press(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), settings->entryRow(Entry::networkSettings));
+    press(Qt::Key_Return);
+    auto *form = qobject_cast<NetworkSettingsScreen *>(window.currentPage());
+    QVERIFY(form);
+    QCOMPARE(form->field(u"dnsName"_s)->text(), u"warehouse-gateway-01"_s);
+
+    // The form: Tab to the preferred DNS server, retype it, Tab on to Save.
+    QCOMPARE(QApplication::focusWidget(), form->field(u"ipAddress"_s));
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->field(u"preferredDNS"_s));
+    press(QKeySequence::SelectAll);
+    type(u"198.18.0.53"_s);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != form->saveButton(); ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->saveButton());
+    press(Qt::Key_Return);
+
+    const DevicePtr shown = form->device();
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(resultBanner(Outcome::networkUpdateSucceeded, *shown,
+                                                      m_app->root().catalogue())),
+                             kOperationMs);
+    const DevicePtr read = probe(u"UI-KBD"_s);
+    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional<bool>(true));
+    QCOMPARE(read->configuration->preferredDNS.toString(), u"198.18.0.53"_s);
+    // The name the field could not have taken is the device's still.
+    QCOMPARE(read->configuration->dnsName, u"warehouse-gateway-01"_s);
+
+    // Escape goes back page by page to the list, which has the keyboard.
+    press(Qt::Key_Escape);
+    QCOMPARE(window.currentPage(), settings);
+    press(Qt::Key_Escape);
+    QCOMPARE(window.currentPage(), &m_app->root().mainScreen());
+    QCOMPARE(QApplication::focusWidget(), list);
 }
 
 int main(int argc, char *argv[])

@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(DataType)
+
 namespace {
 
 enum Id
@@ -100,6 +102,9 @@ private Q_SLOTS:
     void oneEditorPerParameterInTheDevicesOrder();
     void numbersAreFilteredAndClamped();
     void textLengthFollowsTheParameter();
+    void textLengthCountsUtf8Bytes_data();
+    void textLengthCountsUtf8Bytes();
+    void deviceTextIsShownAsPlainText();
     void checkBoxWritesTheRecord();
     void encryptedFieldNeedsNetworkEncryption();
     void typingIntoAnEncryptedFieldClearsSendEmpty();
@@ -170,6 +175,75 @@ void TestSpecificSettingsScreen::textLengthFollowsTheParameter()
     const QString longText(300, u'n');
     QTest::keyClicks(form.field(notes), longText);
     QCOMPARE(form.record(notes).data.toString(), longText);
+}
+
+void TestSpecificSettingsScreen::textLengthCountsUtf8Bytes_data()
+{
+    QTest::addColumn<DataType>("type");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    const QString kueche = u"K\u00FCche"_s;   // 6 bytes
+    const QString zaehler = u"Z\u00E4hler \u20AC"_s; // 11 bytes
+    QTest::newRow("K\u00fcche fills six bytes")
+        << DataType::string << 6 << QString() << kueche + u'n' << kueche;
+    QTest::newRow("Z\u00e4hler \u20ac fits eleven")
+        << DataType::string << 11 << QString() << zaehler << zaehler;
+    QTest::newRow("the euro would cross ten")
+        << DataType::string << 10 << QString() << zaehler << zaehler.chopped(1);
+    QTest::newRow("encrypted text counts bytes too")
+        << DataType::stringenc << 6 << QString() << kueche + u'n' << kueche;
+    QTest::newRow("a longer value from the device is shown whole")
+        << DataType::string << 4 << kueche << QString() << kueche;
+    QTest::newRow("and cannot grow") << DataType::string << 4 << kueche << u"x"_s << kueche;
+}
+
+void TestSpecificSettingsScreen::textLengthCountsUtf8Bytes()
+{
+    QFETCH(DataType, type);
+    QFETCH(int, maxLength);
+    QFETCH(QString, initial);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+
+    PageFixture fixture;
+    const DevicePtr device = pageDevice(u"Orvu-Tile"_s);
+    device->configuration = NetworkConfiguration{};
+    device->configuration->networkEncryption = true;
+    device->parameters.insert(parameter(u"Room"_s, 1, type, initial, maxLength));
+    auto *page = fixture.show(new SpecificSettingsScreen(device, fixture.context()));
+    auto *field = qobject_cast<QLineEdit *>(page->editor(1));
+    QVERIFY(field);
+    field->setFocus();
+    field->end(false);
+    typeText(field, typed);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(device->parameters.find(1)->data.toString(), shown);
+}
+
+void TestSpecificSettingsScreen::deviceTextIsShownAsPlainText()
+{
+    PageFixture fixture;
+    const DevicePtr device = pageDevice(u"<b>Hub</b>"_s);
+    device->configuration = NetworkConfiguration{};
+    const QString markup = u"<i>Mode</i>"_s;
+    const QString escape = u"\x1b[31mred"_s;
+    device->parameters.insert(parameter(markup, 1, DataType::uInt8, quint32(1)));
+    device->parameters.insert(parameter(escape, 2, DataType::stringenc, QString(), 16));
+    auto *page = fixture.show(new SpecificSettingsScreen(device, fixture.context()));
+
+    QStringList texts;
+    const auto labels = page->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->text().isEmpty())
+            continue;
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        texts << label->text();
+    }
+    QVERIFY(texts.contains(markup));
+    QVERIFY(texts.contains(fixture.catalogue.encParameterInfo(escape)));
 }
 
 void TestSpecificSettingsScreen::checkBoxWritesTheRecord()

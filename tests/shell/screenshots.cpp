@@ -129,9 +129,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"Kelvarion"_s);
     QApplication::setApplicationVersion(u"0.1.0"_s);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kelvarion-screenshots OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: kelvarion-screenshots OUTPUT_DIR [--scaled]\n");
         return 2;
     }
+    // Run again under QT_SCALE_FACTOR=2 for the one picture at 200 %.
+    const bool scaled = argc > 2 && qstrcmp(argv[2], "--scaled") == 0;
     if (qEnvironmentVariableIsEmpty("KELVARION_LAB_DIR")) {
         std::fprintf(stderr, "kelvarion-screenshots scans: run it inside scripts/lab\n");
         return 2;
@@ -145,9 +147,12 @@ int main(int argc, char *argv[])
     Application kelvarion;
     AppRoot &root = kelvarion.root();
     installSettingsPages(root);
-    root.chooseLanguage({u"en-US"_s});
+    root.chooseLanguage({scaled ? u"de-DE"_s : u"en-US"_s});
     AppWindow &window = root.window();
-    window.resize(1280, 720);
+    if (scaled)
+        window.resize(640, 760);
+    else
+        window.resize(1280, 720);
     window.move(10, 10);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
@@ -162,6 +167,20 @@ int main(int argc, char *argv[])
             kScanTimeoutMs)) {
         std::fprintf(stderr, "the scan did not end\n");
         return 1;
+    }
+    if (scaled) {
+        // The page with the most rows, in the longer German texts.
+        if (DeviceSettingsScreen *settings = openSettings(root, u"METER"_s)) {
+            QTest::mouseClick(settings->entryRow(DeviceSettingsScreen::Entry::networkSettings),
+                              Qt::LeftButton);
+            if (qobject_cast<NetworkSettingsScreen *>(window.currentPage()))
+                shoot.save(u"network-settings-200"_s);
+            else
+                shoot.failed("the network settings did not open");
+        } else {
+            shoot.failed("no settings page");
+        }
+        return shoot.ok() ? 0 : 1;
     }
     shoot.save(u"main-screen"_s);
 

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void outcomesThatMakeBanners();
     void failedNetworkUpdateReadsTheConfigurationAgain();
     void restartAndResetCloseTheProgressDialog();
+    void deviceTextIsShownAsPlainText();
 
 private:
     QString visibleText() const;
@@ -246,7 +247,7 @@ void TestBanners::outcomesThatMakeBanners()
     m_feedback->showChangeAesKeyState({m_device, ChangeAesKeyStatus::updateFailed});
     DeviceListState readFailed = listState({m_device}, {m_device}, {}, DeviceListStatus::upToDate);
     readFailed.kind = DeviceListStateKind::SpecificValuesFailed;
-    readFailed.failedDevice = m_device;
+    readFailed.valuesDevice = m_device;
     m_feedback->showDeviceListState(readFailed);
     m_feedback->showSpecificSettingsState({m_device, SpecificSettingsStatus::updateSuccessful});
 
@@ -289,6 +290,18 @@ void TestBanners::restartAndResetCloseTheProgressDialog()
     m_progress->show(m_window, m_catalogue.pleaseWait());
     m_feedback->showSpecificSettingsState({m_device, SpecificSettingsStatus::updateFailed});
     QVERIFY(m_progress->isShowing());
+}
+
+void TestBanners::deviceTextIsShownAsPlainText()
+{
+    // Type and serial number are what the device sent, markup included.
+    const DevicePtr hostile = makeDevice(u"<b>Hub</b>"_s, u"<img src=x>"_s);
+    m_window->banners()->enqueue(resultBanner(Outcome::rebootSucceeded, *hostile, m_catalogue));
+    QWidget *banner = m_window->banners()->visibleBanner();
+    QVERIFY(banner);
+    auto *text = banner->findChild<QLabel *>(u"bannerText"_s);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(text->text(), u"<b>Hub</b> <img src=x> was restarted successfully."_s);
 }
 
 QTEST_MAIN(TestBanners)

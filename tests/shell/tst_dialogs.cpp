@@ -12,6 +12,8 @@
 #include "messagecatalogue.h"
 #include "progressdialog.h"
 #include "resetkeysdialog.h"
+#include "keyvisibilitybutton.h"
+#include "securitykey.h"
 #include "securitykeydialog.h"
 
 #include <QCheckBox>
@@ -62,6 +64,13 @@ private Q_SLOTS:
     void okInstallsTheKeyAndCloses();
     void okWithImpossibleHexKeyStaysOpen();
     void cancelResetsTheController();
+    void keyTypedAtOnceReachesTheCheck();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void escapeCancels_data();
+    void escapeCancels();
+    void eyeShowsAndHidesTheKey();
+    void germanCloseIsSpelledOut();
     void clickOutside_data();
     void clickOutside();
     void legalLineYears_data();
@@ -103,6 +112,8 @@ void TestDialogs::init()
     m_window->resize(900, 700);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
     m_device = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s);
 }
 
@@ -231,6 +242,113 @@ void TestDialogs::cancelResetsTheController()
     QVERIFY(!m_device->aesKey);
 }
 
+void TestDialogs::keyTypedAtOnceReachesTheCheck()
+{
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    auto result = dialogResult(dialog);
+    // Typed where the keyboard is, without a click: the space is refused by
+    // the field rather than switching the mode.
+    QCOMPARE(m_window->focusWidget(), dialog->keyField());
+    QTest::keyClicks(m_window->focusWidget(), u"Sec ret1"_s);
+    QCOMPARE(dialog->modeButton()->text(), u"Aa"_s);
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Accepted));
+    QCOMPARE(m_device->aesKey, keyFromText(u"Secret1"_s));
+}
+
+void TestDialogs::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("result");
+    QTest::newRow("CANCEL") << u"cancelButton"_s << int(OverlayDialog::Rejected);
+    QTest::newRow("OK") << u"okButton"_s << int(OverlayDialog::Accepted);
+    QTest::newRow("key field") << u"keyField"_s << int(OverlayDialog::Accepted);
+    QTest::newRow("check box") << u"saveKeyCheckBox"_s << int(OverlayDialog::Accepted);
+}
+
+void TestDialogs::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, result);
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    QTest::keyClicks(dialog->keyField(), u"Key1"_s);
+    auto answer = dialogResult(dialog);
+    auto *target = dialog->findChild<QWidget *>(focused);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(QCoro::waitFor(answer), result);
+    QCOMPARE(m_device->aesKey.has_value(), result == int(OverlayDialog::Accepted));
+}
+
+void TestDialogs::escapeCancels_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("key prompt") << u"securityKeyDialog"_s;
+    QTest::newRow("device info") << u"deviceInfoDialog"_s;
+    QTest::newRow("reset stored keys") << u"resetKeysDialog"_s;
+}
+
+void TestDialogs::escapeCancels()
+{
+    QFETCH(QString, dialogName);
+    OverlayDialog *dialog = nullptr;
+    if (dialogName == u"securityKeyDialog") {
+        m_keyCheck->hexModeChanged(true);
+        dialog = openKeyPrompt();
+        QTest::keyClicks(static_cast<SecurityKeyDialog *>(dialog)->keyField(), u"12"_s);
+    } else if (dialogName == u"deviceInfoDialog") {
+        dialog = new DeviceInfoDialog(*m_device, m_catalogue, m_window);
+        dialog->open();
+    } else {
+        dialog = new ResetKeysDialog(m_catalogue, m_window);
+        dialog->open();
+    }
+    QCOMPARE(dialog->objectName(), dialogName);
+    auto result = dialogResult(dialog);
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Rejected));
+    // The key prompt cancels as CANCEL does: the controller starts afresh.
+    QCOMPARE(m_keyCheck->state(), AesKeyCheckState{});
+    QVERIFY(!m_device->aesKey);
+}
+
+void TestDialogs::eyeShowsAndHidesTheKey()
+{
+    SecurityKeyDialog *dialog = openKeyPrompt();
+    QLineEdit *field = dialog->keyField();
+    KeyVisibilityButton *eye = dialog->visibilityButton();
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    QCOMPARE(eye->toolTip(), u"Show key"_s);
+    QCOMPARE(eye->accessibleName(), u"Show key"_s);
+
+    QTest::keyClicks(field, u"Key1"_s);
+    eye->setFocus();
+    QTest::keyClick(eye, Qt::Key_Space);
+    QCOMPARE(field->echoMode(), QLineEdit::Normal);
+    QCOMPARE(field->displayText(), u"Key1"_s);
+    QCOMPARE(eye->toolTip(), u"Hide key"_s);
+    QCOMPARE(eye->accessibleName(), u"Hide key"_s);
+    QVERIFY(dialog->isOpen());
+
+    QTest::mouseClick(eye, Qt::LeftButton);
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    QVERIFY(field->displayText() != u"Key1"_s);
+}
+
+void TestDialogs::germanCloseIsSpelledOut()
+{
+    MessageCatalogue german;
+    german.load(u"de"_s);
+    auto *info = new DeviceInfoDialog(*m_device, german, m_window);
+    info->open();
+    auto *close = info->findChild<QPushButton *>();
+    QVERIFY(close);
+    QCOMPARE(close->text(), u"SCHLIESSEN"_s);
+    info->reject();
+}
+
 void TestDialogs::clickOutside_data()
 {
     QTest::addColumn<QString>("dialog");
@@ -271,10 +389,12 @@ void TestDialogs::clickOutside()
     QCOMPARE(!opened->isOpen(), closes);
     if (closes)
         QCOMPARE(finished.value(0).value(0).toInt(), int(OverlayDialog::Rejected));
-    // Escape, the back action, follows the same rule.
+    // Escape is no stray click: it is the keyboard's CANCEL, and closes even
+    // the key prompt (escapeCancels checks what that sends).
     if (!closes) {
         QTest::keyClick(opened, Qt::Key_Escape);
-        QVERIFY(opened->isOpen());
+        QVERIFY(!opened->isOpen());
+        QCOMPARE(finished.value(0).value(0).toInt(), int(OverlayDialog::Rejected));
     }
 }
 

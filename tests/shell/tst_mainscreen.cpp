@@ -11,12 +11,14 @@
 #include "mainscreen.h"
 #include "messagecatalogue.h"
 #include "resetkeysdialog.h"
+#include "toolkittexts.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,13 @@ private Q_SLOTS:
     void rowButtons();
     void resetStoredKeys_data();
     void resetStoredKeys();
+    void keyboardOnTheList_data();
+    void keyboardOnTheList();
+    void shortcuts_data();
+    void shortcuts();
+    void escapeGoesBackFromAPage();
+    void iconButtonsAreNamed_data();
+    void iconButtonsAreNamed();
 
 private:
     // Shows the screen with the stand-in controller wired as the root wires
@@ -77,6 +86,9 @@ void TestMainScreen::showWired()
     connect(m_screen, &MainScreen::filterChanged, m_controller, &FakeDeviceList::filterChanged);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // Active, as a user's window is: the keyboard tests need it.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void TestMainScreen::firstScanWhenFirstShown()
@@ -349,6 +361,177 @@ void TestMainScreen::resetStoredKeys()
     }
     // The list and its filter are left alone.
     QCOMPARE(shownSerials(m_screen->deviceList()->listView()), QStringList{u"HUB-1"_s});
+}
+
+void TestMainScreen::keyboardOnTheList_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("settingsFor"); // empty: none opened
+    QTest::addColumn<QString>("infoFor");
+
+    const int down = Qt::Key_Down;
+    QTest::newRow("Enter on the first row") << QList<int>{Qt::Key_Return} << u"A-1"_s << QString();
+    QTest::newRow("Down, Enter") << QList<int>{down, Qt::Key_Enter} << u"B-2"_s << QString();
+    QTest::newRow("Down, Down, Up, Space")
+        << QList<int>{down, down, Qt::Key_Up, Qt::Key_Space} << QString() << u"B-2"_s;
+    QTest::newRow("Down, I") << QList<int>{down, Qt::Key_I} << QString() << u"B-2"_s;
+}
+
+void TestMainScreen::keyboardOnTheList()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, settingsFor);
+    QFETCH(QString, infoFor);
+
+    const DeviceList devices{makeDevice(u"Orvu-Tile"_s, u"A-1"_s),
+                             makeDevice(u"Orvu-Tile"_s, u"B-2"_s),
+                             makeDevice(u"Orvu-Tile"_s, u"C-3"_s)};
+    m_controller->state = listState(devices, devices, {}, DeviceListStatus::upToDate);
+    showWired();
+    QSignalSpy settings(m_screen, &MainScreen::deviceSettingsRequested);
+
+    // The window opens with the keyboard in the filter; Down goes to the
+    // list and shows the first row selected.
+    QLineEdit *filter = m_screen->deviceList()->filterField()->lineEdit();
+    QCOMPARE(m_window->focusWidget(), filter);
+    QTest::keyClick(filter, Qt::Key_Down);
+    QListView *list = m_screen->deviceList()->listView();
+    QCOMPARE(m_window->focusWidget(), list);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->currentIndex().row(), 0);
+
+    for (int key : std::as_const(keys))
+        QTest::keyClick(m_window->focusWidget(), Qt::Key(key));
+
+    QCOMPARE(settings.size(), settingsFor.isEmpty() ? 0 : 1);
+    if (!settingsFor.isEmpty())
+        QCOMPARE(settings.first().first().value<DevicePtr>()->serialNumber, settingsFor);
+    const auto dialogs = openDialogs(m_window);
+    QCOMPARE(dialogs.size(), infoFor.isEmpty() ? 0 : 1);
+    if (!infoFor.isEmpty()) {
+        auto *info = qobject_cast<DeviceInfoDialog *>(dialogs.first());
+        QVERIFY(info);
+        QCOMPARE(info->fields().first()->text(), infoFor);
+        // Escape closes it and the list has the keyboard again.
+        QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+        QVERIFY(openDialogs(m_window).isEmpty());
+        QTRY_COMPARE(m_window->focusWidget(), list);
+    }
+}
+
+void TestMainScreen::shortcuts_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("scans");
+    QTest::addColumn<bool>("focusesFilter");
+
+    QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << true << false;
+    QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R) << true << false;
+    QTest::newRow("Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F) << false << true;
+    QTest::newRow("slash") << QKeySequence(Qt::Key_Slash) << false << true;
+}
+
+void TestMainScreen::shortcuts()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, scans);
+    QFETCH(bool, focusesFilter);
+
+    const DeviceList devices{makeDevice(u"Orvu-Tile"_s, u"A-1"_s)};
+    m_controller->state = listState(devices, devices, {}, DeviceListStatus::upToDate);
+    showWired();
+    QListView *list = m_screen->deviceList()->listView();
+    list->setFocus();
+    const int scansBefore = m_controller->scanRequests;
+
+    QTest::keySequence(list, keys);
+    QCOMPARE(m_controller->scanRequests - scansBefore, scans ? 1 : 0);
+    QLineEdit *filter = m_screen->deviceList()->filterField()->lineEdit();
+    QCOMPARE(m_window->focusWidget() == filter, focusesFilter);
+
+    if (scans) {
+        // While the scan runs the refresh is disabled, from the keyboard too.
+        QVERIFY(m_screen->refreshButton()->isBusy());
+        QTest::keySequence(list, keys);
+        QCOMPARE(m_controller->scanRequests - scansBefore, 1);
+    }
+    if (focusesFilter) {
+        // In the field a slash is text, not a shortcut.
+        QTest::keyClick(filter, Qt::Key_Slash, Qt::NoModifier);
+        QCOMPARE(filter->text(), u"/"_s);
+    }
+}
+
+void TestMainScreen::escapeGoesBackFromAPage()
+{
+    m_controller->state = listState({}, {}, {}, DeviceListStatus::upToDate);
+    showWired();
+    auto *page = new QWidget;
+    auto *field = new QLineEdit(page);
+    m_window->pushPage(page);
+    QCOMPARE(m_window->focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(m_window->pageCount(), 1);
+    QCOMPARE(m_window->currentPage(), m_screen);
+    // On the home page Escape changes nothing.
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_window->currentPage(), m_screen);
+}
+
+void TestMainScreen::iconButtonsAreNamed_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("names"); // refresh, menu, back, row info, row settings
+    QTest::newRow("English") << u"en"_s
+                             << QStringList{u"Refresh device list"_s, u"Show menu"_s, u"Back"_s,
+                                            u"Device Info"_s, u"Device settings"_s};
+    QTest::newRow("German") << u"de"_s
+                            << QStringList{u"Ger\u00e4teliste aktualisieren"_s,
+                                           u"Men\u00fc anzeigen"_s, u"Zur\u00fcck"_s,
+                                           u"Ger\u00e4teinfo"_s, u"Ger\u00e4teeinstellungen"_s};
+}
+
+void TestMainScreen::iconButtonsAreNamed()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, names);
+
+    ToolkitTexts toolkit;
+    toolkit.install(language == u"de" ? Language::german : Language::english);
+    m_catalogue.load(language);
+    const DeviceList devices{makeDevice(u"Orvu-Tile"_s, u"A-1"_s)};
+    m_controller->state = listState(devices, devices, {}, DeviceListStatus::upToDate);
+    showWired();
+    // The catalogue's change reaches the screens as the root sends it.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_window, &change);
+
+    auto named = [](QWidget *button, const QString &name) {
+        QVERIFY2(button, qPrintable(name));
+        QCOMPARE(button->toolTip(), name);
+        QCOMPARE(button->accessibleName(), name);
+    };
+    named(m_screen->refreshButton(), names[0]);
+    named(m_window->findChild<QToolButton *>(u"backButton"_s), names[2]);
+    QToolButton *menu = nullptr;
+    for (QToolButton *button : m_window->appBar()->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == m_screen->findChild<QAction *>(u"menuAction"_s))
+            menu = button;
+    }
+    named(menu, names[1]);
+
+    // The row's two buttons are drawn, not widgets: their tooltips come from
+    // the list.
+    QListView *list = m_screen->deviceList()->listView();
+    const auto geometry =
+        DeviceTilePainter::geometry(list->visualRect(list->model()->index(0, 0)), false);
+    for (const auto &[at, name] :
+         {std::pair{geometry.info.center(), names[3]}, std::pair{geometry.settings.center(), names[4]}}) {
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), name);
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestMainScreen)
