@@ -25,6 +25,5 @@ QCoro::Task<> runOperation(QPointer<Controller> controller, QCoro::Task<bool> op
 // reason, so it is dropped and must be proven again.
 inline void forgetKeyAfterFailure(UdpDevice &device)
 {
-    device.aesKey.reset();
-    device.keyVerified = false;
+    forgetKey(device);
 }
