@@ -44,6 +44,7 @@ SimServer::SimServer(const Fleet &fleet, TraceWriter *trace, QObject *parent)
     m_stations.reserve(fleet.devices.size());
     for (const DeviceModel &model : fleet.devices) {
         m_byAddress.insert(model.address.value, static_cast<qsizetype>(m_stations.size()));
+        m_bySerial[model.serialNumber].append(static_cast<qsizetype>(m_stations.size()));
         m_stations.push_back(std::make_unique<Station>(Station{SimDevice(model), nullptr}));
     }
 }
@@ -153,31 +154,42 @@ void SimServer::dispatch(const QNetworkDatagram &datagram, Route route, qsizetyp
 {
     const qint64 now = m_clock.elapsed();
     const QByteArray data = datagram.data();
-    QJsonObject base{
-        {u"dir"_s, u"in"_s},
-        {u"via"_s, routeName(route)},
-        {u"from"_s, endpoint(datagram.senderAddress(), quint16(datagram.senderPort()))},
-        {u"to"_s, datagram.destinationAddress().toString()},
-        {u"length"_s, data.size()},
+    // Trace lines are only built for an open trace: at 10,000 devices the
+    // text of every datagram costs more than answering it.
+    const bool tracing = m_trace->isOpen();
+    QJsonObject base;
+    if (tracing) {
+        base = QJsonObject{
+            {u"dir"_s, u"in"_s},
+            {u"via"_s, routeName(route)},
+            {u"from"_s, endpoint(datagram.senderAddress(), quint16(datagram.senderPort()))},
+            {u"to"_s, datagram.destinationAddress().toString()},
+            {u"length"_s, data.size()},
+        };
+    }
+    const auto onlySerial = [this, only] {
+        return only >= 0 ? m_stations[only]->device.model().serialNumber : QString();
     };
-    const QString onlySerial =
-        only >= 0 ? m_stations[only]->device.model().serialNumber : QString();
 
     UdpRequest request;
     try {
         request = decodeRequest(data);
     } catch (const ProtocolError &e) {
-        base.insert(u"device"_s, nullable(onlySerial));
-        base.insert(u"outcome"_s, u"malformed"_s);
-        base.insert(u"reason"_s, QString::fromStdString(e.what()));
-        m_trace->write(base);
+        if (tracing) {
+            base.insert(u"device"_s, nullable(onlySerial()));
+            base.insert(u"outcome"_s, u"malformed"_s);
+            base.insert(u"reason"_s, QString::fromStdString(e.what()));
+            m_trace->write(base);
+        }
         return;
     }
-    base.insert(u"senderId"_s, qint64(request.senderId));
-    base.insert(u"counter"_s, int(quint8(request.senderCounter)));
-    base.insert(u"deviceTypeId"_s, request.deviceTypeId);
-    base.insert(u"serialNumber"_s, request.serialNumber);
-    base.insert(u"opcode"_s, opcodeName(request.opcode));
+    if (tracing) {
+        base.insert(u"senderId"_s, qint64(request.senderId));
+        base.insert(u"counter"_s, int(quint8(request.senderCounter)));
+        base.insert(u"deviceTypeId"_s, request.deviceTypeId);
+        base.insert(u"serialNumber"_s, request.serialNumber);
+        base.insert(u"opcode"_s, opcodeName(request.opcode));
+    }
 
     bool anyAddressed = false;
     const auto handleAt = [&](qsizetype index) {
@@ -186,7 +198,7 @@ void SimServer::dispatch(const QNetworkDatagram &datagram, Route route, qsizetyp
         if (!handling)
             return;
         anyAddressed = true;
-        if (m_trace->isOpen()) {
+        if (tracing) {
             QJsonObject line = base;
             line.insert(u"device"_s, station.device.model().serialNumber);
             line.insert(u"outcome"_s, handling->outcome);
@@ -203,12 +215,17 @@ void SimServer::dispatch(const QNetworkDatagram &datagram, Route route, qsizetyp
     };
     if (only >= 0) {
         handleAt(only);
+    } else if (request.serialNumber != kAnyDevice) {
+        // Only a station with that serial number can be addressed.
+        const QList<qsizetype> named = m_bySerial.value(request.serialNumber);
+        for (const qsizetype index : named)
+            handleAt(index);
     } else {
         for (size_t i = 0; i < m_stations.size(); ++i)
             handleAt(static_cast<qsizetype>(i));
     }
-    if (!anyAddressed) {
-        base.insert(u"device"_s, nullable(onlySerial));
+    if (!anyAddressed && tracing) {
+        base.insert(u"device"_s, nullable(onlySerial()));
         base.insert(u"outcome"_s, u"notAddressed"_s);
         m_trace->write(base);
     }

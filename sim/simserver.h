@@ -52,6 +52,11 @@ private:
     TraceWriter *m_trace;
     std::vector<std::unique_ptr<Station>> m_stations;
     QHash<quint32, qsizetype> m_byAddress;
+    // Stations by serial number, in fleet order (a fleet may repeat one). A
+    // broadcast that names one device is handed to those stations only:
+    // handing each of a scan's 10,000 address reads to every station made
+    // the simulator, not the client, the slow end of a big scan.
+    QHash<QString, QList<qsizetype>> m_bySerial;
     QUdpSocket *m_shared = nullptr;
     QElapsedTimer m_clock;
 };

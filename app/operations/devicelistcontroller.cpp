@@ -30,7 +30,9 @@ private:
     {
         diagnostic(QStringLiteral("Received no data in %1 seconds. Aborting scan ...")
                        .arg(std::chrono::duration_cast<std::chrono::seconds>(kScanInactivity).count()));
-        // End our own stream first so the close below cannot deliver twice.
+        // What arrived within this very turn still belongs to the scan; then
+        // end our own stream first so the close below cannot deliver twice.
+        m_discovery->deliverPending();
         disconnect(m_discovery.get(), nullptr, this, nullptr);
         m_controller->m_repository.closeDeviceStream();
         ended();

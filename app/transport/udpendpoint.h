@@ -68,6 +68,7 @@ public:
     // waits for that much.
     explicit DatagramReceiver(std::unique_ptr<QUdpSocket> socket,
                               qsizetype maxQueuedBytes = kRequestQueueBytes);
+    ~DatagramReceiver() override;
 
     QUdpSocket &socket() { return *m_socket; }
 
@@ -97,4 +98,6 @@ private:
     qsizetype m_queuedBytes = 0;
     std::coroutine_handle<> m_waiter;
     QTimer m_deadline;
+    // Set while drain() resumes the waiter inside the socket's own signal.
+    bool m_resumingInSignal = false;
 };
