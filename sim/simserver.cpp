@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QSet>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -70,30 +71,53 @@ bool SimServer::insideLab(QString *error) const
     return true;
 }
 
+bool SimServer::addressesPresent(QString *error) const
+{
+    QSet<quint32> local;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        bool ok = false;
+        const quint32 v = address.toIPv4Address(&ok);
+        if (ok)
+            local.insert(v);
+    }
+    for (const auto &station : m_stations) {
+        const DeviceModel &model = station->device.model();
+        if (!local.contains(model.address.value)) {
+            *error = u"device \"%1\" cannot answer from %2: no interface has that address"_s.arg(
+                model.serialNumber, model.address.toString());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SimServer::start(QString *error)
 {
     m_clock.start();
     const auto mode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
-    // Device sockets first: they only bind where the lab has put the
-    // addresses, so a fleet started outside its lab fails here, before
-    // anything listens on the any-address.
-    for (size_t i = 0; i < m_stations.size(); ++i) {
-        Station &station = *m_stations[i];
-        auto *socket = new QUdpSocket(this);
-        const QHostAddress address(station.device.model().address.value);
-        if (!socket->bind(address, kDevicePort, mode)) {
-            *error = u"device \"%1\" cannot listen on %2: %3"_s.arg(
-                station.device.model().serialNumber, endpoint(address, kDevicePort),
-                socket->errorString());
-            return false;
+    if (m_segment == Segment::loopback) {
+        for (size_t i = 0; i < m_stations.size(); ++i) {
+            Station &station = *m_stations[i];
+            auto *socket = new QUdpSocket(this);
+            const QHostAddress address(station.device.model().address.value);
+            if (!socket->bind(address, kDevicePort, mode)) {
+                *error = u"device \"%1\" cannot listen on %2: %3"_s.arg(
+                    station.device.model().serialNumber, endpoint(address, kDevicePort),
+                    socket->errorString());
+                return false;
+            }
+            station.socket = socket;
+            const auto index = static_cast<qsizetype>(i);
+            connect(socket, &QUdpSocket::readyRead, this,
+                    [this, index] { readDeviceSocket(index); });
         }
-        station.socket = socket;
-        const auto index = static_cast<qsizetype>(i);
-        connect(socket, &QUdpSocket::readyRead, this, [this, index] { readDeviceSocket(index); });
-    }
-    if (m_segment == Segment::loopback)
         return true;
+    }
 
+    // The lab puts the device addresses on its interfaces; a fleet started
+    // outside its lab fails here, before anything listens on the any-address.
+    if (!addressesPresent(error))
+        return false;
     if (!insideLab(error))
         return false;
     m_shared = new QUdpSocket(this);
@@ -138,8 +162,9 @@ void SimServer::readSharedSocket()
             dispatch(datagram, Route::multicast, -1);
             continue;
         }
-        // Anything else reaching the any-address was sent to a broadcast
-        // address: the limited one or the segment's own.
+        // A device's own address is its unicast; anything else reaching the
+        // any-address was sent to a broadcast address: the limited one or
+        // the segment's own.
         bool ok = false;
         const quint32 v = to.toIPv4Address(&ok);
         if (ok && m_byAddress.contains(v))
@@ -238,7 +263,11 @@ void SimServer::send(qsizetype station, const OutgoingReply &reply, const UdpReq
     const int counter = quint8(request.senderCounter);
     const auto transmit = [this, station, reply, to, port, senderId, counter] {
         Station &s = *m_stations[station];
-        const qint64 written = s.socket->writeDatagram(reply.datagram, to, port);
+        QUdpSocket *socket = s.socket ? s.socket : m_shared;
+        QNetworkDatagram datagram(reply.datagram, to, port);
+        if (!s.socket)
+            datagram.setSender(QHostAddress(s.device.model().address.value), kDevicePort);
+        const qint64 written = socket->writeDatagram(datagram);
         if (!m_trace->isOpen())
             return;
         QJsonObject line{
@@ -254,7 +283,7 @@ void SimServer::send(qsizetype station, const OutgoingReply &reply, const UdpReq
         if (!reply.faults.isEmpty())
             line.insert(u"faults"_s, QJsonArray::fromStringList(reply.faults));
         if (written != reply.datagram.size())
-            line.insert(u"sendError"_s, s.socket->errorString());
+            line.insert(u"sendError"_s, socket->errorString());
         m_trace->write(line);
     };
     if (reply.delayMs > 0) {
