@@ -13,6 +13,13 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,6 +35,38 @@ QString endpoint(const QHostAddress &address, quint16 port)
 QJsonValue nullable(const QString &text)
 {
     return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+// Sends from the any-address socket with `from` as the source address. Qt
+// fills in the wrong field of IP_PKTINFO for that (the one the system reads
+// on receipt only), so the message is put together here.
+qint64 sendFrom(QUdpSocket &socket, quint32 from, const QByteArray &data, const QHostAddress &to,
+                quint16 port, QString *error)
+{
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(port);
+    destination.sin_addr.s_addr = htonl(to.toIPv4Address());
+    iovec part{const_cast<char *>(data.constData()), size_t(data.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &destination;
+    message.msg_namelen = sizeof destination;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = htonl(from);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    const ssize_t sent = ::sendmsg(int(socket.socketDescriptor()), &message, 0);
+    if (sent < 0)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return sent;
 }
 
 bool inLabRange(const QHostAddress &address)
@@ -263,11 +302,15 @@ void SimServer::send(qsizetype station, const OutgoingReply &reply, const UdpReq
     const int counter = quint8(request.senderCounter);
     const auto transmit = [this, station, reply, to, port, senderId, counter] {
         Station &s = *m_stations[station];
-        QUdpSocket *socket = s.socket ? s.socket : m_shared;
-        QNetworkDatagram datagram(reply.datagram, to, port);
-        if (!s.socket)
-            datagram.setSender(QHostAddress(s.device.model().address.value), kDevicePort);
-        const qint64 written = socket->writeDatagram(datagram);
+        QString sendError;
+        qint64 written = 0;
+        if (s.socket) {
+            written = s.socket->writeDatagram(reply.datagram, to, port);
+            sendError = s.socket->errorString();
+        } else {
+            written = sendFrom(*m_shared, s.device.model().address.value, reply.datagram, to, port,
+                               &sendError);
+        }
         if (!m_trace->isOpen())
             return;
         QJsonObject line{
@@ -283,7 +326,7 @@ void SimServer::send(qsizetype station, const OutgoingReply &reply, const UdpReq
         if (!reply.faults.isEmpty())
             line.insert(u"faults"_s, QJsonArray::fromStringList(reply.faults));
         if (written != reply.datagram.size())
-            line.insert(u"sendError"_s, socket->errorString());
+            line.insert(u"sendError"_s, sendError);
         m_trace->write(line);
     };
     if (reply.delayMs > 0) {
