@@ -2,8 +2,10 @@
 //   scripts/lab --sim build/bin/kelvarion-devicesim --fleet sim/fleets/scale-2000.json
 //       -- build/bin/kelvarion-scanbench 2000 [ROUNDS]
 // (scripts/bench runs it for 100, 1,000 and 2,000 devices.)
-// Per scan: the time until every device is listed with its network address,
-// the number of lists published and the CPU time of the whole scan. Peak
+// Per scan: the time until every device is listed with its network address
+// (from the request, and from the first reply), the number of lists
+// published, and the CPU time of the whole scan and of its part before the
+// quiet end. Peak
 // memory growth is taken over the first scan, when the process has not yet
 // grown to any scan's size; later scans show whether it keeps growing.
 #include "devicelistcontroller.h"
@@ -46,13 +48,26 @@ struct ScanRound
     qsizetype listed = 0;
     qsizetype addressed = 0;
     double cpu = 0;
+    double cpuActive = 0; // up to the last list before the quiet end
 };
 
-bool everyAddressed(const DeviceList &devices)
+// Whether every device of the list has its address. A scan never takes an
+// address away, so the check goes on from the first device that had none
+// last time: checking the whole list at every state would make the
+// benchmark, not the scan, the slow part at 10,000 devices.
+class AddressWatch
 {
-    return std::all_of(devices.begin(), devices.end(),
-                       [](const DevicePtr &d) { return d->networkAddress.has_value(); });
-}
+public:
+    bool everyAddressed(const DeviceList &devices)
+    {
+        while (m_checked < devices.size() && devices.at(m_checked)->networkAddress)
+            ++m_checked;
+        return m_checked == devices.size();
+    }
+
+private:
+    qsizetype m_checked = 0;
+};
 
 // One scan, from the request to the end of its quiet time.
 ScanRound scanOnce(QCoreApplication &app, DeviceListController &controller, qsizetype expected)
@@ -61,6 +76,7 @@ ScanRound scanOnce(QCoreApplication &app, DeviceListController &controller, qsiz
     const double cpuBefore = cpuSeconds();
     QElapsedTimer clock;
     QEventLoop loop;
+    AddressWatch addresses;
     const auto watch = [&](const DeviceListState &state) {
         if (state.status == DeviceListStatus::upToDate) {
             loop.quit();
@@ -69,13 +85,14 @@ ScanRound scanOnce(QCoreApplication &app, DeviceListController &controller, qsiz
         if (state.devices.isEmpty())
             return;
         ++round.lists;
+        round.cpuActive = cpuSeconds() - cpuBefore;
         if (round.firstList < 0)
             round.firstList = clock.elapsed();
         if (state.devices.size() < expected)
             return;
         if (round.allListed < 0)
             round.allListed = clock.elapsed();
-        if (round.allAddressed < 0 && everyAddressed(state.devices))
+        if (round.allAddressed < 0 && addresses.everyAddressed(state.devices))
             round.allAddressed = clock.elapsed();
     };
     const QMetaObject::Connection connection =
@@ -112,15 +129,15 @@ int main(int argc, char *argv[])
     long firstScanGrowthKb = 0;
     std::vector<ScanRound> done;
     bool complete = true;
-    std::printf("%-6s %8s %10s %10s %12s %7s %8s\n", "round", "listed", "addressed", "first ms",
-                "all+addr ms", "lists", "CPU s");
+    std::printf("%-6s %8s %10s %10s %12s %7s %8s %9s\n", "round", "listed", "addressed",
+                "first ms", "all+addr ms", "lists", "CPU s", "active s");
     for (int i = 1; i <= rounds; ++i) {
         const ScanRound r = scanOnce(app, controller, expected);
         if (i == 1)
             firstScanGrowthKb = peakRssKb() - rssBefore;
-        std::printf("%-6d %8lld %10lld %10lld %12lld %7d %8.3f\n", i, qlonglong(r.listed),
+        std::printf("%-6d %8lld %10lld %10lld %12lld %7d %8.3f %9.3f\n", i, qlonglong(r.listed),
                     qlonglong(r.addressed), qlonglong(r.firstList), qlonglong(r.allAddressed),
-                    r.lists, r.cpu);
+                    r.lists, r.cpu, r.cpuActive);
         std::fflush(stdout);
         complete = complete && r.listed == expected && r.addressed == expected;
         done.push_back(r);
@@ -128,13 +145,18 @@ int main(int argc, char *argv[])
 
     // A round that never got every address counts as the slowest.
     std::vector<double> times;
+    std::vector<double> afterFirst;
     std::vector<double> cpu;
+    std::vector<double> cpuActive;
     for (const ScanRound &r : done) {
         times.push_back(r.allAddressed < 0 ? 1e9 : double(r.allAddressed) / 1000.0);
+        afterFirst.push_back(r.allAddressed < 0 ? 1e9
+                                                : double(r.allAddressed - r.firstList) / 1000.0);
         cpu.push_back(r.cpu);
+        cpuActive.push_back(r.cpuActive);
     }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
+    for (auto *figures : {&times, &afterFirst, &cpu, &cpuActive})
+        std::sort(figures->begin(), figures->end());
     const double growthMb = double(firstScanGrowthKb) / 1024.0;
     std::printf("median time to every device with its address: %.3f s; median CPU (with the 4 s "
                 "quiet end) %.3f s\n",
@@ -145,7 +167,10 @@ int main(int argc, char *argv[])
     const QByteArray key = "scan." + QByteArray::number(expected);
     std::printf("figure %s.addressed_s %.3f\n", key.constData(), times[times.size() / 2]);
     std::printf("figure %s.best_s %.3f\n", key.constData(), times.front());
+    std::printf("figure %s.after_first_s %.3f\n", key.constData(),
+                afterFirst[afterFirst.size() / 2]);
     std::printf("figure %s.cpu_s %.3f\n", key.constData(), cpu[cpu.size() / 2]);
+    std::printf("figure %s.cpu_active_s %.3f\n", key.constData(), cpuActive[cpuActive.size() / 2]);
     std::printf("figure %s.growth_mb %.1f\n", key.constData(), growthMb);
     std::printf("figure %s.complete %d\n", key.constData(), complete ? 1 : 0);
     return complete ? 0 : 1;

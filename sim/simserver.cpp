@@ -9,8 +9,16 @@
 #include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QSet>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +37,38 @@ QJsonValue nullable(const QString &text)
     return text.isEmpty() ? QJsonValue() : QJsonValue(text);
 }
 
+// Sends from the any-address socket with `from` as the source address. Qt
+// fills in the wrong field of IP_PKTINFO for that (the one the system reads
+// on receipt only), so the message is put together here.
+qint64 sendFrom(QUdpSocket &socket, quint32 from, const QByteArray &data, const QHostAddress &to,
+                quint16 port, QString *error)
+{
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(port);
+    destination.sin_addr.s_addr = htonl(to.toIPv4Address());
+    iovec part{const_cast<char *>(data.constData()), size_t(data.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &destination;
+    message.msg_namelen = sizeof destination;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = htonl(from);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    const ssize_t sent = ::sendmsg(int(socket.socketDescriptor()), &message, 0);
+    if (sent < 0)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return sent;
+}
+
 bool inLabRange(const QHostAddress &address)
 {
     bool ok = false;
@@ -44,6 +84,7 @@ SimServer::SimServer(const Fleet &fleet, TraceWriter *trace, QObject *parent)
     m_stations.reserve(fleet.devices.size());
     for (const DeviceModel &model : fleet.devices) {
         m_byAddress.insert(model.address.value, static_cast<qsizetype>(m_stations.size()));
+        m_bySerial[model.serialNumber].append(static_cast<qsizetype>(m_stations.size()));
         m_stations.push_back(std::make_unique<Station>(Station{SimDevice(model), nullptr}));
     }
 }
@@ -69,30 +110,53 @@ bool SimServer::insideLab(QString *error) const
     return true;
 }
 
+bool SimServer::addressesPresent(QString *error) const
+{
+    QSet<quint32> local;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        bool ok = false;
+        const quint32 v = address.toIPv4Address(&ok);
+        if (ok)
+            local.insert(v);
+    }
+    for (const auto &station : m_stations) {
+        const DeviceModel &model = station->device.model();
+        if (!local.contains(model.address.value)) {
+            *error = u"device \"%1\" cannot answer from %2: no interface has that address"_s.arg(
+                model.serialNumber, model.address.toString());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SimServer::start(QString *error)
 {
     m_clock.start();
     const auto mode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
-    // Device sockets first: they only bind where the lab has put the
-    // addresses, so a fleet started outside its lab fails here, before
-    // anything listens on the any-address.
-    for (size_t i = 0; i < m_stations.size(); ++i) {
-        Station &station = *m_stations[i];
-        auto *socket = new QUdpSocket(this);
-        const QHostAddress address(station.device.model().address.value);
-        if (!socket->bind(address, kDevicePort, mode)) {
-            *error = u"device \"%1\" cannot listen on %2: %3"_s.arg(
-                station.device.model().serialNumber, endpoint(address, kDevicePort),
-                socket->errorString());
-            return false;
+    if (m_segment == Segment::loopback) {
+        for (size_t i = 0; i < m_stations.size(); ++i) {
+            Station &station = *m_stations[i];
+            auto *socket = new QUdpSocket(this);
+            const QHostAddress address(station.device.model().address.value);
+            if (!socket->bind(address, kDevicePort, mode)) {
+                *error = u"device \"%1\" cannot listen on %2: %3"_s.arg(
+                    station.device.model().serialNumber, endpoint(address, kDevicePort),
+                    socket->errorString());
+                return false;
+            }
+            station.socket = socket;
+            const auto index = static_cast<qsizetype>(i);
+            connect(socket, &QUdpSocket::readyRead, this,
+                    [this, index] { readDeviceSocket(index); });
         }
-        station.socket = socket;
-        const auto index = static_cast<qsizetype>(i);
-        connect(socket, &QUdpSocket::readyRead, this, [this, index] { readDeviceSocket(index); });
-    }
-    if (m_segment == Segment::loopback)
         return true;
+    }
 
+    // The lab puts the device addresses on its interfaces; a fleet started
+    // outside its lab fails here, before anything listens on the any-address.
+    if (!addressesPresent(error))
+        return false;
     if (!insideLab(error))
         return false;
     m_shared = new QUdpSocket(this);
@@ -137,8 +201,9 @@ void SimServer::readSharedSocket()
             dispatch(datagram, Route::multicast, -1);
             continue;
         }
-        // Anything else reaching the any-address was sent to a broadcast
-        // address: the limited one or the segment's own.
+        // A device's own address is its unicast; anything else reaching the
+        // any-address was sent to a broadcast address: the limited one or
+        // the segment's own.
         bool ok = false;
         const quint32 v = to.toIPv4Address(&ok);
         if (ok && m_byAddress.contains(v))
@@ -153,31 +218,42 @@ void SimServer::dispatch(const QNetworkDatagram &datagram, Route route, qsizetyp
 {
     const qint64 now = m_clock.elapsed();
     const QByteArray data = datagram.data();
-    QJsonObject base{
-        {u"dir"_s, u"in"_s},
-        {u"via"_s, routeName(route)},
-        {u"from"_s, endpoint(datagram.senderAddress(), quint16(datagram.senderPort()))},
-        {u"to"_s, datagram.destinationAddress().toString()},
-        {u"length"_s, data.size()},
+    // Trace lines are only built for an open trace: at 10,000 devices the
+    // text of every datagram costs more than answering it.
+    const bool tracing = m_trace->isOpen();
+    QJsonObject base;
+    if (tracing) {
+        base = QJsonObject{
+            {u"dir"_s, u"in"_s},
+            {u"via"_s, routeName(route)},
+            {u"from"_s, endpoint(datagram.senderAddress(), quint16(datagram.senderPort()))},
+            {u"to"_s, datagram.destinationAddress().toString()},
+            {u"length"_s, data.size()},
+        };
+    }
+    const auto onlySerial = [this, only] {
+        return only >= 0 ? m_stations[only]->device.model().serialNumber : QString();
     };
-    const QString onlySerial =
-        only >= 0 ? m_stations[only]->device.model().serialNumber : QString();
 
     UdpRequest request;
     try {
         request = decodeRequest(data);
     } catch (const ProtocolError &e) {
-        base.insert(u"device"_s, nullable(onlySerial));
-        base.insert(u"outcome"_s, u"malformed"_s);
-        base.insert(u"reason"_s, QString::fromStdString(e.what()));
-        m_trace->write(base);
+        if (tracing) {
+            base.insert(u"device"_s, nullable(onlySerial()));
+            base.insert(u"outcome"_s, u"malformed"_s);
+            base.insert(u"reason"_s, QString::fromStdString(e.what()));
+            m_trace->write(base);
+        }
         return;
     }
-    base.insert(u"senderId"_s, qint64(request.senderId));
-    base.insert(u"counter"_s, int(quint8(request.senderCounter)));
-    base.insert(u"deviceTypeId"_s, request.deviceTypeId);
-    base.insert(u"serialNumber"_s, request.serialNumber);
-    base.insert(u"opcode"_s, opcodeName(request.opcode));
+    if (tracing) {
+        base.insert(u"senderId"_s, qint64(request.senderId));
+        base.insert(u"counter"_s, int(quint8(request.senderCounter)));
+        base.insert(u"deviceTypeId"_s, request.deviceTypeId);
+        base.insert(u"serialNumber"_s, request.serialNumber);
+        base.insert(u"opcode"_s, opcodeName(request.opcode));
+    }
 
     bool anyAddressed = false;
     const auto handleAt = [&](qsizetype index) {
@@ -186,7 +262,7 @@ void SimServer::dispatch(const QNetworkDatagram &datagram, Route route, qsizetyp
         if (!handling)
             return;
         anyAddressed = true;
-        if (m_trace->isOpen()) {
+        if (tracing) {
             QJsonObject line = base;
             line.insert(u"device"_s, station.device.model().serialNumber);
             line.insert(u"outcome"_s, handling->outcome);
@@ -203,12 +279,17 @@ void SimServer::dispatch(const QNetworkDatagram &datagram, Route route, qsizetyp
     };
     if (only >= 0) {
         handleAt(only);
+    } else if (request.serialNumber != kAnyDevice) {
+        // Only a station with that serial number can be addressed.
+        const QList<qsizetype> named = m_bySerial.value(request.serialNumber);
+        for (const qsizetype index : named)
+            handleAt(index);
     } else {
         for (size_t i = 0; i < m_stations.size(); ++i)
             handleAt(static_cast<qsizetype>(i));
     }
-    if (!anyAddressed) {
-        base.insert(u"device"_s, nullable(onlySerial));
+    if (!anyAddressed && tracing) {
+        base.insert(u"device"_s, nullable(onlySerial()));
         base.insert(u"outcome"_s, u"notAddressed"_s);
         m_trace->write(base);
     }
@@ -221,7 +302,15 @@ void SimServer::send(qsizetype station, const OutgoingReply &reply, const UdpReq
     const int counter = quint8(request.senderCounter);
     const auto transmit = [this, station, reply, to, port, senderId, counter] {
         Station &s = *m_stations[station];
-        const qint64 written = s.socket->writeDatagram(reply.datagram, to, port);
+        QString sendError;
+        qint64 written = 0;
+        if (s.socket) {
+            written = s.socket->writeDatagram(reply.datagram, to, port);
+            sendError = s.socket->errorString();
+        } else {
+            written = sendFrom(*m_shared, s.device.model().address.value, reply.datagram, to, port,
+                               &sendError);
+        }
         if (!m_trace->isOpen())
             return;
         QJsonObject line{
@@ -237,7 +326,7 @@ void SimServer::send(qsizetype station, const OutgoingReply &reply, const UdpReq
         if (!reply.faults.isEmpty())
             line.insert(u"faults"_s, QJsonArray::fromStringList(reply.faults));
         if (written != reply.datagram.size())
-            line.insert(u"sendError"_s, s.socket->errorString());
+            line.insert(u"sendError"_s, sendError);
         m_trace->write(line);
     };
     if (reply.delayMs > 0) {

@@ -17,11 +17,13 @@ class QNetworkDatagram;
 class QUdpSocket;
 struct UdpRequest;
 
-// The sockets of one fleet. Every device owns a socket bound to its own
-// address, which receives its unicast and sends all its replies, so a reply
-// always comes from the device's address. On a lab segment one more socket on
-// the any-address takes broadcast and multicast, which a socket bound to a
-// unicast address never sees, and hands them to every device.
+// The sockets of one fleet. Every reply comes from the device's own address.
+// On a lab segment one socket on the any-address takes unicast, broadcast
+// and multicast alike, and sends each reply with the device's address as
+// its source. A socket per device made every turn of the event loop poll
+// every device's socket: at 10,000 devices that, not the devices, was what
+// the simulator spent its time on. On loopback, where nothing listens on
+// the any-address, every device has a socket of its own on its address.
 class SimServer : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,7 @@ private:
     struct Station
     {
         SimDevice device;
-        QUdpSocket *socket = nullptr;
+        QUdpSocket *socket = nullptr; // loopback only
     };
 
     void readDeviceSocket(qsizetype station);
@@ -47,11 +49,17 @@ private:
     void send(qsizetype station, const OutgoingReply &reply, const UdpRequest &request,
               const QHostAddress &to, quint16 port);
     bool insideLab(QString *error) const;
+    bool addressesPresent(QString *error) const;
 
     Segment m_segment;
     TraceWriter *m_trace;
     std::vector<std::unique_ptr<Station>> m_stations;
     QHash<quint32, qsizetype> m_byAddress;
+    // Stations by serial number, in fleet order (a fleet may repeat one). A
+    // broadcast that names one device is handed to those stations only:
+    // handing each of a scan's 10,000 address reads to every station made
+    // the simulator, not the client, the slow end of a big scan.
+    QHash<QString, QList<qsizetype>> m_bySerial;
     QUdpSocket *m_shared = nullptr;
     QElapsedTimer m_clock;
 };

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <array>
+
 // Watches one scan's list stream with the inactivity limit. Lives until that
 // stream has ended, which may be after a newer scan has started.
 class DeviceListController::ScanWatch : public QObject
@@ -30,7 +32,9 @@ private:
     {
         diagnostic(QStringLiteral("Received no data in %1 seconds. Aborting scan ...")
                        .arg(double(m_quiet.interval()) / 1000.0));
-        // End our own stream first so the close below cannot deliver twice.
+        // What arrived within this very turn still belongs to the scan; then
+        // end our own stream first so the close below cannot deliver twice.
+        m_discovery->deliverPending();
         disconnect(m_discovery.get(), nullptr, this, nullptr);
         m_controller->m_repository.closeDeviceStream();
         ended();
@@ -58,14 +62,33 @@ private:
 };
 
 namespace {
+// The dotted text of an address, written into a buffer of the caller's: a
+// filter over 10,000 devices makes no string per device.
+QStringView dottedAddress(Ipv4Address address, std::array<char16_t, 16> &buffer)
+{
+    qsizetype length = 0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned octet = (address.value >> shift) & 0xFFu;
+        if (octet >= 100)
+            buffer[length++] = char16_t(u'0' + octet / 100);
+        if (octet >= 10)
+            buffer[length++] = char16_t(u'0' + octet / 10 % 10);
+        buffer[length++] = char16_t(u'0' + octet % 10);
+        if (shift > 0)
+            buffer[length++] = u'.';
+    }
+    return QStringView(buffer.data(), length);
+}
+
 // The needle comes lower-cased: a filter over thousands of devices lowers
-// it once, not once per device.
+// it once, not once per device, and compares without making copies.
 bool matchesLowered(const UdpDevice &device, const QString &needle)
 {
-    return device.deviceType.toLower().contains(needle)
-           || device.serialNumber.toLower().contains(needle)
-           || device.version.toLower().contains(needle)
-           || device.identifyFrom.toString().toLower().contains(needle);
+    std::array<char16_t, 16> buffer{};
+    return device.deviceType.contains(needle, Qt::CaseInsensitive)
+           || device.serialNumber.contains(needle, Qt::CaseInsensitive)
+           || device.version.contains(needle, Qt::CaseInsensitive)
+           || dottedAddress(device.identifyFrom, buffer).contains(needle);
 }
 } // namespace
 

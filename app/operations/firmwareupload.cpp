@@ -42,6 +42,44 @@ UdpRequest writeUpdateRequest(UdpClient &client, const UdpDevice &device, QByteA
     }
     return requestFor(client, device, UdpOpcode::writeUpdate, std::move(payload));
 }
+
+// One block ready to go: its payload in the clear, for the echo check, and
+// the request that carries it.
+struct PreparedBlock
+{
+    QByteArray payload;
+    UdpRequest request;
+    QByteArray challengeVector; // the challenge an envelope was made under
+};
+
+PreparedBlock prepareBlock(UdpClient &client, const UdpDevice &device, qsizetype index,
+                           QByteArrayView block, bool asEnvelope)
+{
+    PreparedBlock prepared;
+    prepared.payload = writeUpdatePayload(index, block);
+    prepared.request = writeUpdateRequest(client, device, prepared.payload, asEnvelope);
+    if (asEnvelope)
+        prepared.challengeVector = device.challengeCipher->iv;
+    return prepared;
+}
+
+// The same while an exchange is in flight, where nothing may throw: none
+// when it cannot be made yet; it is then made in turn, where a failure
+// ends the upload.
+std::optional<PreparedBlock> prepareAhead(UdpClient &client, const UdpDevice &device,
+                                          qsizetype index, QByteArrayView block, bool asEnvelope)
+{
+    try {
+        return prepareBlock(client, device, index, block, asEnvelope);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool preparedUnderCurrentChallenge(const PreparedBlock &block, const UdpDevice &device)
+{
+    return device.challengeCipher && device.challengeCipher->iv == block.challengeVector;
+}
 } // namespace
 
 int blockProgress(qsizetype index, qsizetype count)
@@ -97,16 +135,25 @@ QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, Dev
             co_yield FirmwareProgress::fileRead;
 
             // The blocks go one after the other to the same device: one
-            // socket serves them all.
+            // socket serves them all. Each block's request is made while the
+            // device works on the one before.
             const auto channel = std::make_shared<RequestChannel>();
             std::optional<UdpResponse> lastReply;
+            std::optional<PreparedBlock> next;
             for (qsizetype i = 0; i < blocks.size(); ++i) {
                 co_yield blockProgress(i, blocks.size());
-                const QByteArray payload = writeUpdatePayload(i, blocks[i]);
-                lastReply = co_await sendRequest(
-                    client, device, writeUpdateRequest(*client, *device, payload, encryptBlocks),
-                    {}, channel);
-                if (!lastReply || !echoesBlockIndex(*lastReply, payload)) {
+                // Made afresh when there is none yet, or when it was made
+                // under a challenge the device has since replaced.
+                if (!next || (encryptBlocks && !preparedUnderCurrentChallenge(*next, *device)))
+                    next = prepareBlock(*client, *device, i, blocks[i], encryptBlocks);
+                const PreparedBlock block = std::move(*next);
+                next.reset();
+                auto exchange = sendRequest(client, device, block.request, {}, channel);
+                // The exchange is in flight: nothing may throw until it ends.
+                if (i + 1 < blocks.size())
+                    next = prepareAhead(*client, *device, i + 1, blocks[i + 1], encryptBlocks);
+                lastReply = co_await exchange;
+                if (!lastReply || !echoesBlockIndex(*lastReply, block.payload)) {
                     lastReply.reset();
                     break;
                 }

@@ -7,8 +7,12 @@
 void DeviceListModel::setDevices(const DeviceList &devices)
 {
     const qsizetype shown = m_devices.size();
-    const bool keepsShown = devices.size() >= shown &&
-                            std::equal(m_devices.cbegin(), m_devices.cend(), devices.cbegin());
+    // The same storage holds the same rows: a running scan hands the list
+    // that is shown again with each of its states.
+    const bool keepsShown =
+        devices.size() >= shown
+        && (devices.constData() == m_devices.constData()
+            || std::equal(m_devices.cbegin(), m_devices.cend(), devices.cbegin()));
     if (!keepsShown) {
         beginResetModel();
         m_devices = devices;

@@ -146,7 +146,7 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
     m_client->replaceDeviceStream();
     m_stream = m_client->deviceStream();
     connect(m_stream.get(), &DeviceStream::deviceAdded, this, &DeviceDiscovery::take);
-    connect(m_stream.get(), &DeviceStream::closed, this, &DeviceDiscovery::finished);
+    connect(m_stream.get(), &DeviceStream::closed, this, &DeviceDiscovery::streamClosed);
 
     UdpRequest identify;
     identify.senderCounter = static_cast<qint8>(m_client->scanIndex());
@@ -203,5 +203,29 @@ void DeviceDiscovery::take(const DevicePtr &device)
             first.networkInterface = device->networkInterface;
     }
     updateSameSubnet(*device);
-    Q_EMIT listDelivered(m_devices);
+    deliverLater();
+}
+
+void DeviceDiscovery::deliverLater()
+{
+    if (std::exchange(m_deliveryPending, true))
+        return;
+    QMetaObject::invokeMethod(this, &DeviceDiscovery::deliverPending, Qt::QueuedConnection);
+}
+
+void DeviceDiscovery::deliverPending()
+{
+    if (std::exchange(m_deliveryPending, false))
+        Q_EMIT listDelivered(m_devices);
+}
+
+void DeviceDiscovery::streamClosed()
+{
+    // A newer scan has begun: what this one found since its last delivery
+    // would only reach a list that now shows the newer scan.
+    if (m_client->deviceStream() == m_stream)
+        deliverPending();
+    else
+        m_deliveryPending = false;
+    Q_EMIT finished();
 }

@@ -15,8 +15,14 @@
 inline constexpr std::chrono::milliseconds kSearchDuration{2000};
 
 // One scan: starts the searches on every interface, merges what they find by
-// serial number and delivers the growing list after every arrival. It never
-// ends by itself; closing the client's device stream ends it.
+// serial number and delivers the growing list. Arrivals within one turn of
+// the event loop are delivered together, once, at the end of that turn: a
+// delivered list shares its storage with the one that grows, so each
+// delivery makes the next arrival copy the whole list, and at thousands of
+// devices a delivery per arrival cost more than the scan itself. It never
+// ends by itself; closing the client's device stream ends it, and a list
+// still waiting then is delivered before `finished`, unless a newer scan
+// has taken the client's stream.
 class DeviceDiscovery : public QObject
 {
     Q_OBJECT
@@ -26,6 +32,10 @@ public:
 
     const DeviceList &devices() const { return m_devices; }
 
+    // Delivers at once a list that waits for the end of the turn; for one
+    // who ends the scan without waiting for the stream to close.
+    void deliverPending();
+
 Q_SIGNALS:
     void listDelivered(const DeviceList &devices);
     void finished();
@@ -33,6 +43,8 @@ Q_SIGNALS:
 private:
     void take(const DevicePtr &device);
     void readAddress(const DevicePtr &device);
+    void deliverLater();
+    void streamClosed();
 
     std::shared_ptr<UdpClient> m_client;
     std::shared_ptr<DeviceStream> m_stream;
@@ -41,6 +53,7 @@ private:
     // Outlives the scan's quiet end through its running reads.
     std::shared_ptr<ExchangeSlots> m_addressReads;
     bool m_toldFull = false;
+    bool m_deliveryPending = false;
 };
 
 // True when the device's address and our interface address agree on every

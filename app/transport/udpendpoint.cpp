@@ -5,6 +5,7 @@
 
 #include <QNetworkInterface>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QVariant>
 
 
@@ -135,6 +136,14 @@ DatagramReceiver::DatagramReceiver(std::unique_ptr<QUdpSocket> socket, qsizetype
     connect(m_socket.get(), &QUdpSocket::readyRead, this, &DatagramReceiver::drain);
 }
 
+DatagramReceiver::~DatagramReceiver()
+{
+    // Destroyed by the waiter that drain() resumed: the socket is still
+    // inside its readyRead and goes once that has returned.
+    if (m_resumingInSignal)
+        m_socket.release()->deleteLater();
+}
+
 void DatagramReceiver::drain()
 {
     bool queued = false;
@@ -163,14 +172,25 @@ void DatagramReceiver::drain()
         m_queue.push_back(std::move(datagram));
         queued = true;
     }
-    if (queued)
-        wake();
+    if (!queued || !m_waiter)
+        return;
+    // The waiter goes on at once: an exchange answered in this turn sends
+    // its next request in this turn too (an upload's next block, a scan
+    // slot's next address read), instead of a whole turn of the loop later.
+    // It may end and destroy this receiver; the destructor leaves the socket,
+    // whose signal this is, to be deleted later, and nothing here is touched
+    // afterwards.
+    const QPointer<DatagramReceiver> self(this);
+    m_resumingInSignal = true;
+    resumeWaiter();
+    if (self)
+        m_resumingInSignal = false;
 }
 
 void DatagramReceiver::wake()
 {
-    // Resumed from a posted call, never inside a socket or timer signal: the
-    // resumed coroutine may end and destroy this receiver with its socket.
+    // Resumed from a posted call, never inside the timer's signal: the
+    // resumed coroutine may end and destroy this receiver with its timer.
     if (m_waiter)
         QMetaObject::invokeMethod(this, &DatagramReceiver::resumeWaiter, Qt::QueuedConnection);
 }

@@ -68,6 +68,7 @@ public:
     // waits for that much.
     explicit DatagramReceiver(std::unique_ptr<QUdpSocket> socket,
                               qsizetype maxQueuedBytes = kRequestQueueBytes);
+    ~DatagramReceiver() override;
 
     QUdpSocket &socket() { return *m_socket; }
 
@@ -101,4 +102,6 @@ private:
     quint64 m_dropped = 0;
     std::coroutine_handle<> m_waiter;
     QTimer m_deadline;
+    // Set while drain() resumes the waiter inside the socket's own signal.
+    bool m_resumingInSignal = false;
 };

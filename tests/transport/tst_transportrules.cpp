@@ -178,6 +178,9 @@ void TestTransportRules::filter_data()
     QTest::newRow("type") << u"hub2"_s << true;
     QTest::newRow("version") << u"4.1"_s << true;
     QTest::newRow("reply address") << u"198.18"_s << true;
+    QTest::newRow("whole reply address") << u"198.18.0.10"_s << true;
+    QTest::newRow("reply address across octets") << u"8.0.1"_s << true;
+    QTest::newRow("reply address longer than it is") << u"198.18.0.100"_s << false;
     QTest::newRow("reported address is not searched") << u"10.9"_s << false;
     QTest::newRow("no match") << u"tile"_s << false;
 }

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void timeToLive();
     void oversizedDatagramsAreDropped();
     void queueIsBoundedInBytes();
+    void waiterMayEndTheReceiver();
 };
 
 // A scan holds hundreds of exchange sockets on one address. Two of them on
@@ -131,6 +132,36 @@ void TestUdpEndpoint::queueIsBoundedInBytes()
     // Taken datagrams make room again.
     sender.writeDatagram(QByteArray(kSize, 'z'), QHostAddress::LocalHost, port);
     QCOMPARE(receiveAll(receiver), QList<QByteArray>{QByteArray(kSize, 'z')});
+}
+
+// A waiter resumed by a datagram goes on inside the socket's notification;
+// when it ends the exchange it destroys the receiver, and with it the socket
+// whose signal is still running. Under the address sanitizer a socket freed
+// there shows at once; without it, the loop must go on serving the next
+// receiver.
+void TestUdpEndpoint::waiterMayEndTheReceiver()
+{
+    QUdpSocket sender;
+    for (int round = 0; round < 3; ++round) {
+        auto receiver = std::make_unique<DatagramReceiver>(openUdpSocket(kLoopback, kRequestTtl));
+        const quint16 port = receiver->socket().localPort();
+        bool ended = false;
+        QByteArray got;
+        const auto exchange = [&]() -> QCoro::Task<> {
+            auto next = receiver->receive(QDeadlineTimer(5000));
+            const auto datagram = co_await next;
+            if (datagram)
+                got = datagram->data();
+            receiver.reset();
+            ended = true;
+        };
+        exchange();
+        sender.writeDatagram(QByteArray("reply"), QHostAddress::LocalHost, port);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+        QCOMPARE(got, QByteArray("reply"));
+        // The socket left behind goes with the next turns of the loop.
+        QTest::qWait(20);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUdpEndpoint)
