@@ -38,6 +38,16 @@ bool inLoopbackRange(Ipv4Address a)
     return (a.value >> 24) == 127;
 }
 
+// One byte per character on the wire, and no terminator inside.
+bool isStructureText(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x01 || c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
 bool isPrintableAscii(const QString &text)
 {
     for (QChar c : text) {
@@ -330,9 +340,11 @@ ParameterModel readParameter(ObjectReader &in)
     ParameterModel model;
     DeviceConfigurationParameter &p = model.parameter;
     p.name = in.text(u"name"_s);
-    if (p.name.isEmpty() || !isPrintableAscii(p.name) || p.name.contains(u',') ||
+    // Any byte the structure text can carry, control characters included: a
+    // fleet can play a device whose names try to steer a terminal.
+    if (p.name.isEmpty() || !isStructureText(p.name) || p.name.contains(u',') ||
         p.name.contains(u';')) {
-        in.fail(u"name"_s, u"must be printable ASCII without \",\" and \";\""_s);
+        in.fail(u"name"_s, u"must be characters U+0001 to U+00FF without \",\" and \";\""_s);
     }
     p.id = static_cast<int>(in.integer(u"id"_s, -32768, 32767, std::nullopt));
     const QString typeName = in.text(u"type"_s);

@@ -473,11 +473,16 @@ QByteArray SimDevice::valuesPayload(const QList<ParameterModel> &parameters) con
 {
     QByteArray out;
     for (const auto &model : parameters) {
-        DeviceConfigurationParameter p = model.parameter;
-        // Encrypted texts are never disclosed, whatever they hold.
+        const DeviceConfigurationParameter &p = model.parameter;
+        // Encrypted texts are never disclosed, whatever they hold. A plain
+        // text goes back as the very bytes it was sent, held one per
+        // character, whatever encoding the sender used.
         if (p.dataType == DataType::stringenc)
-            p.data = QString(kHiddenTextLength, u'?');
-        out += encodeParameterValue(p);
+            out += encodeTextRecord(p.id, QByteArray(kHiddenTextLength, '?'));
+        else if (p.dataType == DataType::string)
+            out += encodeTextRecord(p.id, p.data.toString().toLatin1());
+        else
+            out += encodeParameterValue(p);
         out += kRecordEnd;
     }
     return out;

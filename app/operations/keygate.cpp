@@ -29,8 +29,7 @@ void forgetKeys(const DeviceList &devices)
     for (const auto &device : devices) {
         if (!device)
             continue;
-        device->aesKey.reset();
-        device->keyVerified = false;
+        forgetKey(*device);
     }
 }
 

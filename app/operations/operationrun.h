@@ -22,9 +22,8 @@ QCoro::Task<> runOperation(QPointer<Controller> controller, QCoro::Task<bool> op
 }
 
 // What every failed operation does to the device's key: it may have been the
-// reason, so it is dropped and must be proven again.
+// reason, so it is dropped (wiped) and must be proven again.
 inline void forgetKeyAfterFailure(UdpDevice &device)
 {
-    device.aesKey.reset();
-    device.keyVerified = false;
+    forgetKey(device);
 }

@@ -19,6 +19,21 @@ void appendEscaped(QByteArray &out, quint8 byte)
     }
 }
 
+void appendId(QByteArray &out, int id)
+{
+    const auto bits = static_cast<quint16>(id);
+    appendEscaped(out, bits >> 8);
+    appendEscaped(out, bits & 0xFF);
+}
+
+// The text's bytes escaped, then its unescaped terminator.
+void appendTextBytes(QByteArray &out, QByteArrayView bytes)
+{
+    for (const char b : bytes)
+        appendEscaped(out, static_cast<quint8>(b));
+    out.append('\0');
+}
+
 int parseDecimalInt(const QString &text, const char *what, const QString &piece)
 {
     bool ok = false;
@@ -45,8 +60,11 @@ QString textValue(QByteArrayView bytes)
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
+    // Older tools stored each character's low 8 bits. Refusing such a value
+    // would lock the device's settings form for good; as Latin-1 it reads
+    // back as it was meant and the next save stores it as UTF-8.
     if (decoder.hasError())
-        throw FormatError("a text value is not UTF-8");
+        text = QString::fromLatin1(bytes);
     if (text.size() == kHiddenTextLength && text == QString(kHiddenTextLength, u'?'))
         return QString();
     return text;
@@ -191,9 +209,7 @@ QByteArray encodeParameterValue(const DeviceConfigurationParameter &p)
     if (p.id < -32768 || p.id > 32767)
         throw OutOfRangeError("parameter id " + std::to_string(p.id) + " does not fit 16 bits");
     QByteArray out;
-    const auto id = static_cast<quint16>(p.id);
-    appendEscaped(out, id >> 8);
-    appendEscaped(out, id & 0xFF);
+    appendId(out, p.id);
     switch (p.dataType) {
     case DataType::uInt8:
         appendEscaped(out, static_cast<quint8>(decimalData(p)));
@@ -214,11 +230,54 @@ QByteArray encodeParameterValue(const DeviceConfigurationParameter &p)
         out.append(p.data.toBool() ? '\x01' : '\x00');
         break;
     case DataType::string:
-    case DataType::stringenc:
-        for (QChar c : p.data.toString())
-            appendEscaped(out, static_cast<quint8>(c.unicode() & 0xFF));
-        out.append('\0');
+    case DataType::stringenc: {
+        const QString text = p.data.toString();
+        if (!fitsMaxLength(p, text)) {
+            throw OutOfRangeError("the text of parameter " + std::to_string(p.id) + " has "
+                                  + std::to_string(utf8Length(text)) + " bytes, more than its "
+                                  + std::to_string(p.maxLength));
+        }
+        appendTextBytes(out, text.toUtf8());
         break;
     }
+    }
     return out;
+}
+
+QByteArray encodeTextRecord(int id, QByteArrayView bytes)
+{
+    if (id < -32768 || id > 32767)
+        throw OutOfRangeError("parameter id " + std::to_string(id) + " does not fit 16 bits");
+    QByteArray out;
+    appendId(out, id);
+    appendTextBytes(out, bytes);
+    return out;
+}
+
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            // A lone surrogate goes out as "?", as the encoder writes it.
+            bytes += 1;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+bool fitsMaxLength(const DeviceConfigurationParameter &parameter, QStringView text)
+{
+    return parameter.maxLength < 0 || utf8Length(text) <= parameter.maxLength;
 }

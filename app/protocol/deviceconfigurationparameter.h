@@ -59,14 +59,27 @@ ParameterMap parseParameterStructure(QByteArrayView payload);
 QByteArray parameterStructurePayload(const ParameterMap &parameters); // device side
 
 // Applies the value records of a getDeviceSpecificConfig payload. Records
-// for unknown ids are skipped; a short record throws OutOfRangeError and bad
-// UTF-8 throws FormatError, leaving the values applied before it in place.
+// for unknown ids are skipped; a short record throws OutOfRangeError,
+// leaving the values applied before it in place. Texts are UTF-8; a stored
+// text that is not (written by an older tool, one byte per character) is
+// read as Latin-1, so it stays readable and can be edited.
 void applyParameterValues(ParameterMap &parameters, QByteArrayView payload);
 
 // The escaped record of one parameter's value, without the closing 0xFD that
-// the caller appends. Throws FormatError when a number's `data` is not a
-// decimal integer, OutOfRangeError when the id does not fit 16 bits.
+// the caller appends; texts go as UTF-8. Throws FormatError when a number's
+// `data` is not a decimal integer, OutOfRangeError when the id does not fit
+// 16 bits or a text does not fit the parameter's maxLength.
 QByteArray encodeParameterValue(const DeviceConfigurationParameter &parameter);
+
+// The escaped record of a text value given as the bytes a device stores,
+// terminator included; the device side answers with what it was sent.
+QByteArray encodeTextRecord(int id, QByteArrayView bytes);
+
+// A device counts maxLength in bytes of the UTF-8 text, not in characters:
+// "Zähler €" is 8 characters and 11 bytes. Every place that limits a text
+// value (forms, command line, encoder) uses these two.
+qsizetype utf8Length(QStringView text);
+bool fitsMaxLength(const DeviceConfigurationParameter &parameter, QStringView text);
 
 // Splits an escaped 0xFD-separated stream into its unescaped records; the
 // bytes after the last 0xFD are dropped.

@@ -5,6 +5,8 @@
 #include "protocolconstants.h"
 #include "udpresponse.h"
 
+#include <openssl/crypto.h>
+
 QString textForm(const NetworkInterfaceInfo &interface)
 {
     return QStringLiteral("%1 (index %2, %3)")
@@ -77,10 +79,32 @@ QString textForm(const UdpDevice &d)
     return text;
 }
 
+namespace {
+// Overwrites the bytes before letting them go, unless another copy still
+// shares them: that owner's copy must stay intact, and it wipes its own.
+void wipe(QByteArray &bytes)
+{
+    if (bytes.isDetached())
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+} // namespace
+
+void forgetKey(UdpDevice &device)
+{
+    if (device.challengeCipher) {
+        wipe(device.challengeCipher->key);
+        device.challengeCipher.reset();
+    }
+    if (device.aesKey) {
+        wipe(*device.aesKey);
+        device.aesKey.reset();
+    }
+    device.keyVerified = false;
+}
+
 void forgetUnsavedKey(UdpDevice &device)
 {
-    if (!device.keyStored && device.aesKey) {
-        device.aesKey.reset();
-        device.keyVerified = false;
-    }
+    if (!device.keyStored && (device.aesKey || device.challengeCipher))
+        forgetKey(device);
 }

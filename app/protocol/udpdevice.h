@@ -75,6 +75,10 @@ UdpDevice deviceFromIdentify(const UdpResponse &reply, Ipv4Address from,
 // The device side: version text, terminator, services, closing zero entry.
 QByteArray identifyPayload(const QString &version, const QList<ServiceEntry> &services);
 
+// Forgets the device's key wherever the record holds it, the cipher of the
+// last challenge included, and marks the device unverified.
+void forgetKey(UdpDevice &device);
+
 // Drops a key that was only lent to one operation: when it is not a stored
 // key, the key goes and the device counts as unverified again.
 void forgetUnsavedKey(UdpDevice &device);

@@ -19,6 +19,13 @@ constexpr int kAddressReadAttempts = 2;
 // the devices' receive buffers, and each lost request costs a 4-second
 // retry. 64 keep the round trips busy while a burst stays small.
 constexpr int kAddressReadSlots = 64;
+// A device answers from an address of its own. Serial numbers that share
+// one (fresh devices on one factory address, or a host announcing invented
+// devices) take turns this many at a time, so they cannot hold every slot.
+constexpr int kAddressReadsPerSource = 2;
+// Reads waiting at most: above the largest scan planned for (10,000
+// devices); past it a flood of invented devices stays without an address.
+constexpr qsizetype kMaxWaitingAddressReads = 16384;
 // How long one search works through queued answers before the event loop
 // gets a turn: well inside a 16 ms frame, with room for the paint.
 constexpr std::chrono::milliseconds kAnswerSlice{4};
@@ -27,9 +34,10 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
                                  std::shared_ptr<DeviceStream> stream, DevicePtr device,
                                  std::shared_ptr<RequestChannel> channel)
 {
-    // A read that waited for its turn past the end of its scan has no list
-    // left to complete.
-    if (device->networkAddress || stream->isClosed())
+    // The scan's list outlives its quiet end, and its devices still get
+    // their addresses then; once the next scan has begun, the record is
+    // listed no more.
+    if (device->networkAddress || client->deviceStream() != stream)
         co_return;
     for (int attempt = 0; attempt < kAddressReadAttempts; ++attempt) {
         try {
@@ -44,20 +52,24 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
             // this read only; the device stays listed without an address.
             co_return;
         }
-        stream->add(device);
+        // After the scan's quiet end the listed record is completed in place.
+        if (stream->isClosed())
+            updateSameSubnet(*device);
+        else
+            stream->add(device);
         co_return;
     }
 }
 
-QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<DeviceStream> stream,
-                        std::shared_ptr<ExchangeSlots> addressReads,
-                        NetworkInterfaceInfo interface, bool multicast, UdpRequest request)
+QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceInfo interface,
+                        bool multicast, UdpRequest request)
 {
     std::unique_ptr<DatagramReceiver> receiver;
     QDeadlineTimer deadline(kSearchDuration);
     try {
         receiver = std::make_unique<DatagramReceiver>(
-            openUdpSocket(interface.address.value_or(Ipv4Address{}), kDiscoveryTtl));
+            openUdpSocket(interface.address.value_or(Ipv4Address{}), kDiscoveryTtl),
+            kDiscoveryQueueBytes);
         QUdpSocket *const socket = &receiver->socket();
         raiseReceiveBuffer(*socket);
         if (multicast) {
@@ -96,10 +108,6 @@ QCoro::Task<> runSearch(std::shared_ptr<UdpClient> client, std::shared_ptr<Devic
                 device->reachableByMulticast = true;
             else
                 device->reachableByBroadcast = true;
-            const auto read = [client, stream, device](std::shared_ptr<RequestChannel> channel) {
-                return readNetworkAddress(client, stream, device, std::move(channel));
-            };
-            addressReads->run(read);
             stream->add(device);
         } catch (const ProtocolError &) {
             // Whoever sent it, one unreadable datagram must not hide the
@@ -122,10 +130,14 @@ void updateSameSubnet(UdpDevice &device)
     if (!device.networkAddress)
         return;
     const quint32 mask = device.networkAddress->subnetMask.value;
+    const quint32 address = device.networkAddress->ipAddress.value;
     const quint32 local = device.networkInterface && device.networkInterface->address
                               ? device.networkInterface->address->value
                               : 0u;
-    device.sameSubnet = (device.networkAddress->ipAddress.value & mask) == (local & mask);
+    // A device without an address or mask yet (0.0.0.0) matches any local
+    // address by that rule, and would then be sent to an address it does
+    // not have, out of reach even for the request that could fix it.
+    device.sameSubnet = mask != 0 && address != 0 && (address & mask) == (local & mask);
 }
 
 DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(std::move(client))
@@ -142,16 +154,30 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
     identify.serialNumber = QString::fromUtf16(kAnyDevice);
     identify.opcode = UdpOpcode::identify;
 
-    const auto addressReads = ExchangeSlots::create(kAddressReadSlots);
+    m_addressReads = ExchangeSlots::create(
+        {kAddressReadSlots, kAddressReadsPerSource, kMaxWaitingAddressReads});
     identify.senderId = m_client->senderId();
     for (const auto &interface : usableInterfaces())
-        runSearch(m_client, m_stream, addressReads, interface, false, identify);
+        runSearch(m_stream, interface, false, identify);
 
     identify.senderCounter = static_cast<qint8>(m_client->scanIndex() + 1);
     for (const auto &interface : usableInterfaces()) {
         identify.senderId = m_client->takeMulticastSenderId();
-        runSearch(m_client, m_stream, addressReads, interface, true, identify);
+        runSearch(m_stream, interface, true, identify);
     }
+}
+
+// One read per serial number and scan, for the record that is listed;
+// answers repeated or merged later add none.
+void DeviceDiscovery::readAddress(const DevicePtr &device)
+{
+    const auto read = [client = m_client, stream = m_stream,
+                       device](std::shared_ptr<RequestChannel> channel) {
+        return readNetworkAddress(client, stream, device, std::move(channel));
+    };
+    if (!m_addressReads->run(read, device->identifyFrom.value) && !std::exchange(m_toldFull, true))
+        diagnostic(QStringLiteral("too many devices waiting for their address read; "
+                                  "the rest stay without an address"));
 }
 
 void DeviceDiscovery::take(const DevicePtr &device)
@@ -168,6 +194,7 @@ void DeviceDiscovery::take(const DevicePtr &device)
                 diagnostic(QStringLiteral("loaded stored key"));
             }
         }
+        readAddress(device);
     } else if (known->get() != device.get()) {
         UdpDevice &first = **known;
         first.reachableByMulticast = first.reachableByMulticast || device->reachableByMulticast;

@@ -3,6 +3,8 @@
 #include "devicestream.h"
 #include "udpclient.h"
 
+#include "exchangeslots.h"
+
 #include <QHash>
 #include <QObject>
 
@@ -30,13 +32,18 @@ Q_SIGNALS:
 
 private:
     void take(const DevicePtr &device);
+    void readAddress(const DevicePtr &device);
 
     std::shared_ptr<UdpClient> m_client;
     std::shared_ptr<DeviceStream> m_stream;
     DeviceList m_devices;
     QHash<QString, DevicePtr> m_bySerial;
+    // Outlives the scan's quiet end through its running reads.
+    std::shared_ptr<ExchangeSlots> m_addressReads;
+    bool m_toldFull = false;
 };
 
 // True when the device's address and our interface address agree on every
-// bit of the device's own mask; unchanged without a network address.
+// bit of the device's own mask, and neither the address nor the mask is
+// 0.0.0.0; unchanged without a network address.
 void updateSameSubnet(UdpDevice &device);

@@ -7,25 +7,66 @@
 
 std::shared_ptr<ExchangeSlots> ExchangeSlots::create(int slots)
 {
-    return std::shared_ptr<ExchangeSlots>(new ExchangeSlots(qMax(1, slots)));
+    return create(Limits{slots, 0, -1});
 }
 
-void ExchangeSlots::run(Job job)
+std::shared_ptr<ExchangeSlots> ExchangeSlots::create(Limits limits)
 {
-    m_queue.push_back(std::move(job));
-    if (m_running >= m_slots)
-        return;
-    ++m_running;
-    serve(shared_from_this());
+    limits.slots = qMax(1, limits.slots);
+    if (limits.perGroup <= 0 || limits.perGroup > limits.slots)
+        limits.perGroup = limits.slots;
+    return std::shared_ptr<ExchangeSlots>(new ExchangeSlots(limits));
 }
 
-// One slot: takes jobs from the queue until it is empty.
+ExchangeSlots::ExchangeSlots(Limits limits) : m_limits(limits) {}
+
+bool ExchangeSlots::run(Job job, quint32 group)
+{
+    if (m_limits.maxWaiting >= 0 && m_waiting >= m_limits.maxWaiting)
+        return false;
+    Group &g = m_groups[group];
+    if (g.jobs.empty())
+        m_turns.push_back(group);
+    g.jobs.push_back(std::move(job));
+    ++m_waiting;
+    if (m_running < m_limits.slots) {
+        ++m_running;
+        serve(shared_from_this());
+    }
+    return true;
+}
+
+bool ExchangeSlots::takeNext(Job &job, quint32 &group)
+{
+    // Each group with waiting jobs is looked at once at most.
+    for (qsizetype looked = 0, turns = qsizetype(m_turns.size()); looked < turns; ++looked) {
+        const quint32 candidate = m_turns.front();
+        m_turns.pop_front();
+        Group &g = m_groups[candidate];
+        if (g.running >= m_limits.perGroup) {
+            m_turns.push_back(candidate);
+            continue;
+        }
+        job = std::move(g.jobs.front());
+        g.jobs.pop_front();
+        ++g.running;
+        --m_waiting;
+        if (!g.jobs.empty())
+            m_turns.push_back(candidate);
+        group = candidate;
+        return true;
+    }
+    return false;
+}
+
+// One slot: takes jobs until none it may run is left. A group held back by
+// its limit is taken up again by the slot that finishes its running job.
 QCoro::Task<> ExchangeSlots::serve(std::shared_ptr<ExchangeSlots> self)
 {
     const auto channel = std::make_shared<RequestChannel>();
-    while (!self->m_queue.empty()) {
-        const Job job = std::move(self->m_queue.front());
-        self->m_queue.pop_front();
+    Job job;
+    quint32 group = 0;
+    while (self->takeNext(job, group)) {
         try {
             co_await job(channel);
         } catch (const std::exception &e) {
@@ -33,6 +74,10 @@ QCoro::Task<> ExchangeSlots::serve(std::shared_ptr<ExchangeSlots> self)
             // behind it, down with it.
             diagnostic(QString::fromUtf8(e.what()));
         }
+        job = {};
+        Group &g = self->m_groups[group];
+        if (--g.running == 0 && g.jobs.empty())
+            self->m_groups.remove(group);
     }
     --self->m_running;
 }

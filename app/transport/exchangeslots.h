@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include <qcoro/qcorotask.h>
 
 #include <deque>
@@ -8,30 +10,55 @@
 
 class RequestChannel;
 
-// Runs at most a fixed number of jobs at once; the others wait their turn
-// in the order they came. A job is a coroutine that ends by its own
-// timeout, so a waiting job waits at most for the ones ahead of it. Each
-// slot hands its jobs one request channel, so a slot's exchanges share one
-// socket instead of opening one each.
+// Runs at most a fixed number of jobs at once; the others wait their turn.
+// A job is a coroutine that ends by its own timeout, so a waiting job waits
+// at most for the ones ahead of it. Each slot hands its jobs one request
+// channel, so a slot's exchanges share one socket instead of opening one
+// each.
+//
+// Jobs may name a group (a scan's reads: the address the device answered
+// from). Groups take turns, and a group runs at most a few jobs at once, so
+// one host that floods the queue under many names delays everyone else's
+// jobs by no more than its share. Within a group jobs run in the order they
+// came.
 class ExchangeSlots : public std::enable_shared_from_this<ExchangeSlots>
 {
 public:
     using Job = std::function<QCoro::Task<>(std::shared_ptr<RequestChannel>)>;
 
+    struct Limits
+    {
+        int slots = 1;
+        int perGroup = 0;          // jobs of one group at once; 0: up to all slots
+        qsizetype maxWaiting = -1; // jobs waiting at most; -1: no bound
+    };
+
     // Made shared only: the running jobs keep the queue alive.
     static std::shared_ptr<ExchangeSlots> create(int slots);
+    static std::shared_ptr<ExchangeSlots> create(Limits limits);
 
-    void run(Job job);
+    // False, and the job dropped, when the queue is full.
+    bool run(Job job, quint32 group = 0);
 
     int running() const { return m_running; }
-    qsizetype waiting() const { return static_cast<qsizetype>(m_queue.size()); }
+    qsizetype waiting() const { return m_waiting; }
 
 private:
-    explicit ExchangeSlots(int slots) : m_slots(slots) {}
+    explicit ExchangeSlots(Limits limits);
 
+    struct Group
+    {
+        std::deque<Job> jobs;
+        int running = 0;
+    };
+
+    // The next job whose group has room, taking groups in turn.
+    bool takeNext(Job &job, quint32 &group);
     static QCoro::Task<> serve(std::shared_ptr<ExchangeSlots> self);
 
-    const int m_slots;
+    const Limits m_limits;
     int m_running = 0;
-    std::deque<Job> m_queue;
+    qsizetype m_waiting = 0;
+    QHash<quint32, Group> m_groups;
+    std::deque<quint32> m_turns; // groups with waiting jobs, each once
 };

@@ -1,6 +1,7 @@
 #include "requestexchange.h"
 
 #include "diagnostics.h"
+#include "bytereader.h"
 #include "envelope.h"
 #include "protocolconstants.h"
 #include "protocolerror.h"
@@ -73,6 +74,27 @@ UdpRequest requestFor(UdpClient &client, const UdpDevice &device, UdpOpcode opco
     return request;
 }
 
+QList<Ipv4Address> replyAddresses(const UdpDevice &device, const UdpRequest &request,
+                                  const Route &route)
+{
+    QList<Ipv4Address> addresses;
+    const auto add = [&addresses](Ipv4Address a) {
+        if (!addresses.contains(a))
+            addresses.append(a);
+    };
+    if (route.method == ConnectionMethod::unicast)
+        add(toIpv4Address(route.destination));
+    add(device.identifyFrom);
+    if (device.networkAddress)
+        add(device.networkAddress->ipAddress);
+    // A device may already answer from the address it was just given.
+    if (request.opcode == UdpOpcode::setConfig && request.payload.size() >= 4) {
+        ByteReader in(request.payload);
+        add(Ipv4Address{in.u32be()});
+    }
+    return addresses;
+}
+
 QCoro::Task<std::optional<UdpResponse>>
 sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
             QByteArray alternativePayload, std::shared_ptr<RequestChannel> channel)
@@ -80,11 +102,17 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
     const QByteArray wire = encodeRequest(request);
     if (request.opcode != UdpOpcode::crypt)
         device->encryptedExchange = false;
+    // Whether this exchange itself has sent an envelope. Other exchanges
+    // with the same device run alongside (a scan's address read while the
+    // settings open) and set or clear the device's flag at any time, so the
+    // key decisions below must not read it.
+    bool sentEnvelope = request.opcode == UdpOpcode::crypt;
 
     const Ipv4Address local = device->networkInterface && device->networkInterface->address
                                   ? *device->networkInterface->address
                                   : Ipv4Address{};
     const Route route = chooseRoute(*device, request.opcode);
+    const QList<Ipv4Address> from = replyAddresses(*device, request, route);
     std::optional<int> multicastInterface;
     if (route.method == ConnectionMethod::multicast)
         multicastInterface = device->networkInterface ? device->networkInterface->index : 0;
@@ -101,6 +129,8 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
     socket->writeDatagram(wire, route.destination, kDevicePort);
     const QDeadlineTimer deadline(kExchangeTimeout);
     qint8 expectedCounter = request.senderCounter;
+    QList<QByteArray> answeredChallenges;
+    bool toldForeign = false;
 
     for (;;) {
         const auto datagram = co_await receiver.receive(deadline);
@@ -116,21 +146,38 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
         }
         if (!matches(reply, request.senderId, expectedCounter) || !namesTheDevice(reply, request))
             continue;
+        if (!from.contains(toIpv4Address(datagram->senderAddress()))) {
+            if (!std::exchange(toldForeign, true)) {
+                diagnostic(QStringLiteral("skipped a reply from ")
+                           + datagram->senderAddress().toString()
+                           + QStringLiteral(", none of the device's addresses"));
+            }
+            continue;
+        }
 
         switch (reply.returnCode) {
         case ReturnCode::error:
             co_return std::nullopt;
         case ReturnCode::success:
         case ReturnCode::reboot:
-            if (device->encryptedExchange)
+            if (sentEnvelope)
                 device->keyVerified = true;
             co_return reply;
         case ReturnCode::encryption: {
             if (!device->aesKey)
                 continue;
-            const ChallengeCipher cipher{*device->aesKey, reply.payload.left(16)};
-            if (cipher.iv.size() != 16)
+            const QByteArray iv = reply.payload.left(16);
+            if (iv.size() != 16 || answeredChallenges.contains(iv))
                 continue;
+            // More demands than a device makes: someone else is talking in
+            // its name. Give up as if the device were silent, but keep the
+            // key, which the device itself never refused.
+            if (answeredChallenges.size() >= kMaxAnsweredDemands) {
+                diagnostic(QStringLiteral("too many encryption demands, exchange ended"));
+                co_return std::nullopt;
+            }
+            answeredChallenges.append(iv);
+            const ChallengeCipher cipher{*device->aesKey, iv};
             const UdpRequest envelope = buildEnvelope(
                 request.senderId, client->nextCounter(), device->deviceType, device->serialNumber,
                 request.opcode, cipher,
@@ -138,15 +185,16 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
             device->challengeCipher = cipher;
             expectedCounter = envelope.senderCounter;
             socket->writeDatagram(encodeRequest(envelope), route.destination, kDevicePort);
+            sentEnvelope = true;
+            // The firmware upload reads it to go on with the same cipher.
             device->encryptedExchange = true;
             break;
         }
         }
     }
 
-    if (device->encryptedExchange) {
-        device->aesKey.reset();
-        device->keyVerified = false;
+    if (sentEnvelope) {
+        forgetKey(*device);
         if (const auto &keys = client->keyStore())
             keys->removeStoredKey(device->serialNumber);
         diagnostic(QStringLiteral("reset credentials"));

@@ -32,6 +32,20 @@ struct Route
 // address, since it may be the very thing that is wrong.
 Route chooseRoute(const UdpDevice &device, UdpOpcode opcode);
 
+// Distinct encryption demands one exchange answers with an envelope. A
+// device demands once per request; the spare ones cover a device that
+// restarted its challenge. Anyone who can echo the counter could otherwise
+// have every demand answered, thousands within one exchange.
+inline constexpr int kMaxAnsweredDemands = 3;
+
+// The addresses a reply to this request may come from: the unicast
+// destination, the address the device answered identify from, its reported
+// address, and for setConfig the address being set. The sender id, counter
+// and serial number of a broadcast request can be read by anyone on the
+// segment; the source address narrows who can answer in the device's name.
+QList<Ipv4Address> replyAddresses(const UdpDevice &device, const UdpRequest &request,
+                                  const Route &route);
+
 class DatagramReceiver;
 
 // One socket for a run of exchanges, one after the other, in place of a

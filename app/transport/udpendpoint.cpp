@@ -20,20 +20,20 @@
 
 namespace {
 constexpr int kDiscoveryReceiveBuffer = 4 * 1024 * 1024;
-// More than any scan's answers on one socket.
-constexpr size_t kMaxQueuedDatagrams = 16384;
 // Reading a datagram costs some microseconds; thousands in one go would hold
 // the event loop for longer than a frame.
 constexpr int kDatagramsPerTurn = 256;
 
-void setUnicastTtl(QUdpSocket &socket, int ttl)
+void setTtl(QUdpSocket &socket, SocketTtl ttl)
 {
     // Qt offers only the multicast TTL; the unicast/broadcast one needs the
     // plain socket option.
-    const int value = ttl;
-    ::setsockopt(static_cast<int>(socket.socketDescriptor()), IPPROTO_IP, IP_TTL,
-                 reinterpret_cast<const char *>(&value), sizeof value);
-    socket.setSocketOption(QAbstractSocket::MulticastTtlOption, ttl);
+    if (ttl.unicast) {
+        const int value = *ttl.unicast;
+        ::setsockopt(static_cast<int>(socket.socketDescriptor()), IPPROTO_IP, IP_TTL,
+                     reinterpret_cast<const char *>(&value), sizeof value);
+    }
+    socket.setSocketOption(QAbstractSocket::MulticastTtlOption, ttl.multicast);
 }
 } // namespace
 
@@ -61,7 +61,7 @@ Ipv4Address toIpv4Address(const QHostAddress &address)
     return Ipv4Address{ok ? value : 0};
 }
 
-std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, int ttl)
+std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, SocketTtl ttl)
 {
     auto socket = std::make_unique<QUdpSocket>();
     // Device traffic never goes through a proxy, and asking the system for
@@ -74,7 +74,7 @@ std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, int ttl)
         throw SocketError("cannot bind a UDP socket to " + local.toString().toStdString() + ": "
                           + socket->errorString().toStdString());
     }
-    setUnicastTtl(*socket, ttl);
+    setTtl(*socket, ttl);
     return socket;
 }
 
@@ -126,7 +126,8 @@ struct DatagramReceiver::Turn
     void await_resume() const noexcept {}
 };
 
-DatagramReceiver::DatagramReceiver(std::unique_ptr<QUdpSocket> socket) : m_socket(std::move(socket))
+DatagramReceiver::DatagramReceiver(std::unique_ptr<QUdpSocket> socket, qsizetype maxQueuedBytes)
+    : m_socket(std::move(socket)), m_maxQueuedBytes(maxQueuedBytes)
 {
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
@@ -141,11 +142,20 @@ void DatagramReceiver::drain()
     // the socket keeps notifying while datagrams are pending, as long as
     // each notification was answered by a read.
     for (int read = 0; read < kDatagramsPerTurn && m_socket->hasPendingDatagrams(); ++read) {
-        QNetworkDatagram datagram = m_socket->receiveDatagram();
-        // A failed read is skipped; a flood beyond the bound is dropped
-        // rather than held, since no exchange waits for that much.
-        if (!datagram.isValid() || m_queue.size() >= kMaxQueuedDatagrams)
+        // No device sends more than it can receive; a longer datagram is
+        // taken off the socket into a byte, never into memory of its size.
+        if (m_socket->pendingDatagramSize() > kMaxDatagramSize) {
+            char sink;
+            m_socket->readDatagram(&sink, 1);
             continue;
+        }
+        QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramSize);
+        // A failed read is skipped; a flood beyond the bound is dropped
+        // rather than held, since no one waits for that much.
+        const qsizetype cost = datagram.data().size() + kQueuedDatagramCost;
+        if (!datagram.isValid() || m_queuedBytes + cost > m_maxQueuedBytes)
+            continue;
+        m_queuedBytes += cost;
         m_queue.push_back(std::move(datagram));
         queued = true;
     }
@@ -176,6 +186,7 @@ QCoro::Task<std::optional<QNetworkDatagram>> DatagramReceiver::receive(QDeadline
         if (!m_queue.empty()) {
             QNetworkDatagram datagram = std::move(m_queue.front());
             m_queue.pop_front();
+            m_queuedBytes -= datagram.data().size() + kQueuedDatagramCost;
             co_return datagram;
         }
         if (deadline.hasExpired())

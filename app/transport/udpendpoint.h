@@ -15,8 +15,18 @@
 #include <memory>
 #include <optional>
 
-inline constexpr int kDiscoveryTtl = 255;
-inline constexpr int kRequestTtl = 1;
+// Time-to-live of a socket's datagrams; unicast absent keeps the system's
+// default.
+struct SocketTtl
+{
+    std::optional<int> unicast;
+    int multicast = 1;
+};
+
+inline constexpr SocketTtl kDiscoveryTtl{255, 255};
+// Multicast to 224.0.0.1 stays on the link; unicast keeps the system's
+// default so that a device one router away can still be reached.
+inline constexpr SocketTtl kRequestTtl{std::nullopt, 1};
 
 const QHostAddress &broadcastAddress();
 const QHostAddress &multicastGroupAddress();
@@ -27,7 +37,7 @@ Ipv4Address toIpv4Address(const QHostAddress &address);
 // A socket bound to local:0 on a port of its own; the searches and
 // exchanges of one interface share its address through their distinct
 // ports. Throws SocketError.
-std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, int ttl);
+std::unique_ptr<QUdpSocket> openUdpSocket(Ipv4Address local, SocketTtl ttl);
 
 // Joins 224.0.0.1 on the interface with that index (0: the system's choice)
 // and sends multicast out of it. Throws SocketError.
@@ -40,12 +50,24 @@ void raiseReceiveBuffer(QUdpSocket &socket);
 // That matters: Qt stops notifying an unbuffered UDP socket whose readyRead
 // was not answered by a read before the next notification, so a reader that
 // resumes later through a queued call can miss a datagram for good.
+// What one socket may hold in datagrams nobody has taken yet, counted with
+// kQueuedDatagramCost each on top of their bytes. An exchange waits for one
+// reply; a search for one answer per device of a large scan.
+inline constexpr qsizetype kRequestQueueBytes = 256 * 1024;
+inline constexpr qsizetype kDiscoveryQueueBytes = 8 * 1024 * 1024;
+// Bookkeeping of one queued datagram beside its bytes: the datagram's and
+// the array's headers, the addresses and the allocator's share.
+inline constexpr qsizetype kQueuedDatagramCost = 192;
+
 class DatagramReceiver : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DatagramReceiver(std::unique_ptr<QUdpSocket> socket);
+    // Datagrams beyond the byte bound are dropped as they arrive; no one
+    // waits for that much.
+    explicit DatagramReceiver(std::unique_ptr<QUdpSocket> socket,
+                              qsizetype maxQueuedBytes = kRequestQueueBytes);
 
     QUdpSocket &socket() { return *m_socket; }
 
@@ -71,6 +93,8 @@ private:
 
     std::unique_ptr<QUdpSocket> m_socket;
     std::deque<QNetworkDatagram> m_queue;
+    const qsizetype m_maxQueuedBytes;
+    qsizetype m_queuedBytes = 0;
     std::coroutine_handle<> m_waiter;
     QTimer m_deadline;
 };

@@ -232,6 +232,10 @@ private Q_SLOTS:
     void specificValuesAToE();
     void specificValuesEscaped();
     void specificValuesEmptyMap();
+    void specificValuesUtf8_data();
+    void specificValuesUtf8();
+    void specificValuesOverLongInBytes();
+    void specificValuesLatin1FromOlderTool();
 
     void keyChanged_data();
     void keyChanged();
@@ -485,6 +489,81 @@ void TestDeviceOperationsLab::specificValuesEscaped()
     QCOMPARE(parameterOf(*device, 508)->data.toUInt(), 0xFDFCu);
     QCOMPARE(parameterOf(*device, 7)->data.toString(), u"esc"_s);
     QCOMPARE(parameterOf(*device, 8)->data.toUInt(), 0xFCFDFCFDu);
+}
+
+// The value record of parameter `id` exactly as the device keeps it.
+static QByteArray storedText(const std::shared_ptr<UdpClient> &client, const DevicePtr &device, int id)
+{
+    const UdpRequest request =
+        requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfig, QByteArray("*"));
+    const auto reply = runTask(sendRequest(client, device, request));
+    if (!reply || !*reply)
+        return "(no reply)";
+    for (const QByteArray &record : splitValueRecords((*reply)->payload)) {
+        if (record.size() >= 3 && ((quint8(record[0]) << 8) | quint8(record[1])) == id)
+            return record.sliced(2, record.size() - 3);
+    }
+    return "(no record)";
+}
+
+void TestDeviceOperationsLab::specificValuesUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("K\u00FCche") << u"K\u00FCche"_s << QByteArray("K\xC3\xBC" "che");
+    // 8 characters, 11 bytes: fits the limit of 16 only as bytes are counted.
+    QTest::newRow("Z\u00E4hler \u20AC") << u"Z\u00E4hler \u20AC"_s
+                                   << QByteArray("Z\xC3\xA4hler \xE2\x82\xAC");
+}
+
+void TestDeviceOperationsLab::specificValuesUtf8()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, stored);
+    const DevicePtr device = opened(u"PAR-UTF8"_s, u"198.18.11.5"_s);
+    QVERIFY(device);
+    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    parameterOf(*device, 1)->data = text;
+
+    QVERIFY(runTask(m_repository.saveSpecificValues(device)).value_or(false));
+    QCOMPARE(storedText(m_client, device, 1).toHex(' '), stored.toHex(' '));
+    parameterOf(*device, 1)->data = QVariant();
+    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(parameterOf(*device, 1)->data.toString(), text);
+}
+
+void TestDeviceOperationsLab::specificValuesOverLongInBytes()
+{
+    const DevicePtr device = opened(u"PAR-UTF8"_s, u"198.18.11.5"_s);
+    QVERIFY(device);
+    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    // 8 characters under a limit of 10, but the euro sign's three bytes end
+    // at byte 11: refused before anything is sent, the old value stays.
+    parameterOf(*device, 2)->data = u"Z\u00E4hler \u20AC"_s;
+    QVERIFY(!fitsMaxLength(*parameterOf(*device, 2), u"Z\u00E4hler \u20AC"));
+    const TraceMark mark(device->serialNumber, *m_client);
+    QVERIFY(!runTask(m_repository.saveSpecificValues(device)).value_or(true));
+    QCOMPARE(storedText(m_client, device, 2), QByteArray("alt"));
+    QCOMPARE(opcodes(mark.since(u"setDeviceSpecificConfig"_s)), QStringList());
+}
+
+void TestDeviceOperationsLab::specificValuesLatin1FromOlderTool()
+{
+    const DevicePtr device = opened(u"PAR-UTF8"_s, u"198.18.11.5"_s);
+    QVERIFY(device);
+    // An older tool wrote each character's low 8 bits: 4B FC 63 68 65.
+    const QByteArray latin1("K\xFC" "che");
+    const UdpRequest old = requestFor(*m_client, *device, UdpOpcode::setDeviceSpecificConfig,
+                                      encodeTextRecord(1, latin1) + char(0xFD));
+    const auto written = runTask(sendRequest(m_client, device, old));
+    QVERIFY(written && *written && (*written)->returnCode == ReturnCode::success);
+    QCOMPARE(storedText(m_client, device, 1), latin1);
+
+    // Still readable, so the settings form opens, and saved again as UTF-8.
+    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(parameterOf(*device, 1)->data.toString(), u"K\u00FCche"_s);
+    QVERIFY(runTask(m_repository.saveSpecificValues(device)).value_or(false));
+    QCOMPARE(storedText(m_client, device, 1), QByteArray("K\xC3\xBC" "che"));
 }
 
 void TestDeviceOperationsLab::specificValuesEmptyMap()

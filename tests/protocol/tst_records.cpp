@@ -62,6 +62,9 @@ private Q_SLOTS:
     void encodeValueRoundTrip_data();
     void encodeValueRoundTrip();
     void encodeValueRejects();
+    void textMaxLengthInBytes_data();
+    void textMaxLengthInBytes();
+    void textRecordKeepsStoredBytes();
     void deviceEqualityAndText();
     void parameterText();
 };
@@ -260,6 +263,18 @@ void TestRecords::values_data()
                                                 << QVariant(u"abc"_s);
     QTest::newRow("string UTF-8") << int(DataType::string) << hex("0001c3bc00fd")
                                   << QVariant(u"\u00FC"_s);
+    // Written by older tools one byte per character: read as Latin-1, so
+    // the device's settings stay readable and editable.
+    QTest::newRow("Latin-1 K\u00FCche from an older tool")
+        << int(DataType::string) << hex("00014bfc7c63686500fd") << QVariant(u"K\u00FCche"_s);
+    QTest::newRow("bad UTF-8 read as Latin-1") << int(DataType::string) << hex("0001ff00fd")
+                                              << QVariant(u"\u00FF"_s);
+    QTest::newRow("cut UTF-8 sequence read as Latin-1") << int(DataType::string)
+                                                        << hex("0001c300fd")
+                                                        << QVariant(u"\u00C3"_s);
+    QTest::newRow("Z\u00E4hler \u20AC as UTF-8") << int(DataType::stringenc)
+                                            << hex("00015ac3a4686c657220e282ac00fd")
+                                            << QVariant(u"Z\u00E4hler \u20AC"_s);
     QTest::newRow("hidden stringenc") << int(DataType::stringenc)
                                       << hex("0001") + QByteArray(32, '?') + hex("00fd")
                                       << QVariant(QString());
@@ -311,8 +326,6 @@ void TestRecords::valueRejects_data()
     QTest::newRow("string without terminator byte") << int(DataType::string) << hex("0001fd")
                                                    << false;
     QTest::newRow("id cut") << int(DataType::uInt8) << hex("00fd") << false;
-    QTest::newRow("bad UTF-8") << int(DataType::string) << hex("0001ff00fd") << true;
-    QTest::newRow("cut UTF-8 sequence") << int(DataType::string) << hex("0001c300fd") << true;
 }
 
 void TestRecords::valueRejects()
@@ -346,8 +359,16 @@ void TestRecords::encodeValue_data()
     QTest::newRow("bool true not escaped") << 1 << int(DataType::Bool) << QVariant(true)
                                            << hex("000101");
     QTest::newRow("bool false") << 1 << int(DataType::Bool) << QVariant(false) << hex("000100");
-    QTest::newRow("string low 8 bits, escaped, terminated")
-        << 1 << int(DataType::string) << QVariant(u"a\u00FD\u0141"_s) << hex("000161fc7d4100");
+    // UTF-8 never holds FC or FD, so only the id can need escaping.
+    QTest::newRow("string UTF-8, terminated")
+        << 1 << int(DataType::string) << QVariant(u"a\u00FD\u0141"_s) << hex("000161c3bdc58100");
+    QTest::newRow("K\u00FCche") << 1 << int(DataType::string) << QVariant(u"K\u00FCche"_s)
+                           << hex("00014bc3bc63686500");
+    QTest::newRow("Z\u00E4hler \u20AC") << 0xFD << int(DataType::stringenc)
+                                   << QVariant(u"Z\u00E4hler \u20AC"_s)
+                                   << hex("00fc7d5ac3a4686c657220e282ac00");
+    QTest::newRow("emoji, a surrogate pair") << 1 << int(DataType::string)
+                                             << QVariant(u"\U0001F600"_s) << hex("0001f09f988000");
     QTest::newRow("empty stringenc") << 2 << int(DataType::stringenc) << QVariant(QString())
                                      << hex("000200");
 }
@@ -372,6 +393,7 @@ void TestRecords::encodeValueRoundTrip_data()
         QTest::addRow("uInt16 %u", v) << int(DataType::uInt16) << QVariant(v);
     QTest::newRow("uInt32 all escapes") << int(DataType::uInt32) << QVariant(0xFCFDFCFDu);
     QTest::newRow("text") << int(DataType::string) << QVariant(u"semi;colon,comma"_s);
+    QTest::newRow("umlauts and euro") << int(DataType::string) << QVariant(u"Z\u00E4hler \u20AC"_s);
 }
 
 void TestRecords::encodeValueRoundTrip()
@@ -392,6 +414,50 @@ void TestRecords::encodeValueRejects()
     QVERIFY_THROWS_EXCEPTION(FormatError, encodeParameterValue(param(1, DataType::uInt16, {})));
     QVERIFY_THROWS_EXCEPTION(OutOfRangeError,
                              encodeParameterValue(param(40000, DataType::uInt8, QVariant(1))));
+}
+
+void TestRecords::textMaxLengthInBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("ASCII at the limit") << u"abcd"_s << 4 << 4 << true;
+    QTest::newRow("no limit") << u"\u20AC\u20AC"_s << -1 << 6 << true;
+    // 8 characters, 11 bytes: the euro sign's three bytes cross the limit.
+    QTest::newRow("last character crosses the limit") << u"Z\u00E4hler \u20AC"_s << 10 << 11
+                                                      << false;
+    QTest::newRow("last character fits exactly") << u"Z\u00E4hler \u20AC"_s << 11 << 11 << true;
+    QTest::newRow("surrogate pair is four bytes") << u"a\U0001F600"_s << 4 << 5 << false;
+    QTest::newRow("lone surrogate, written as ?") << QString(QChar(0xD800)) << 1 << 1 << true;
+}
+
+void TestRecords::textMaxLengthInBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QFETCH(int, bytes);
+    QFETCH(bool, fits);
+    QCOMPARE(utf8Length(text), bytes);
+    QCOMPARE(utf8Length(text), text.toUtf8().size());
+    auto p = param(1, DataType::string, text);
+    p.maxLength = maxLength;
+    QCOMPARE(fitsMaxLength(p, text), fits);
+    if (fits)
+        QCOMPARE(encodeParameterValue(p).size(), 2 + bytes + 1);
+    else
+        QVERIFY_THROWS_EXCEPTION(OutOfRangeError, encodeParameterValue(p));
+}
+
+void TestRecords::textRecordKeepsStoredBytes()
+{
+    // The device answers with what it was sent, Latin-1 from an older tool
+    // included; the reader turns either back into the text.
+    QCOMPARE(encodeTextRecord(1, hex("4bfc636865")).toHex(), hex("00014bfc7c63686500").toHex());
+    ParameterMap map;
+    map.insert(param(1, DataType::string));
+    applyParameterValues(map, encodeTextRecord(1, hex("4bfc636865")) + char(0xFD));
+    QCOMPARE(map.find(1)->data, QVariant(u"K\u00FCche"_s));
 }
 
 void TestRecords::deviceEqualityAndText()

@@ -1,7 +1,11 @@
 // Fleet files: what a good one expands to, and that a bad one is refused
 // with a message naming the file, the device and the field. Needs no lab.
+#include "deviceconfigurationparameter.h"
 #include "fleet.h"
 #include "securitykey.h"
+#include "simdevice.h"
+#include "udpdevice.h"
+#include "udpresponse.h"
 
 #include <QDir>
 #include <QProcess>
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void sampleFleetsLoad();
     void generatorExpands();
     void unsaidFieldsTakeTheirDefaults();
+    void hostileTextReachesTheClient();
 };
 
 void TestDevicesimFleet::refusesMalformedFleet_data()
@@ -276,6 +281,55 @@ void TestDevicesimFleet::unsaidFieldsTakeTheirDefaults()
     QVERIFY(guarded.configuration.networkEncryption);
     QCOMPARE(guarded.protectedOpcodes.size(), 13);
     QVERIFY(!guarded.protectedOpcodes.contains(UdpOpcode::identify));
+}
+
+
+// tests/sim/fleets/hostile-text.json plays devices whose texts try to steer
+// a screen or a terminal; the front ends' tests show them. Here: the fleet
+// loads and the texts arrive as the client reads them.
+void TestDevicesimFleet::hostileTextReachesTheClient()
+{
+    Fleet fleet;
+    try {
+        fleet = loadFleet(QStringLiteral(KELVARION_TEST_FLEETS) + u"/hostile-text.json"_s);
+    } catch (const FleetError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(fleet.devices.size(), 2);
+    SimDevice hub(fleet.devices[0]);
+
+    UdpRequest request;
+    request.senderId = 0x123456;
+    request.senderCounter = 9;
+    request.deviceTypeId = u"*"_s;
+    request.serialNumber = u"*"_s;
+    request.opcode = UdpOpcode::identify;
+    auto handled = hub.handle(request, 0);
+    QVERIFY(handled && !handled->replies.isEmpty());
+    const UdpDevice device = deviceFromIdentify(parseResponse(handled->replies[0].datagram),
+                                                fleet.devices[0].address, std::nullopt);
+    QCOMPARE(device.deviceType, u"<b>Hub</b>"_s);
+
+    request.deviceTypeId = device.deviceType;
+    request.serialNumber = device.serialNumber;
+    request.opcode = UdpOpcode::getDeviceSpecificConfigStructure;
+    handled = hub.handle(request, 0);
+    QVERIFY(handled && !handled->replies.isEmpty());
+    ParameterMap parameters =
+        parseParameterStructure(parseResponse(handled->replies[0].datagram).payload);
+    QCOMPARE(parameters.find(1)->name, u"<i>Mode</i>"_s);
+    QCOMPARE(parameters.find(2)->name, u"\x1b[31mred"_s);
+
+    request.opcode = UdpOpcode::getDeviceSpecificConfig;
+    request.payload = "*";
+    handled = hub.handle(request, 0);
+    QVERIFY(handled && !handled->replies.isEmpty());
+    applyParameterValues(parameters, parseResponse(handled->replies[0].datagram).payload);
+    QCOMPARE(parameters.find(2)->data.toString(), u"\x1b[0m"_s);
+
+    const auto &escape = fleet.devices[1].parameters;
+    QCOMPARE(escape[0].parameter.name, u"\x1b[2J\x1b[Hcleared"_s);
+    QCOMPARE(escape[1].parameter.name, u"bell\x07\r\nnext line"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDevicesimFleet)

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void route();
     void sameSubnet_data();
     void sameSubnet();
+    void replyAddresses_data();
+    void replyAddresses();
     void filter_data();
     void filter();
 };
@@ -96,7 +98,10 @@ void TestTransportRules::sameSubnet_data()
     QTest::newRow("device's own /24 decides") << u"198.18.0.1"_s << u"198.18.7.9"_s << u"255.255.255.0"_s << false;
     QTest::newRow("other segment") << u"198.18.0.1"_s << u"198.19.0.9"_s << u"255.255.0.0"_s << false;
     QTest::newRow("no interface: 0.0.0.0") << QString() << u"198.18.0.9"_s << u"255.255.0.0"_s << false;
-    QTest::newRow("zero mask matches anything") << u"198.18.0.1"_s << u"10.1.1.1"_s << u"0.0.0.0"_s << true;
+    // Either would send requests to an address the device does not have.
+    QTest::newRow("zero mask is no subnet") << u"198.18.0.1"_s << u"10.1.1.1"_s << u"0.0.0.0"_s << false;
+    QTest::newRow("zero address is no subnet") << u"198.18.0.1"_s << u"0.0.0.0"_s << u"255.255.0.0"_s << false;
+    QTest::newRow("zero address and mask") << QString() << u"0.0.0.0"_s << u"0.0.0.0"_s << false;
     QTest::newRow("no address: unchanged") << u"198.18.0.1"_s << QString() << QString() << false;
 }
 
@@ -118,6 +123,50 @@ void TestTransportRules::sameSubnet()
     }
     updateSameSubnet(d);
     QCOMPARE(d.sameSubnet, expected);
+}
+
+void TestTransportRules::replyAddresses_data()
+{
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<bool>("sameSubnet");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QStringList>("expected");
+
+    const int getConfig = int(UdpOpcode::getConfig);
+    const int setConfig = int(UdpOpcode::setConfig);
+    const QString replied = u"198.18.0.10"_s;
+    const QString reportedAddress = u"198.18.5.5"_s;
+    QTest::newRow("unicast to the reported address")
+        << getConfig << true << true << QStringList{reportedAddress, replied};
+    QTest::newRow("broadcast: identify and reported address")
+        << getConfig << false << true << QStringList{replied, reportedAddress};
+    QTest::newRow("no reported address: identify address only")
+        << getConfig << false << false << QStringList{replied};
+    QTest::newRow("setConfig: the address being set too")
+        << setConfig << true << true << QStringList{replied, reportedAddress, u"198.18.9.9"_s};
+}
+
+void TestTransportRules::replyAddresses()
+{
+    QFETCH(int, opcode);
+    QFETCH(bool, sameSubnet);
+    QFETCH(bool, reported);
+    QFETCH(QStringList, expected);
+
+    UdpDevice d;
+    d.identifyFrom = ip("198.18.0.10");
+    if (reported)
+        d.networkAddress = addressOf("198.18.5.5", "255.255.0.0");
+    d.sameSubnet = sameSubnet;
+    d.reachableByBroadcast = true;
+    UdpRequest request;
+    request.opcode = static_cast<UdpOpcode>(opcode);
+    if (request.opcode == UdpOpcode::setConfig)
+        request.payload = QByteArray::fromHex("c6120909") + QByteArray(19, '\0');
+    QStringList addresses;
+    for (const Ipv4Address a : ::replyAddresses(d, request, chooseRoute(d, request.opcode)))
+        addresses << a.toString();
+    QCOMPARE(addresses, expected);
 }
 
 void TestTransportRules::filter_data()

@@ -1,11 +1,56 @@
-// Sockets of many exchanges on one local address at the same time.
+// Sockets of many exchanges on one local address at the same time, their
+// time-to-live, and what a receiver takes in. Loopback only.
 #include "networkinterfaces.h"
+#include "protocolconstants.h"
 #include "udpendpoint.h"
 
 #include <QSet>
 #include <QTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <vector>
+
+namespace {
+const Ipv4Address kLoopback = Ipv4Address::fromOctets(127, 0, 0, 1);
+
+int socketOption(QUdpSocket &socket, int level, int name)
+{
+    int value = -1;
+    socklen_t size = sizeof value;
+    ::getsockopt(int(socket.socketDescriptor()), level, name, &value, &size);
+    return value;
+}
+
+// The datagrams the receiver hands out until it has been quiet for a while.
+QCoro::Task<QList<QByteArray>> drained(DatagramReceiver &receiver)
+{
+    QList<QByteArray> out;
+    for (;;) {
+        auto next = receiver.receive(QDeadlineTimer(300));
+        const auto datagram = co_await next;
+        if (!datagram)
+            co_return out;
+        out.append(datagram->data());
+    }
+}
+
+QList<QByteArray> receiveAll(DatagramReceiver &receiver)
+{
+    QList<QByteArray> result;
+    bool done = false;
+    const auto run = [&]() -> QCoro::Task<> {
+        auto task = drained(receiver);
+        result = co_await task;
+        done = true;
+    };
+    run();
+    if (!QTest::qWaitFor([&done] { return done; }, 5000))
+        qFatal("the receiver never ran dry");
+    return result;
+}
+} // namespace
 
 class TestUdpEndpoint : public QObject
 {
@@ -13,6 +58,9 @@ class TestUdpEndpoint : public QObject
 
 private Q_SLOTS:
     void socketsOnOneAddressGetPortsOfTheirOwn();
+    void timeToLive();
+    void oversizedDatagramsAreDropped();
+    void queueIsBoundedInBytes();
 };
 
 // A scan holds hundreds of exchange sockets on one address. Two of them on
@@ -31,6 +79,57 @@ void TestUdpEndpoint::socketsOnOneAddressGetPortsOfTheirOwn()
         ports.insert(sockets.back()->localPort());
     }
     QCOMPARE(ports.size(), kSockets);
+}
+
+// Requests keep the system's unicast TTL, so a device behind a router is
+// reached; only multicast stays on the link.
+void TestUdpEndpoint::timeToLive()
+{
+    const auto plain = std::make_unique<QUdpSocket>();
+    QVERIFY(plain->bind(QHostAddress::LocalHost, 0));
+    const int systemDefault = socketOption(*plain, IPPROTO_IP, IP_TTL);
+
+    const auto request = openUdpSocket(kLoopback, kRequestTtl);
+    QCOMPARE(socketOption(*request, IPPROTO_IP, IP_TTL), systemDefault);
+    QVERIFY(systemDefault > 1);
+    QCOMPARE(socketOption(*request, IPPROTO_IP, IP_MULTICAST_TTL), 1);
+
+    const auto discovery = openUdpSocket(kLoopback, kDiscoveryTtl);
+    QCOMPARE(socketOption(*discovery, IPPROTO_IP, IP_TTL), 255);
+    QCOMPARE(socketOption(*discovery, IPPROTO_IP, IP_MULTICAST_TTL), 255);
+}
+
+void TestUdpEndpoint::oversizedDatagramsAreDropped()
+{
+    DatagramReceiver receiver(openUdpSocket(kLoopback, kRequestTtl));
+    const quint16 port = receiver.socket().localPort();
+    QUdpSocket sender;
+    for (const qsizetype size : {kMaxDatagramSize + 1, qsizetype(60000), kMaxDatagramSize,
+                                 qsizetype(10)})
+        sender.writeDatagram(QByteArray(size, 'x'), QHostAddress::LocalHost, port);
+    const QList<QByteArray> got = receiveAll(receiver);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got[0].size(), kMaxDatagramSize);
+    QCOMPARE(got[1].size(), 10);
+}
+
+void TestUdpEndpoint::queueIsBoundedInBytes()
+{
+    constexpr qsizetype kSize = 100;
+    DatagramReceiver receiver(openUdpSocket(kLoopback, kRequestTtl),
+                              3 * (kSize + kQueuedDatagramCost));
+    const quint16 port = receiver.socket().localPort();
+    QUdpSocket sender;
+    for (int i = 0; i < 10; ++i)
+        sender.writeDatagram(QByteArray(kSize, char('a' + i)), QHostAddress::LocalHost, port);
+    // Nobody takes them while they arrive; three fit, the rest are dropped.
+    QTest::qWait(200);
+    const QList<QByteArray> got = receiveAll(receiver);
+    QCOMPARE(got.size(), 3);
+    QCOMPARE(got[0], QByteArray(kSize, 'a'));
+    // Taken datagrams make room again.
+    sender.writeDatagram(QByteArray(kSize, 'z'), QHostAddress::LocalHost, port);
+    QCOMPARE(receiveAll(receiver), QList<QByteArray>{QByteArray(kSize, 'z')});
 }
 
 QTEST_GUILESS_MAIN(TestUdpEndpoint)
