@@ -2,9 +2,11 @@
 
 #include "clioutput.h"
 #include "clisession.h"
+#include "conflictcheck.h"
 #include "deviceoutput.h"
 #include "networkplan.h"
 #include "outcometexts.h"
+#include "searchaddressescommand.h"
 #include "statewaiter.h"
 
 #include <CLI/CLI.hpp>
@@ -142,9 +144,16 @@ QCoro::Task<int> networkCommand(CliSession &session, CliOptions options)
         printErr(errors.join(u'\n'));
         co_return kExitUsage;
     }
+    // A new address is checked against every listed device, which takes a
+    // full scan; finding the device alone may stop before the others answer.
+    DeviceList listed;
+    if (changes.ipAddress && !options.force)
+        listed = co_await session.scan();
     const auto [device, code] = co_await prepareDevice(session, q(options.serial));
     if (!device)
         co_return code;
+    if (!plannedAddressAccepted(listed, *device, changes.ipAddress, options.force))
+        co_return kExitUsage;
     if (const int gate = co_await keyGate(session, device); gate != kExitDone)
         co_return gate;
     applyNetworkChanges(changes, *device->configuration);
@@ -309,6 +318,9 @@ QCoro::Task<int> applyCommand(CliSession &session, CliOptions options)
             co_await session.repository().loadConfiguration(device);
             if (!device->configuration) {
                 outcome = QStringLiteral("configuration not readable");
+            } else if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress,
+                                               options.force)) {
+                outcome = QStringLiteral("address in use");
             } else if (const int gate = co_await keyGate(session, device); gate != kExitDone) {
                 outcome = QStringLiteral("key required");
             } else {
@@ -362,6 +374,8 @@ QCoro::Task<int> keysCommand(CliSession &session, CliOptions options)
 QCoro::Task<int> dispatch(CliSession &session, CliOptions options)
 {
     try {
+        if (!useAddressOptions(session, options.addresses))
+            co_return kExitUsage;
         const std::string &c = options.command;
         if (c == "scan")
             co_return co_await scanCommand(session, options);
@@ -381,6 +395,8 @@ QCoro::Task<int> dispatch(CliSession &session, CliOptions options)
             co_return co_await applyCommand(session, options);
         if (c == "keys")
             co_return co_await keysCommand(session, options);
+        if (c == "search-addresses")
+            co_return searchAddressesCommand(session, options);
     } catch (const std::exception &e) {
         printErr(QString::fromUtf8(e.what()));
         co_return kExitRefused;
@@ -403,6 +419,7 @@ CLI::App *deviceCommand(CLI::App &cli, CliOptions &options, const char *name,
     auto *command = cli.add_subcommand(name, description);
     command->add_option("SERIAL", options.serial, "Serial number of the device")->required();
     addKeyOptions(command, options);
+    addAddressOption(command, options.addresses);
     command->footer(std::string("Examples:\n") + examples);
     command->callback([&options, name] { options.command = name; });
     return command;
@@ -420,7 +437,9 @@ void addCommands(CLI::App &cli, CliOptions &options)
     format->require_option(0, 1);
     scan->add_option("--filter", options.filter,
                      "Only devices whose type, serial number, version or reply address contain TEXT");
-    scan->footer("Examples:\n  kelvarion-cli scan\n  kelvarion-cli scan --json --filter hub");
+    addAddressOption(scan, options.addresses);
+    scan->footer("Examples:\n  kelvarion-cli scan\n  kelvarion-cli scan --json --filter hub\n"
+                 "  kelvarion-cli scan --address 198.19.5.0/24 --address 198.19.9.20");
     scan->callback([&options] { options.command = "scan"; });
 
     auto *info = deviceCommand(cli, options, "info", "Show what is known about one device",
@@ -442,6 +461,8 @@ void addCommands(CLI::App &cli, CliOptions &options)
         if (onOff)
             option->check(CLI::IsMember({"on", "off"}));
     }
+    network->add_flag("--force", options.force,
+                      "Save an address that another listed device already uses");
 
     auto *params = deviceCommand(
         cli, options, "params", "Read or change a device's own parameters",
@@ -473,7 +494,10 @@ void addCommands(CLI::App &cli, CliOptions &options)
                                             "dns2, dhcp, autoip, encryption, dns-name")
         ->required();
     apply->add_flag("--dry-run", options.dryRun, "Only check the plan and show what would change");
+    apply->add_flag("--force", options.force,
+                    "Save addresses that other listed devices already use");
     addKeyOptions(apply, options);
+    addAddressOption(apply, options.addresses);
     apply->footer("Examples:\n  kelvarion-cli apply site.csv --dry-run\n  kelvarion-cli apply site.csv");
     apply->callback([&options] { options.command = "apply"; });
 
@@ -496,6 +520,8 @@ void addCommands(CLI::App &cli, CliOptions &options)
         options.subcommand = "clear";
     });
     keys->footer("Examples:\n  kelvarion-cli keys list\n  kelvarion-cli keys clear --yes");
+
+    addSearchAddressesCommand(cli, options);
 }
 
 int runCommand(QCoreApplication &app, const CliOptions &options)

@@ -37,6 +37,10 @@ struct CliOptions
     std::map<std::string, std::string> network;
     std::vector<std::string> sets;
     std::vector<int> sendEmpty;
+    // --address: searched by unicast in this run, beside the remembered ones
+    std::vector<std::string> addresses;
+    std::string searchEntry; // search-addresses add/remove
+    bool force = false;      // network, apply: an address another device uses
 };
 
 void addCommands(CLI::App &cli, CliOptions &options);

@@ -1,5 +1,6 @@
 #include "devicelistview.h"
 
+#include "addressconflicts.h"
 #include "devicelistmodel.h"
 #include "icons.h"
 
@@ -101,7 +102,8 @@ void DeviceTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (!device)
         return;
     const TileButton hovered = index == m_hoveredIndex ? m_hoveredButton : TileButton::none;
-    m_painter.paint(painter, option.rect, *device, option.palette, false, hovered);
+    m_painter.paint(painter, option.rect, *device, option.palette, false, hovered,
+                    m_model->inConflict(*device));
 }
 
 QSize DeviceTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -178,6 +180,9 @@ void DeviceListView::showState(const DeviceListState &state)
 {
     const quint64 serial = ++m_stateSerial;
     m_state = state;
+    // Against the whole list: a device hidden by the filter still holds its
+    // address.
+    m_model->setConflicts(findAddressConflicts(state.devices));
     if (m_built) {
         answer(state);
         // The answer was handled at once and a newer state is already shown.
