@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -49,9 +50,22 @@ std::optional<QByteArray> readDefaultKey(const QSettings &settings, const QStrin
 
 DefaultKeys loadDefaultKeys(const QString &folder)
 {
-    const QSettings settings(QDir(folder).filePath(u"settings.ini"_s), QSettings::IniFormat);
-    return {readDefaultKey(settings, u"defaultKeys/a"_s),
-            readDefaultKey(settings, u"defaultKeys/b"_s)};
+    const QString path = QDir(folder).filePath(u"settings.ini"_s);
+    const QSettings settings(path, QSettings::IniFormat);
+    DefaultKeys keys{readDefaultKey(settings, u"defaultKeys/a"_s),
+                     readDefaultKey(settings, u"defaultKeys/b"_s)};
+    // Devices that ship with a default key would otherwise just ask for a
+    // key, with nothing to say where the default one was meant to come from.
+    QStringList unset;
+    if (!settings.contains(u"defaultKeys/a"_s))
+        unset << u"a="_s;
+    if (!settings.contains(u"defaultKeys/b"_s))
+        unset << u"b="_s;
+    if (!unset.isEmpty()) {
+        diagnostic(u"default key not configured: set [defaultKeys] %1 in %2 "
+                   "(32 hexadecimal digits)"_s.arg(unset.join(u" and "_s), path));
+    }
+    return keys;
 }
 
 std::optional<QByteArray> defaultKeyFor(QStringView deviceType, const DefaultKeys &keys)

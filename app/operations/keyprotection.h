@@ -9,6 +9,20 @@
 #include <memory>
 #include <optional>
 
+// The lengths of an AES key.
+constexpr bool isSupportedKeyLength(qsizetype size)
+{
+    return size == 16 || size == 24 || size == 32;
+}
+
+// Secret bytes are implicitly shared like any QByteArray, and zeroing a
+// shared one only zeroes a fresh copy. So the key store keeps its own copies
+// (privateCopy) and overwrites them before letting go (wipeSecret); a buffer
+// still shared elsewhere is only released, its last holder wipes it.
+QByteArray privateCopy(QByteArrayView bytes);
+void wipeSecret(QByteArray &bytes);
+void wipeSecret(QString &text);
+
 // Turns key bytes into the text of a keys.ini entry and back. The serial
 // number is bound into the protection, so an entry copied to another serial
 // number does not open.
@@ -47,6 +61,8 @@ public:
     {
         Status status = Status::unavailable;
         QByteArray data;
+        // Why the service is unavailable, for the user; may be empty.
+        QString problem;
     };
 
     virtual ~SecretVault() = default;
@@ -59,8 +75,17 @@ public:
 // entries without one (Windows).
 std::shared_ptr<SecretVault> platformSecretVault();
 
+struct OpenedKeyProtection
+{
+    // Null when no protection can be trusted; the store then stays unusable.
+    std::unique_ptr<KeyProtection> protection;
+    // Set when the master key the entries were made under is held by a
+    // secret service that this run cannot reach: the store is locked, and no
+    // other master key is made in its place. One line, for the user.
+    QString lockedReason;
+};
+
 // Sets up the protection for the key store in folder and writes the one
-// diagnostic line naming it. Nothing (with a diagnostic line) when no
-// protection can be trusted; the store then stays unusable.
-QCoro::Task<std::unique_ptr<KeyProtection>> openKeyProtection(QString folder,
-                                                              std::shared_ptr<SecretVault> vault);
+// diagnostic line naming it, or saying why there is none.
+QCoro::Task<OpenedKeyProtection> openKeyProtection(QString folder,
+                                                   std::shared_ptr<SecretVault> vault);

@@ -40,16 +40,19 @@ QCoro::Task<SecretVault::Secret> QtKeychainVault::readSecret(QString name)
     const bool finished = co_await finishes(job, m_timeout);
     if (!finished || !alive) {
         diagnostic(u"key store: the secret service did not answer"_s);
-        co_return Secret{Status::unavailable, {}};
+        co_return Secret{Status::unavailable, {}, u"it did not answer"_s};
     }
     switch (alive->error()) {
-    case QKeychain::NoError:
-        co_return Secret{Status::found, alive->binaryData()};
+    case QKeychain::NoError: {
+        // Unshared with the job, so that the holder can wipe it.
+        QByteArray data = privateCopy(alive->binaryData());
+        co_return Secret{Status::found, std::move(data), {}};
+    }
     case QKeychain::EntryNotFound:
-        co_return Secret{Status::missing, {}};
+        co_return Secret{Status::missing, {}, {}};
     default:
         diagnostic(u"key store: the secret service is not usable: %1"_s.arg(alive->errorString()));
-        co_return Secret{Status::unavailable, {}};
+        co_return Secret{Status::unavailable, {}, alive->errorString()};
     }
 }
 

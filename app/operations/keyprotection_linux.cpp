@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -28,6 +31,7 @@ constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 const QString kMasterKeySecret = u"key-store-master-key"_s;
 const QString kMasterKeyFile = u"master.key"_s;
+const QString kServiceMarkerFile = u"master-key-in-secret-service"_s;
 
 struct CipherContextFree
 {
@@ -77,11 +81,6 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool isSupportedKeyLength(qsizetype size)
-{
-    return size == 16 || size == 24 || size == 32;
-}
-
 // Master key file ----------------------------------------------------------
 
 enum class FileKeyStatus
@@ -98,25 +97,13 @@ struct FileKey
     QString problem;
 };
 
-bool readFully(int fd, char *buffer, qsizetype size)
+// read(2) and write(2) may move fewer bytes than asked, or be interrupted.
+template <typename Buffer, typename Call>
+bool transferFully(Call call, int fd, Buffer *buffer, qsizetype size)
 {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool writeFully(int fd, const char *buffer, qsizetype size)
-{
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, buffer + done, size_t(size - done));
+        const ssize_t n = call(fd, buffer + done, size_t(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -161,8 +148,10 @@ FileKey readMasterKeyFile(const QString &path)
         return {FileKeyStatus::refused, {}, u"%1 does not hold a 32-byte key"_s.arg(path)};
 
     QByteArray key(AesGcmKeyProtection::masterKeySize, Qt::Uninitialized);
-    if (!readFully(file.get(), key.data(), key.size()))
+    if (!transferFully(::read, file.get(), key.data(), key.size())) {
+        wipeSecret(key);
         return {FileKeyStatus::refused, {}, u"%1 could not be read completely"_s.arg(path)};
+    }
     return {FileKeyStatus::usable, key, {}};
 }
 
@@ -186,7 +175,7 @@ FileKey createMasterKeyFile(const QString &folder, const QString &path, const QB
         return {
             FileKeyStatus::refused, {}, u"%1 cannot be created: %2"_s.arg(path, errnoText(errno))};
     FileDescriptor file(fd);
-    const bool written = writeFully(file.get(), key.constData(), key.size()) &&
+    const bool written = transferFully(::write, file.get(), key.constData(), key.size()) &&
                          ::fsync(file.get()) == 0 && file.close();
     if (!written) {
         const int error = errno;
@@ -198,7 +187,7 @@ FileKey createMasterKeyFile(const QString &folder, const QString &path, const QB
     const QByteArray target = QFile::encodeName(path);
     if (::link(temporary.constData(), target.constData()) == 0) {
         ::unlink(temporary.constData());
-        return {FileKeyStatus::usable, key, {}};
+        return {FileKeyStatus::usable, privateCopy(key), {}};
     }
     const int error = errno;
     if (error == EEXIST) {
@@ -207,38 +196,90 @@ FileKey createMasterKeyFile(const QString &folder, const QString &path, const QB
     }
     // Some file systems have no hard links; a rename is still atomic.
     if (::rename(temporary.constData(), target.constData()) == 0)
-        return {FileKeyStatus::usable, key, {}};
+        return {FileKeyStatus::usable, privateCopy(key), {}};
     ::unlink(temporary.constData());
     return {FileKeyStatus::refused, {}, u"%1 cannot be created: %2"_s.arg(path, errnoText(error))};
 }
 
 // Secret Service ------------------------------------------------------------
 
+struct VaultAnswer
+{
+    // The master key to use; none when the service cannot hold it.
+    std::optional<QByteArray> key;
+    // The service did not answer or refused to work at all, as opposed to
+    // answering without the key.
+    bool unreachable = false;
+    QString problem;
+};
+
 // A real write followed by a read proves the service keeps what it is given;
 // a service that only claims to be there must not hold the one copy of the
 // master key. An existing key read back intact is proof enough. candidate is
 // what goes in when the service has no key yet.
-QCoro::Task<std::optional<QByteArray>> masterKeyFromVault(std::shared_ptr<SecretVault> vault,
-                                                          QByteArray candidate)
+QCoro::Task<VaultAnswer> masterKeyFromVault(std::shared_ptr<SecretVault> vault,
+                                            const QByteArray &candidate, bool keyInService)
 {
-    const SecretVault::Secret existing = co_await vault->readSecret(kMasterKeySecret);
+    SecretVault::Secret existing = co_await vault->readSecret(kMasterKeySecret);
     if (existing.status == SecretVault::Status::unavailable)
-        co_return std::nullopt;
+        co_return VaultAnswer{std::nullopt, true, existing.problem};
     if (existing.status == SecretVault::Status::found) {
         if (existing.data.size() == AesGcmKeyProtection::masterKeySize)
-            co_return existing.data;
+            co_return VaultAnswer{std::move(existing.data), false, {}};
+        wipeSecret(existing.data);
         diagnostic(u"key store: the secret service holds a malformed master key; replacing it"_s);
+    } else if (keyInService) {
+        // Entries made under the lost key stay in the file, unreadable, until
+        // a new key for their serial number replaces them.
+        diagnostic(u"key store: the secret service no longer holds the master key; "
+                   "a new one is made"_s);
     }
 
-    const bool written = co_await vault->writeSecret(kMasterKeySecret, candidate);
+    const bool written = co_await vault->writeSecret(kMasterKeySecret, privateCopy(candidate));
     if (!written)
-        co_return std::nullopt;
-    const SecretVault::Secret readBack = co_await vault->readSecret(kMasterKeySecret);
-    if (readBack.status != SecretVault::Status::found || readBack.data != candidate) {
+        co_return VaultAnswer{};
+    SecretVault::Secret readBack = co_await vault->readSecret(kMasterKeySecret);
+    const bool kept = readBack.status == SecretVault::Status::found && readBack.data == candidate;
+    wipeSecret(readBack.data);
+    if (!kept) {
         diagnostic(u"key store: the secret service did not keep the master key"_s);
-        co_return std::nullopt;
+        co_return VaultAnswer{};
     }
-    co_return candidate;
+    co_return VaultAnswer{privateCopy(candidate), false, {}};
+}
+
+// Left beside keys.ini once the service holds the master key: a later run
+// that cannot reach the service then knows that a key of its own would not
+// open the entries, and that writing under one would leave them in two keys.
+void markKeyInService(const QString &markerPath)
+{
+    if (QFileInfo::exists(markerPath))
+        return;
+    const QByteArray text = "The master key of keys.ini in this folder is kept by the desktop's "
+                            "secret service (entry \"key-store-master-key\"). While this file is "
+                            "here, a run that cannot reach the service leaves the key store locked "
+                            "rather than make another master key.\n";
+    QSaveFile marker(markerPath);
+    if (!QDir().mkpath(QFileInfo(markerPath).path()) || !marker.open(QIODevice::WriteOnly) ||
+        marker.write(text) != text.size() || !marker.commit()) {
+        diagnostic(u"key store: %1 cannot be written: %2"_s.arg(markerPath, marker.errorString()));
+    }
+}
+
+// A master key file whose key the service now holds is a copy too many.
+void removeLeftoverKeyFile(const QString &path, const FileKey &fileKey, const QByteArray &key)
+{
+    if (fileKey.status != FileKeyStatus::usable)
+        return;
+    if (fileKey.key != key) {
+        diagnostic(
+            u"key store: %1 holds another key than the secret service; left in place"_s.arg(path));
+        return;
+    }
+    if (QFile::remove(path))
+        diagnostic(u"key store: %1 removed, the secret service holds its key"_s.arg(path));
+    else
+        diagnostic(u"key store: %1 cannot be removed"_s.arg(path));
 }
 
 } // namespace
@@ -246,15 +287,15 @@ QCoro::Task<std::optional<QByteArray>> masterKeyFromVault(std::shared_ptr<Secret
 // AesGcmKeyProtection ---------------------------------------------------------
 
 AesGcmKeyProtection::AesGcmKeyProtection(QByteArray masterKey, QString name)
-    : m_masterKey(std::move(masterKey)), m_name(std::move(name))
+    : m_masterKey(privateCopy(masterKey)), m_name(std::move(name))
 {
     Q_ASSERT(m_masterKey.size() == masterKeySize);
+    wipeSecret(masterKey);
 }
 
 AesGcmKeyProtection::~AesGcmKeyProtection()
 {
-    if (!m_masterKey.isEmpty())
-        OPENSSL_cleanse(m_masterKey.data(), size_t(m_masterKey.size()));
+    wipeSecret(m_masterKey);
 }
 
 QString AesGcmKeyProtection::name() const
@@ -358,40 +399,68 @@ std::shared_ptr<SecretVault> platformSecretVault()
     return std::make_shared<QtKeychainVault>();
 }
 
-QCoro::Task<std::unique_ptr<KeyProtection>> openKeyProtection(QString folder,
-                                                              std::shared_ptr<SecretVault> vault)
+QCoro::Task<OpenedKeyProtection> openKeyProtection(QString folder,
+                                                   std::shared_ptr<SecretVault> vault)
 {
-    const QString filePath = QDir(folder).filePath(kMasterKeyFile);
+    const QDir dir(folder);
+    const QString filePath = dir.filePath(kMasterKeyFile);
+    const QString markerPath = dir.filePath(kServiceMarkerFile);
+    const bool keyInService = QFileInfo::exists(markerPath);
     FileKey fileKey = readMasterKeyFile(filePath);
 
     // The service and a file made after it failed get the same key, so
     // entries stay readable whichever holds it next time: a key already in
     // the file moves into the service, and a write that answered too late for
     // this run put the file's key there.
-    QByteArray candidate = fileKey.key;
+    QByteArray candidate = privateCopy(fileKey.key);
+    const auto wipeKeys = qScopeGuard([&] {
+        wipeSecret(candidate);
+        wipeSecret(fileKey.key);
+    });
     if (fileKey.status != FileKeyStatus::usable) {
         const auto random = randomBytes(AesGcmKeyProtection::masterKeySize);
         if (!random) {
             diagnostic(u"key store unusable: no random bytes for a master key"_s);
-            co_return std::unique_ptr<KeyProtection>();
+            co_return OpenedKeyProtection{};
         }
         candidate = *random;
     }
 
+    VaultAnswer answer{std::nullopt, true, u"no secret service on this system"_s};
     if (vault) {
-        if (auto key = co_await masterKeyFromVault(vault, candidate)) {
+        auto asking = masterKeyFromVault(vault, candidate, keyInService);
+        answer = co_await asking;
+        if (answer.key) {
             diagnostic(u"key store protection: secret service"_s);
-            co_return std::make_unique<AesGcmKeyProtection>(std::move(*key), u"secret service"_s);
+            markKeyInService(markerPath);
+            removeLeftoverKeyFile(filePath, fileKey, *answer.key);
+            co_return OpenedKeyProtection{
+                std::make_unique<AesGcmKeyProtection>(std::move(*answer.key), u"secret service"_s),
+                {}};
         }
         // Another instance may have made the file meanwhile.
+        wipeSecret(fileKey.key);
         fileKey = readMasterKeyFile(filePath);
+    }
+    // A file beside the marker can only be the service's own key that could
+    // not be removed, so it still opens the entries; without one, any new
+    // key would be a second one.
+    if (keyInService && answer.unreachable && fileKey.status == FileKeyStatus::absent) {
+        const QString why = answer.problem.isEmpty() ? QString() : u" (%1)"_s.arg(answer.problem);
+        const QString reason = u"The key store is locked: its master key is kept by the desktop's "
+                               "secret service, which cannot be reached from here%1. Use it from "
+                               "the desktop session, where the service runs."_s.arg(why);
+        diagnostic(u"key store locked: the secret service holding the master key cannot be "
+                   "reached%1"_s.arg(why));
+        co_return OpenedKeyProtection{nullptr, reason};
     }
     if (fileKey.status == FileKeyStatus::absent)
         fileKey = createMasterKeyFile(folder, filePath, candidate);
     if (fileKey.status != FileKeyStatus::usable) {
         diagnostic(u"key store unusable: %1"_s.arg(fileKey.problem));
-        co_return std::unique_ptr<KeyProtection>();
+        co_return OpenedKeyProtection{};
     }
     diagnostic(u"key store protection: owner-only file"_s);
-    co_return std::make_unique<AesGcmKeyProtection>(std::move(fileKey.key), u"owner-only file"_s);
+    co_return OpenedKeyProtection{
+        std::make_unique<AesGcmKeyProtection>(std::move(fileKey.key), u"owner-only file"_s), {}};
 }

@@ -2,6 +2,8 @@
 
 #include "diagnostics.h"
 
+#include <QScopeGuard>
+
 #include <windows.h>
 // After windows.h, whose types it needs; it brings CryptProtectData.
 #include <wincrypt.h>
@@ -51,7 +53,8 @@ std::optional<QString> DpapiKeyProtection::protect(QByteArrayView key,
 {
     if (key.isEmpty() || key.size() > INT_MAX)
         return std::nullopt;
-    const QByteArray plain = key.toByteArray();
+    QByteArray plain = privateCopy(key);
+    const auto wipePlain = qScopeGuard([&plain] { wipeSecret(plain); });
     const QByteArray entropy = entropyFor(serialNumber);
     DATA_BLOB in = blobOf(plain);
     DATA_BLOB extra = blobOf(entropy);
@@ -86,8 +89,10 @@ std::optional<QByteArray> DpapiKeyProtection::unprotect(const QString &entry,
                             &out))
         return fail(u"does not open for this user and serial number"_s);
     QByteArray key = takeBlob(out, true);
-    if (key.size() != 16 && key.size() != 24 && key.size() != 32)
+    if (!isSupportedKeyLength(key.size())) {
+        wipeSecret(key);
         return fail(u"wrong length"_s);
+    }
     return key;
 }
 
@@ -96,8 +101,8 @@ std::shared_ptr<SecretVault> platformSecretVault()
     return nullptr;
 }
 
-QCoro::Task<std::unique_ptr<KeyProtection>> openKeyProtection(QString, std::shared_ptr<SecretVault>)
+QCoro::Task<OpenedKeyProtection> openKeyProtection(QString, std::shared_ptr<SecretVault>)
 {
     diagnostic(u"key store protection: Windows data protection"_s);
-    co_return std::make_unique<DpapiKeyProtection>();
+    co_return OpenedKeyProtection{std::make_unique<DpapiKeyProtection>(), {}};
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "keystorefile.h"
 #include "storedkeys.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +25,9 @@ class SecretVault;
 // Until open() has finished, the store behaves as if it held nothing: loads
 // find nothing and removals do nothing. storeKey() opens it first. When no
 // protection can be trusted (a master key file with loose permissions, say),
-// the store stays unusable for this run.
+// the store stays unusable for this run. It is locked, a case of unusable
+// that the user can put right, when its master key is held by a secret
+// service that this run cannot reach.
 class KeyStore : public QObject, public StoredKeys
 {
     Q_OBJECT
@@ -47,6 +49,12 @@ public:
     // its outcome. True when the store is usable.
     QCoro::Task<bool> open();
     bool isOpen() const { return m_state == State::open; }
+    // After open(): the store cannot be used because the secret service that
+    // holds its master key is out of reach (the command-line tool over SSH,
+    // say). No entry is touched while it is locked.
+    bool isLocked() const { return !m_lockedReason.isEmpty(); }
+    // Says so and why in one line for the user; empty when not locked.
+    QString lockedReason() const { return m_lockedReason; }
 
     std::optional<QByteArray> loadStoredKey(const QString &serialNumber) const override;
     // Callers start it and need not wait. False when the key is not 16, 24 or
@@ -60,11 +68,16 @@ public:
     // Serial numbers with an entry, sorted; empty while not open.
     QStringList storedSerialNumbers() const;
 
-    // The settings key of a serial number's entry, and back. QSettings reads
-    // '/' and '\' as group separators and drops empty keys, so those (and '%',
-    // the escape itself) are escaped; QSettings takes care of the rest.
-    static QString entryKeyFor(const QString &serialNumber);
-    static QString serialNumberFor(const QString &entryKey);
+    // The key under which QSettings sees a serial number's entry, and back
+    // (KeyStoreFile has the details).
+    static QString entryKeyFor(const QString &serialNumber)
+    {
+        return KeyStoreFile::entryKeyFor(serialNumber);
+    }
+    static QString serialNumberFor(const QString &entryKey)
+    {
+        return KeyStoreFile::serialNumberFor(entryKey);
+    }
 
 Q_SIGNALS:
     void openFinished(bool usable);
@@ -80,13 +93,16 @@ private:
 
     void loadEntries();
     bool writeEntry(const QString &serialNumber, const QByteArray &key);
-    bool syncRemoval();
+    bool updateFile(const std::function<void(KeyStoreFile::Entries &)> &change);
+    void forgetAll();
 
     QString m_folder;
     std::shared_ptr<SecretVault> m_vault;
     State m_state = State::closed;
     std::unique_ptr<KeyProtection> m_protection;
-    std::unique_ptr<QSettings> m_file;
+    KeyStoreFile m_file;
+    // Each value a private copy, overwritten before it goes.
     QHash<QString, QByteArray> m_keys;
+    QString m_lockedReason;
     bool m_lastRemovalWritten = false;
 };

@@ -151,11 +151,11 @@ public:
         if (m_gate && !m_gate->isReleased())
             co_await qCoro(m_gate, &Gate::released, std::chrono::seconds(30));
         if (mode == Mode::unavailable)
-            co_return Secret{Status::unavailable, {}};
+            co_return Secret{Status::unavailable, {}, {}};
         const auto it = shelf->constFind(name);
         if (it == shelf->cend())
-            co_return Secret{Status::missing, {}};
-        co_return Secret{Status::found, *it};
+            co_return Secret{Status::missing, {}, {}};
+        co_return Secret{Status::found, *it, {}};
     }
 
     QCoro::Task<bool> writeSecret(QString name, QByteArray data) override

@@ -56,6 +56,8 @@ private Q_SLOTS:
 
     void loadDefaultKeys_data();
     void loadDefaultKeys();
+    void unsetDefaultKeyIsNamed_data();
+    void unsetDefaultKeyIsNamed();
     void defaultKeyFor_data();
     void defaultKeyFor();
     void ensureSecurityKey_data();
@@ -124,6 +126,40 @@ void TestKeyGate::loadDefaultKeys()
     for (const QString &line : diagnostics.lines())
         QVERIFY2(!line.contains(QString::fromLatin1(kKeyA.toHex().left(16)), Qt::CaseInsensitive),
                  qPrintable(line));
+}
+
+void TestKeyGate::unsetDefaultKeyIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("settingsText");
+    QTest::addColumn<QString>("named"); // empty: no line
+    const QByteArray a = kKeyA.toHex();
+    QTest::newRow("no settings.ini") << QByteArray() << u"[defaultKeys] a= and b="_s;
+    QTest::newRow("only a") << "[defaultKeys]\na=" + a + "\n" << u"[defaultKeys] b="_s;
+    QTest::newRow("both") << "[defaultKeys]\na=" + a + "\nb=" + a + "\n" << QString();
+}
+
+void TestKeyGate::unsetDefaultKeyIsNamed()
+{
+    QFETCH(QByteArray, settingsText);
+    QFETCH(QString, named);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!settingsText.isEmpty()) {
+        QFile file(folder.filePath(u"settings.ini"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settingsText);
+    }
+    DiagnosticCapture diagnostics;
+    ::loadDefaultKeys(folder.path());
+    QStringList lines = diagnostics.lines();
+    lines.removeIf([](const QString &line) { return !line.contains(u"not configured"_s); });
+    if (named.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(named), qPrintable(lines.first()));
+    QVERIFY(lines.first().contains(folder.filePath(u"settings.ini"_s)));
 }
 
 void TestKeyGate::defaultKeyFor_data()

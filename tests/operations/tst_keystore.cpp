@@ -124,6 +124,10 @@ private Q_SLOTS:
     void protectionChoice();
     void secretServiceTakesOverFileKey();
     void lateSecretServiceAgreesWithFile();
+    void otherKeyInFileIsLeftAlone();
+    void lockedWhileTheServiceIsAway_data();
+    void lockedWhileTheServiceIsAway();
+    void serialNumbersKeepTheirCase();
     void realKeychainWithoutSessionBus();
     void nothingHappensBeforeOpen();
     void callsDuringOpenWaitForIt();
@@ -520,13 +524,17 @@ void TestKeyStore::secretServiceTakesOverFileKey()
         KeyStore store(folder(), nullptr);
         QVERIFY(storeNow(store, u"SN-1"_s, key));
     }
+    const QByteArray fileKey = fileText(masterKeyPath(folder()));
     const auto shelf = std::make_shared<FakeVault::Shelf>();
     DiagnosticCapture diagnostics;
     KeyStore store(folder(), std::make_shared<FakeVault>(FakeVault::Mode::working, shelf));
     QVERIFY(openNow(store));
     QVERIFY(diagnostics.anyContains(u"key store protection: secret service"_s));
     QCOMPARE(store.loadStoredKey(u"SN-1"_s), key);
-    QCOMPARE(shelf->value(u"key-store-master-key"_s), fileText(masterKeyPath(folder())));
+    QCOMPARE(shelf->value(u"key-store-master-key"_s), fileKey);
+    // The service holds it now; a copy in a file would be one too many.
+    QVERIFY(!QFile::exists(masterKeyPath(folder())));
+    QVERIFY(diagnostics.neverShows(fileKey));
 }
 
 void TestKeyStore::lateSecretServiceAgreesWithFile()
@@ -549,6 +557,98 @@ void TestKeyStore::lateSecretServiceAgreesWithFile()
     QVERIFY(openNow(store));
     QVERIFY(diagnostics.anyContains(u"key store protection: secret service"_s));
     QCOMPARE(store.loadStoredKey(u"SN-1"_s), key);
+}
+
+void TestKeyStore::otherKeyInFileIsLeftAlone()
+{
+    // Entries may have been made under the file's key by a version that knew
+    // no better; removing it would make them unreadable for good.
+    const auto shelf = std::make_shared<FakeVault::Shelf>();
+    {
+        KeyStore store(folder(), std::make_shared<FakeVault>(FakeVault::Mode::working, shelf));
+        QVERIFY(storeNow(store, u"SN-1"_s, sampleKey(16)));
+    }
+    const QByteArray otherKey = sampleKey(32, 0x77);
+    {
+        QFile file(masterKeyPath(folder()));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        file.write(otherKey);
+    }
+    DiagnosticCapture diagnostics;
+    KeyStore store(folder(), std::make_shared<FakeVault>(FakeVault::Mode::working, shelf));
+    QVERIFY(openNow(store));
+    QCOMPARE(store.loadStoredKey(u"SN-1"_s), sampleKey(16));
+    QCOMPARE(fileText(masterKeyPath(folder())), otherKey);
+    QVERIFY(diagnostics.anyContains(u"left in place"_s));
+}
+
+void TestKeyStore::lockedWhileTheServiceIsAway_data()
+{
+    QTest::addColumn<bool>("withVault");
+    QTest::newRow("service not answering") << true;
+    QTest::newRow("no service at all") << false;
+}
+
+void TestKeyStore::lockedWhileTheServiceIsAway()
+{
+    QFETCH(bool, withVault);
+    const auto shelf = std::make_shared<FakeVault::Shelf>();
+    {
+        KeyStore store(folder(), std::make_shared<FakeVault>(FakeVault::Mode::working, shelf));
+        QVERIFY(storeNow(store, u"SN-1"_s, sampleKey(16, 1)));
+        QVERIFY(storeNow(store, u"SN-2"_s, sampleKey(16, 2)));
+        QVERIFY(!store.isLocked());
+        QVERIFY(store.lockedReason().isEmpty());
+    }
+    const QString ini = QDir(folder()).filePath(u"keys.ini"_s);
+    const QByteArray before = fileText(ini);
+    {
+        // The command-line tool over SSH: no session bus, so no service.
+        DiagnosticCapture diagnostics;
+        KeyStore store(folder(),
+                       withVault ? std::make_shared<FakeVault>(FakeVault::Mode::unavailable, shelf)
+                                 : nullptr);
+        QVERIFY(!openNow(store));
+        QVERIFY(store.isLocked());
+        QVERIFY2(store.lockedReason().contains(u"locked"_s), qPrintable(store.lockedReason()));
+        QVERIFY(store.lockedReason().contains(u"secret service"_s));
+        QVERIFY(diagnostics.anyContains(u"key store locked"_s));
+        QCOMPARE(store.loadStoredKey(u"SN-1"_s), std::nullopt);
+
+        // Nothing written under a second master key, nothing removed.
+        QVERIFY(!storeNow(store, u"SN-3"_s, sampleKey(16, 3)));
+        QVERIFY(!storeNow(store, u"SN-1"_s, sampleKey(16, 4)));
+        store.removeStoredKey(u"SN-2"_s);
+        QVERIFY(!store.lastRemovalWritten());
+        store.clearStoredKeys();
+        QVERIFY(!store.lastRemovalWritten());
+    }
+    QVERIFY(!QFile::exists(masterKeyPath(folder())));
+    QCOMPARE(fileText(ini), before);
+
+    // Back in the desktop session, every entry opens.
+    KeyStore store(folder(), std::make_shared<FakeVault>(FakeVault::Mode::working, shelf));
+    QVERIFY(openNow(store));
+    QVERIFY(!store.isLocked());
+    QCOMPARE(store.loadStoredKey(u"SN-1"_s), sampleKey(16, 1));
+    QCOMPARE(store.loadStoredKey(u"SN-2"_s), sampleKey(16, 2));
+}
+
+void TestKeyStore::serialNumbersKeepTheirCase()
+{
+    {
+        KeyStore store(folder(), nullptr);
+        QVERIFY(storeNow(store, u"ab12"_s, sampleKey(16, 1)));
+        QVERIFY(storeNow(store, u"AB12"_s, sampleKey(16, 2)));
+        QVERIFY(storeNow(store, u"Ab12"_s, sampleKey(16, 3)));
+        store.removeStoredKey(u"Ab12"_s);
+    }
+    KeyStore store(folder(), nullptr);
+    QVERIFY(openNow(store));
+    QCOMPARE(store.storedSerialNumbers(), (QStringList{u"AB12"_s, u"ab12"_s}));
+    QCOMPARE(store.loadStoredKey(u"ab12"_s), sampleKey(16, 1));
+    QCOMPARE(store.loadStoredKey(u"AB12"_s), sampleKey(16, 2));
 }
 
 void TestKeyStore::realKeychainWithoutSessionBus()
