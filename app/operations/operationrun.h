@@ -22,7 +22,8 @@ QCoro::Task<> runOperation(QPointer<Controller> controller, QCoro::Task<bool> op
 }
 
 // What every failed operation does to the device's key: it may have been the
-// reason, so it is dropped (wiped) and must be proven again.
+// reason, so it is dropped, with the cipher made from it, and must be proven
+// again.
 inline void forgetKeyAfterFailure(UdpDevice &device)
 {
     forgetKey(device);

@@ -25,9 +25,9 @@ bool ExchangeSlots::run(Job job, quint32 group)
     if (m_limits.maxWaiting >= 0 && m_waiting >= m_limits.maxWaiting)
         return false;
     Group &g = m_groups[group];
-    if (g.jobs.empty())
+    if (g.jobs.isEmpty())
         m_turns.push_back(group);
-    g.jobs.push_back(std::move(job));
+    g.jobs.append(std::move(job));
     ++m_waiting;
     if (m_running < m_limits.slots) {
         ++m_running;
@@ -47,11 +47,10 @@ bool ExchangeSlots::takeNext(Job &job, quint32 &group)
             m_turns.push_back(candidate);
             continue;
         }
-        job = std::move(g.jobs.front());
-        g.jobs.pop_front();
+        job = g.jobs.takeFirst();
         ++g.running;
         --m_waiting;
-        if (!g.jobs.empty())
+        if (!g.jobs.isEmpty())
             m_turns.push_back(candidate);
         group = candidate;
         return true;
@@ -76,7 +75,7 @@ QCoro::Task<> ExchangeSlots::serve(std::shared_ptr<ExchangeSlots> self)
         }
         job = {};
         Group &g = self->m_groups[group];
-        if (--g.running == 0 && g.jobs.empty())
+        if (--g.running == 0 && g.jobs.isEmpty())
             self->m_groups.remove(group);
     }
     --self->m_running;

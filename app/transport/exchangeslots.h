@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 
 #include <qcoro/qcorotask.h>
 
@@ -46,9 +47,11 @@ public:
 private:
     explicit ExchangeSlots(Limits limits);
 
+    // A scan has a group per device address: an empty QList costs nothing,
+    // where an empty std::deque allocates its first block.
     struct Group
     {
-        std::deque<Job> jobs;
+        QList<Job> jobs;
         int running = 0;
     };
 

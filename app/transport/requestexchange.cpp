@@ -128,6 +128,7 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
 
     socket->writeDatagram(wire, route.destination, kDevicePort);
     const QDeadlineTimer deadline(kExchangeTimeout);
+    const quint64 droppedBefore = receiver.dropped();
     qint8 expectedCounter = request.senderCounter;
     QList<QByteArray> answeredChallenges;
     bool toldForeign = false;
@@ -193,7 +194,11 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
         }
     }
 
-    if (sentEnvelope) {
+    // Silence proves a wrong key only when nothing was thrown away unread:
+    // under a flood the device's answer may have been among the dropped.
+    if (sentEnvelope && receiver.dropped() != droppedBefore) {
+        diagnostic(QStringLiteral("no answer while replies were dropped; the key is kept"));
+    } else if (sentEnvelope) {
         forgetKey(*device);
         if (const auto &keys = client->keyStore())
             keys->removeStoredKey(device->serialNumber);

@@ -152,9 +152,13 @@ void DatagramReceiver::drain()
         QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramSize);
         // A failed read is skipped; a flood beyond the bound is dropped
         // rather than held, since no one waits for that much.
-        const qsizetype cost = datagram.data().size() + kQueuedDatagramCost;
-        if (!datagram.isValid() || m_queuedBytes + cost > m_maxQueuedBytes)
+        if (!datagram.isValid())
             continue;
+        const qsizetype cost = datagram.data().size() + kQueuedDatagramCost;
+        if (m_queuedBytes + cost > m_maxQueuedBytes) {
+            ++m_dropped;
+            continue;
+        }
         m_queuedBytes += cost;
         m_queue.push_back(std::move(datagram));
         queued = true;

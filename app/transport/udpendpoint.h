@@ -77,6 +77,9 @@ public:
 
     bool hasQueued() const { return !m_queue.empty(); }
 
+    // Datagrams dropped so far because the queue was full.
+    quint64 dropped() const { return m_dropped; }
+
     // Resumes the caller on the event loop's next turn. A caller that works
     // through a burst of queued datagrams one per turn lets the loop paint
     // and serve the other sockets in between, instead of holding it for the
@@ -95,6 +98,7 @@ private:
     std::deque<QNetworkDatagram> m_queue;
     const qsizetype m_maxQueuedBytes;
     qsizetype m_queuedBytes = 0;
+    quint64 m_dropped = 0;
     std::coroutine_handle<> m_waiter;
     QTimer m_deadline;
 };

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void textMaxLengthInBytes();
     void textRecordKeepsStoredBytes();
     void deviceEqualityAndText();
+    void forgettingAKeyTakesTheCipherToo();
     void parameterText();
 };
 
@@ -458,6 +459,30 @@ void TestRecords::textRecordKeepsStoredBytes()
     map.insert(param(1, DataType::string));
     applyParameterValues(map, encodeTextRecord(1, hex("4bfc636865")) + char(0xFD));
     QCOMPARE(map.find(1)->data, QVariant(u"K\u00FCche"_s));
+}
+
+// The last challenge's cipher holds the key as well; a key that is let go
+// must not live on there for the next envelope.
+void TestRecords::forgettingAKeyTakesTheCipherToo()
+{
+    UdpDevice d;
+    d.aesKey = QByteArray(16, '\x11');
+    d.keyVerified = true;
+    d.challengeCipher = ChallengeCipher{*d.aesKey, QByteArray(16, '\x22')};
+
+    UdpDevice stored = d;
+    stored.keyStored = true;
+    forgetUnsavedKey(stored);
+    QVERIFY(stored.aesKey && stored.challengeCipher && stored.keyVerified);
+
+    UdpDevice lent = d;
+    forgetUnsavedKey(lent);
+    QVERIFY(!lent.aesKey && !lent.challengeCipher && !lent.keyVerified);
+
+    forgetKey(stored);
+    QVERIFY(!stored.aesKey && !stored.challengeCipher && !stored.keyVerified);
+    // Copies that other owners hold are theirs to wipe.
+    QCOMPARE(*d.aesKey, QByteArray(16, '\x11'));
 }
 
 void TestRecords::deviceEqualityAndText()

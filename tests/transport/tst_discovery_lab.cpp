@@ -164,16 +164,11 @@ void TestDiscoveryLab::scanNumbering()
     QCOMPARE(multicast.value(u"senderId"_s).toInteger(), qint64(kScanSenderId)); // lab0 comes first
 
     // Reads run under the id after the multicast searches' ids, counters
-    // from 4; each search's record reads by the road it was found on.
+    // from 4; one per serial number, however many searches found it.
     const auto reads = received(u"PLAIN-0001"_s, u"getNetworkAddress"_s);
-    QStringList roads;
-    for (const auto &line : reads) {
-        QCOMPARE(line.value(u"senderId"_s).toInteger(), qint64(kScanSenderId + 2 + 1));
-        QVERIFY(line.value(u"counter"_s).toInt() >= 4);
-        roads << line.value(u"via"_s).toString();
-    }
-    roads.sort();
-    QCOMPARE(roads, (QStringList{u"broadcast"_s, u"multicast"_s}));
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(reads[0].value(u"senderId"_s).toInteger(), qint64(kScanSenderId + 2 + 1));
+    QVERIFY(reads[0].value(u"counter"_s).toInt() >= 4);
 }
 
 void TestDiscoveryLab::routing_data()

@@ -49,6 +49,8 @@ class TestExchangeSlots : public QObject
 private Q_SLOTS:
     void runsEveryJobInOrderWithinTheLimit_data();
     void runsEveryJobInOrderWithinTheLimit();
+    void groupsTakeTurnsWithinTheirShare();
+    void waitingJobsAreBounded();
 };
 
 void TestExchangeSlots::runsEveryJobInOrderWithinTheLimit_data()
@@ -98,6 +100,67 @@ void TestExchangeSlots::runsEveryJobInOrderWithinTheLimit()
         QCOMPARE(probe->channels.size(), qsizetype(expectedChannels));
     QCOMPARE(queue->running(), 0);
     QCOMPARE(queue->waiting(), 0);
+}
+
+// One group floods the queue (a host announcing invented devices from one
+// address); the others' jobs still start at once and it never holds more
+// than its share of the slots.
+void TestExchangeSlots::groupsTakeTurnsWithinTheirShare()
+{
+    constexpr int kFlood = 50;
+    const auto probe = std::make_shared<Probe>();
+    int floodRunning = 0;
+    int floodPeak = 0;
+    const auto queue = ExchangeSlots::create({4, 2, -1});
+    for (int i = 0; i < kFlood; ++i) {
+        queue->run([probe, i, &floodRunning, &floodPeak](std::shared_ptr<RequestChannel> channel)
+                       -> QCoro::Task<> {
+            floodPeak = std::max(floodPeak, ++floodRunning);
+            auto job = probeJob(probe, i, JobKind::waits, std::move(channel));
+            co_await job;
+            --floodRunning;
+        }, 1);
+    }
+    for (int group = 2; group <= 4; ++group) {
+        const auto job = [probe, group](std::shared_ptr<RequestChannel> channel) {
+            return probeJob(probe, 100 + group, JobKind::waits, std::move(channel));
+        };
+        queue->run(job, quint32(group));
+    }
+    QCOMPARE(probe->started, (QList<int>{0, 1, 102, 103}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(probe->finished, kFlood + 3, 10000);
+    QCOMPARE(floodPeak, 2);
+    // The last other group's job came before all but the first few of the flood.
+    QVERIFY(probe->started.indexOf(104) < probe->started.indexOf(4));
+    QList<int> flood;
+    for (int i : probe->started) {
+        if (i < 100)
+            flood.append(i);
+    }
+    QList<int> inOrder;
+    for (int i = 0; i < kFlood; ++i)
+        inOrder.append(i);
+    QCOMPARE(flood, inOrder);
+    QCOMPARE(queue->running(), 0);
+    QCOMPARE(queue->waiting(), 0);
+}
+
+void TestExchangeSlots::waitingJobsAreBounded()
+{
+    const auto probe = std::make_shared<Probe>();
+    const auto queue = ExchangeSlots::create({1, 0, 3});
+    QList<bool> taken;
+    for (int i = 0; i < 6; ++i) {
+        const auto job = [probe, i](std::shared_ptr<RequestChannel> channel) {
+            return probeJob(probe, i, JobKind::waits, std::move(channel));
+        };
+        taken.append(queue->run(job));
+    }
+    // One runs, three wait, the rest are turned away.
+    QCOMPARE(taken, (QList<bool>{true, true, true, true, false, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(probe->finished, 4, 10000);
+    QCOMPARE(probe->started, (QList<int>{0, 1, 2, 3}));
 }
 
 QTEST_GUILESS_MAIN(TestExchangeSlots)

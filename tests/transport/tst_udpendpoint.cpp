@@ -127,6 +127,7 @@ void TestUdpEndpoint::queueIsBoundedInBytes()
     const QList<QByteArray> got = receiveAll(receiver);
     QCOMPARE(got.size(), 3);
     QCOMPARE(got[0], QByteArray(kSize, 'a'));
+    QCOMPARE(receiver.dropped(), quint64(7));
     // Taken datagrams make room again.
     sender.writeDatagram(QByteArray(kSize, 'z'), QHostAddress::LocalHost, port);
     QCOMPARE(receiveAll(receiver), QList<QByteArray>{QByteArray(kSize, 'z')});
