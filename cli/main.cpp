@@ -14,11 +14,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("kelvarion"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVARION_VERSION));
 
-    CliOptions options;
     CLI::App cli{"Find and look after the gateways on the local network.", "kelvarion-cli"};
     cli.require_subcommand(1);
     cli.set_version_flag("--version", KELVARION_VERSION);
-    addCommands(cli, options);
+    CommandLine line(cli);
+    addCommands(line);
 
     try {
         cli.parse(argc, argv);
@@ -26,5 +26,5 @@ int main(int argc, char **argv)
         const int code = cli.exit(e);
         return code == 0 ? 0 : kExitUsage;
     }
-    return runCommand(app, options);
+    return runCommand(app, line);
 }

@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <qcoro/qcorotask.h>
+
 namespace {
 QString q(const std::string &s)
 {
@@ -57,56 +59,74 @@ bool useAddressOptions(CliSession &session, const std::vector<std::string> &addr
     return ok;
 }
 
-int searchAddressesCommand(CliSession &session, const CliOptions &options)
+namespace {
+class ListCommand : public CliCommand
 {
-    SearchAddressList &list = session.searchAddresses();
-    if (options.subcommand == "list") {
-        for (const QString &entry : list.entries())
+public:
+    QCoro::Task<int> run(CliSession &session) override
+    {
+        for (const QString &entry : session.searchAddresses().entries())
             printOut(entry + u'\n');
-        return kExitDone;
+        co_return kExitDone;
     }
-    const QString entry = normalizedSearchEntry(q(options.searchEntry));
-    QStringList entries = list.entries();
-    if (options.subcommand == "add") {
-        if (!acceptable(entry, QStringLiteral("search address"), session.catalogue()))
-            return kExitUsage;
-        if (entries.contains(entry))
-            return kExitDone;
-        entries.append(entry);
-        return written(list.setEntries(entries));
-    }
-    if (!entries.removeOne(entry)) {
-        printErr(QStringLiteral("\"%1\" is not among the search addresses").arg(entry));
-        return kExitUsage;
-    }
-    return written(list.setEntries(entries));
-}
+};
 
-void addSearchAddressesCommand(CLI::App &cli, CliOptions &options)
+class AddCommand : public CliCommand
 {
-    auto *command = cli.add_subcommand(
+public:
+    std::string spec;
+
+    QCoro::Task<int> run(CliSession &session) override
+    {
+        const QString entry = normalizedSearchEntry(q(spec));
+        if (!acceptable(entry, QStringLiteral("search address"), session.catalogue()))
+            co_return kExitUsage;
+        QStringList entries = session.searchAddresses().entries();
+        if (entries.contains(entry))
+            co_return kExitDone;
+        entries.append(entry);
+        co_return written(session.searchAddresses().setEntries(entries));
+    }
+};
+
+class RemoveCommand : public CliCommand
+{
+public:
+    std::string spec;
+
+    QCoro::Task<int> run(CliSession &session) override
+    {
+        const QString entry = normalizedSearchEntry(q(spec));
+        QStringList entries = session.searchAddresses().entries();
+        if (!entries.removeOne(entry)) {
+            printErr(QStringLiteral("\"%1\" is not among the search addresses").arg(entry));
+            co_return kExitUsage;
+        }
+        co_return written(session.searchAddresses().setEntries(entries));
+    }
+};
+} // namespace
+
+void addSearchAddressesCommands(CommandLine &line)
+{
+    CLI::App *group = line.app.add_subcommand(
         "search-addresses", "The addresses every scan also asks by unicast, kept in settings.ini");
-    command->require_subcommand(1);
-    command->add_subcommand("list", "The remembered entries, one per line")->callback([&options] {
-        options.command = "search-addresses";
-        options.subcommand = "list";
-    });
-    auto *add = command->add_subcommand("add", "Remember one more entry");
-    add->add_option("SPEC", options.searchEntry,
-                    "An address, a range (first-last) or a block of at most a /16 (address/prefix)")
+    group->require_subcommand(1);
+    group->footer("Examples:\n  kelvarion-cli search-addresses add 198.19.5.0/24\n"
+                  "  kelvarion-cli search-addresses add 198.19.9.1-198.19.9.40\n"
+                  "  kelvarion-cli search-addresses list\n"
+                  "  kelvarion-cli search-addresses remove 198.19.5.0/24");
+    line.add(std::make_unique<ListCommand>(), "list", "The remembered entries, one per line", "",
+             group);
+    auto add = std::make_unique<AddCommand>();
+    std::string &addSpec = add->spec;
+    line.add(std::move(add), "add", "Remember one more entry", "", group)
+        ->add_option("SPEC", addSpec,
+                     "An address, a range (first-last) or a block of at most a /16 (address/prefix)")
         ->required();
-    add->callback([&options] {
-        options.command = "search-addresses";
-        options.subcommand = "add";
-    });
-    auto *remove = command->add_subcommand("remove", "Forget one entry");
-    remove->add_option("SPEC", options.searchEntry, "The entry as listed")->required();
-    remove->callback([&options] {
-        options.command = "search-addresses";
-        options.subcommand = "remove";
-    });
-    command->footer("Examples:\n  kelvarion-cli search-addresses add 198.19.5.0/24\n"
-                    "  kelvarion-cli search-addresses add 198.19.9.1-198.19.9.40\n"
-                    "  kelvarion-cli search-addresses list\n"
-                    "  kelvarion-cli search-addresses remove 198.19.5.0/24");
+    auto remove = std::make_unique<RemoveCommand>();
+    std::string &removeSpec = remove->spec;
+    line.add(std::move(remove), "remove", "Forget one entry", "", group)
+        ->add_option("SPEC", removeSpec, "The entry as listed")
+        ->required();
 }

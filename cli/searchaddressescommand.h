@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clicommands.h"
+#include "clicommand.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,3 @@ void addAddressOption(CLI::App *command, std::vector<std::string> &addresses);
 // Checks every --address before anything is sent and hands them to the
 // session; false (with the reason printed) when one is refused.
 bool useAddressOptions(CliSession &session, const std::vector<std::string> &addresses);
-
-// kelvarion-cli search-addresses list | add SPEC | remove SPEC
-void addSearchAddressesCommand(CLI::App &cli, CliOptions &options);
-int searchAddressesCommand(CliSession &session, const CliOptions &options);

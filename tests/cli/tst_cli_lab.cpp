@@ -68,7 +68,7 @@ Run TestCliLab::cli(const QStringList &args, const QMap<QString, QString> &env)
     // English unless a test asks for another language: the tool follows
     // the system's, as the window does.
     environment.insert(u"LANG"_s, u"C.UTF-8"_s);
-    for (const auto name : {u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANGUAGE"_s})
+    for (const auto &name : {u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANGUAGE"_s})
         environment.remove(name);
     for (auto it = env.begin(); it != env.end(); ++it)
         environment.insert(it.key(), it.value());

@@ -1,0 +1,97 @@
+#include "commandsteps.h"
+
+#include "searchaddressescommand.h"
+
+#include "clioutput.h"
+
+QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QString serial)
+{
+    co_await session.openKeyStore();
+    DevicePtr device = co_await session.find(serial);
+    if (!device) {
+        printErr(QStringLiteral("device %1 not found").arg(serial));
+        co_return std::pair{DevicePtr{}, kExitNotFound};
+    }
+    try {
+        co_await session.repository().loadConfiguration(device);
+    } catch (const std::exception &e) {
+        printErr(QString::fromUtf8(e.what()));
+    }
+    if (!device->configuration) {
+        printErr(QStringLiteral("%1: the network configuration could not be read")
+                     .arg(deviceIdentity(*device)));
+        co_return std::pair{DevicePtr{}, kExitRefused};
+    }
+    co_return std::pair{device, kExitDone};
+}
+
+QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
+{
+    const bool passed = co_await session.passKeyGate(device);
+    if (passed)
+        co_return kExitDone;
+    switch (session.keyProblem()) {
+    case KeyProblem::invalid:
+        printErr(session.catalogue().aesKeyCheckInvalidKey());
+        co_return kExitUsage;
+    case KeyProblem::unreadable:
+        printErr(QStringLiteral("the key file cannot be read"));
+        co_return kExitUsage;
+    case KeyProblem::missing:
+    case KeyProblem::none:
+        break;
+    }
+    printErr(QStringLiteral("%1 needs its security key: give it with --key-file FILE or "
+                            "--hex-key-file FILE, the environment variable KELVARION_KEY or "
+                            "KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)")
+                 .arg(deviceIdentity(*device)));
+    co_return kExitKeyRequired;
+}
+
+int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)
+{
+    printOut(outcomeText(outcome, device, session.catalogue()) + u'\n');
+    return success ? kExitDone : kExitRefused;
+}
+
+int DeviceCommand::check(CliSession &)
+{
+    return kExitDone;
+}
+
+QCoro::Task<int> DeviceCommand::run(CliSession &session)
+{
+    if (const int refused = check(session); refused != kExitDone)
+        co_return refused;
+    const auto [device, code] = co_await prepareDevice(session, q(serial));
+    if (!device)
+        co_return code;
+    if (needsKey()) {
+        if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+            co_return gate;
+    }
+    co_return co_await operate(session, device);
+}
+
+CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> command,
+                           const std::string &name, const std::string &description,
+                           const std::string &examples)
+{
+    std::string &serial = command->serial;
+    CLI::App *sub = line.add(std::move(command), name, description, examples);
+    sub->add_option("SERIAL", serial, "Serial number of the device")->required();
+    addAddressOption(sub, line.common.addresses);
+    return sub;
+}
+
+QCoro::Task<bool> saveNetworkSettings(CliSession &session, DevicePtr device)
+{
+    NetworkSettingsController &controller = session.networkSettings();
+    const std::function<void()> send = [&controller, device] {
+        controller.open(device);
+        controller.save(device);
+    };
+    co_return co_await awaitOutcome(controller, &NetworkSettingsController::stateChanged,
+                                    NetworkSettingsStatus::updateSuccessful,
+                                    NetworkSettingsStatus::updateFailed, send);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "clicommand.h"
+#include "clisession.h"
+#include "outcometexts.h"
+#include "statewaiter.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+
+// Every operation ends within seconds; this only guards against a hang.
+inline constexpr std::chrono::minutes kOperationLimit{5};
+
+inline QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// Finds the device and reads its configuration and parameter structure, as
+// opening its settings page does. Null with the exit code on failure.
+QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QString serial);
+
+// The key gate; an exit code when the operation must not start.
+QCoro::Task<int> keyGate(CliSession &session, DevicePtr device);
+
+// Prints the outcome's text; the exit code that goes with it.
+int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success);
+
+// Sends an event to a controller and waits for its outcome; true when the
+// state reached carries the success status. Callers name the send function
+// before awaiting: GCC 12 destroys a lambda-converted temporary inside a
+// co_await expression too early, which corrupted the heap.
+template <typename Controller, typename State, typename Status>
+QCoro::Task<bool> awaitOutcome(Controller &controller, void (Controller::*signal)(const State &),
+                               Status success, Status failure, std::function<void()> send)
+{
+    StateWaiter waiter(controller, signal, std::function<bool(const State &)>([=](const State &s) {
+                           return s.status == success || s.status == failure;
+                       }));
+    send();
+    const auto state = co_await waiter.wait(kOperationLimit);
+    co_return state && state->status == success;
+}
+
+// A command about one device, named by its serial number: the checks that
+// need no device, then finding it and reading its configuration, then the
+// key gate where the command needs a key, then the command's own work.
+class DeviceCommand : public CliCommand
+{
+public:
+    QCoro::Task<int> run(CliSession &session) final;
+
+    std::string serial;
+
+protected:
+    virtual bool needsKey() const { return true; }
+    // Refusals that need no device, before anything is sent.
+    virtual int check(CliSession &session);
+    virtual QCoro::Task<int> operate(CliSession &session, DevicePtr device) = 0;
+};
+
+CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> command,
+                           const std::string &name, const std::string &description,
+                           const std::string &examples);
+
+// Writes the device's configuration as it now stands, through the network
+// settings controller.
+QCoro::Task<bool> saveNetworkSettings(CliSession &session, DevicePtr device);

@@ -1,0 +1,89 @@
+// Restart and factory reset: one command, two table entries.
+#include "clioutput.h"
+#include "commandsteps.h"
+
+namespace {
+struct RestartKind
+{
+    const char *name;
+    const char *description;
+    const char *examples;
+    // Set for the kinds that destroy settings: refused without --yes.
+    const char *confirmation;
+    std::function<QCoro::Task<bool>(CliSession &, DevicePtr)> perform;
+    Outcome succeeded;
+    Outcome failed;
+};
+
+QCoro::Task<bool> reboot(CliSession &session, DevicePtr device)
+{
+    RebootController &controller = session.reboot();
+    const std::function<void()> send = [&controller, device] {
+        controller.selectDevice(device);
+        controller.restart(device);
+    };
+    co_return co_await awaitOutcome(controller, &RebootController::stateChanged,
+                                    RebootStatus::lastRebootSuccessful,
+                                    RebootStatus::lastRebootFailed, send);
+}
+
+QCoro::Task<bool> factoryReset(CliSession &session, DevicePtr device)
+{
+    ResetController &controller = session.reset();
+    const std::function<void()> send = [&controller, device] {
+        controller.selectDevice(device);
+        controller.factoryReset(device);
+    };
+    co_return co_await awaitOutcome(controller, &ResetController::stateChanged,
+                                    ResetStatus::lastResetSuccessful,
+                                    ResetStatus::lastResetFailed, send);
+}
+
+const RestartKind kRestartKinds[] = {
+    {"restart", "Restart a device", "  kelvarion-cli restart SENSOR-000404", nullptr, reboot,
+     Outcome::rebootSucceeded, Outcome::rebootFailed},
+    {"factory-reset", "Restore a device's factory settings",
+     "  kelvarion-cli factory-reset TILE-000202 --yes",
+     "a factory reset erases the device's settings; confirm with --yes", factoryReset,
+     Outcome::resetSucceeded, Outcome::resetFailed},
+};
+
+class RestartCommand : public DeviceCommand
+{
+public:
+    explicit RestartCommand(const RestartKind &kind) : m_kind(kind) {}
+
+    bool yes = false;
+
+protected:
+    int check(CliSession &) override
+    {
+        if (!m_kind.confirmation || yes)
+            return kExitDone;
+        printErr(QString::fromUtf8(m_kind.confirmation));
+        return kExitUsage;
+    }
+
+    QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
+    {
+        const auto task = m_kind.perform(session, device);
+        const bool ok = co_await task;
+        co_return report(session, ok ? m_kind.succeeded : m_kind.failed, *device, ok);
+    }
+
+private:
+    const RestartKind &m_kind;
+};
+} // namespace
+
+void addRestartCommands(CommandLine &line)
+{
+    for (const RestartKind &kind : kRestartKinds) {
+        auto command = std::make_unique<RestartCommand>(kind);
+        bool &yes = command->yes;
+        CLI::App *app = addDeviceCommand(line, std::move(command), kind.name, kind.description,
+                                         kind.examples);
+        if (kind.confirmation)
+            app->add_flag("--yes", yes, "Confirm");
+    }
+}
