@@ -6,6 +6,9 @@
 #include "processrun.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void foundByAddressAndByRange_data();
     void foundByAddressAndByRange();
     void rememberedListJoinsEveryScan();
+    void addressConflictsFlaggedAndRefused();
     void networkSettingsThroughTheRouter();
     void parametersWithAKeyThroughTheRouter();
     // Last: the device restarts into its new firmware.
@@ -172,6 +176,38 @@ void TestSearchAddressesLab::rememberedListJoinsEveryScan()
     list = cli({u"search-addresses"_s, u"list"_s});
     QCOMPARE(list.out, QString());
     QVERIFY(!cli({u"scan"_s, u"--csv"_s}).out.contains(kHub));
+}
+
+void TestSearchAddressesLab::addressConflictsFlaggedAndRefused()
+{
+    // The second tile reports the first one's address.
+    const QStringList tiles{u"--address"_s, u"198.19.131.0/28"_s};
+    const ProcessRun table = cli(QStringList{u"scan"_s} + tiles);
+    QCOMPARE(table.exitCode, 0);
+    for (const QString &serial : {kTile, kOtherTile}) {
+        const auto row = table.out.split(u'\n').filter(serial);
+        QCOMPARE(row.size(), 1);
+        QVERIFY2(row.first().contains(u"ip-conflict"_s), qPrintable(table.out));
+    }
+    const ProcessRun json =
+        cli(QStringList{u"scan"_s, u"--json"_s, u"--filter"_s, u"198.19.131."_s} + tiles);
+    const QJsonArray devices = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(devices.size(), 2);
+    for (const QJsonValue &device : devices) {
+        const QJsonObject object = device.toObject();
+        const QString other = object[u"serialNumber"_s].toString() == kTile ? kOtherTile : kTile;
+        QCOMPARE(object[u"ipConflict"_s].toBool(), true);
+        QCOMPARE(object[u"ipConflictWith"_s].toArray(), QJsonArray{other});
+    }
+
+    // A planned address that the hub uses is refused, and nothing is sent.
+    const ProcessRun refused = cli({u"network"_s, kTile, u"--address"_s, kTileAddress, u"--address"_s,
+                                    kHubAddress, u"--ip"_s, kHubAddress});
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains(u"%1 is already used by %2"_s.arg(kHubAddress, kHub)),
+             qPrintable(refused.err));
+    const ProcessRun info = cli({u"info"_s, kTile, u"--address"_s, kTileAddress, u"--json"_s});
+    QVERIFY2(info.out.contains(kTileAddress) && !info.out.contains(kHubAddress), qPrintable(info.out));
 }
 
 void TestSearchAddressesLab::networkSettingsThroughTheRouter()
