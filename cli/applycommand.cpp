@@ -5,12 +5,64 @@
 #include "searchaddressescommand.h"
 #include "networkplan.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
+enum class RowStatus { changed, wouldChange, unchanged, failed };
+
+QString statusName(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::changed:
+        return QStringLiteral("changed");
+    case RowStatus::wouldChange:
+        return QStringLiteral("would change");
+    case RowStatus::unchanged:
+        return QStringLiteral("unchanged");
+    case RowStatus::failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+struct RowOutcome
+{
+    const PlanRow *row = nullptr;
+    RowStatus status = RowStatus::failed;
+    QString text;
+    QList<FieldChange> changes;
+};
+
+QString changesText(const QList<FieldChange> &changes)
+{
+    QStringList parts;
+    for (const FieldChange &c : changes)
+        parts << QStringLiteral("%1: %2 -> %3").arg(c.field, c.current, c.planned);
+    return parts.join(QStringLiteral(", "));
+}
+
+QJsonObject outcomeJson(const RowOutcome &o)
+{
+    QJsonArray changes;
+    for (const FieldChange &c : o.changes)
+        changes.append(QJsonObject{{QStringLiteral("field"), c.field},
+                                   {QStringLiteral("current"), c.current},
+                                   {QStringLiteral("planned"), c.planned}});
+    return QJsonObject{{QStringLiteral("row"), o.row->line},
+                       {QStringLiteral("serialNumber"), o.row->serial},
+                       {QStringLiteral("status"), statusName(o.status)},
+                       {QStringLiteral("outcome"), o.text},
+                       {QStringLiteral("changes"), changes}};
+}
+
 class ApplyCommand : public CliCommand
 {
 public:
     std::string plan;
     bool dryRun = false;
+    bool json = false;
     bool force = false;
 
     QCoro::Task<int> run(CliSession &session) override
@@ -21,49 +73,80 @@ public:
             printErr(errors.join(u'\n'));
             co_return kExitUsage;
         }
-        if (dryRun) {
-            printOut(describePlan(rows));
-            co_return kExitDone;
-        }
         co_await session.openKeyStore();
         const DeviceList devices = co_await session.scan();
-        QList<QStringList> summary;
-        bool anyFailed = false;
+        QList<RowOutcome> outcomes;
         for (const PlanRow &row : rows) {
-            DevicePtr device;
-            for (const auto &d : devices) {
-                if (d->serialNumber == row.serial)
-                    device = d;
+            // One row's trouble, whatever it is, ends that row alone.
+            RowOutcome outcome;
+            try {
+                const auto task = runRow(session, devices, row);
+                outcome = co_await task;
+            } catch (const std::exception &e) {
+                outcome = {&row, RowStatus::failed, QString::fromUtf8(e.what()), {}};
             }
-            QString outcome;
-            if (!device) {
-                outcome = QStringLiteral("not found");
-            } else {
-                co_await session.repository().loadConfiguration(device);
-                if (!device->configuration) {
-                    outcome = QStringLiteral("configuration not readable");
-                } else if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force)) {
-                    outcome = QStringLiteral("address in use");
-                } else if (const int gate = co_await keyGate(session, device); gate != kExitDone) {
-                    outcome = QStringLiteral("key required");
-                } else {
-                    applyNetworkChanges(row.changes, *device->configuration);
-                    const bool ok = co_await saveNetworkSettings(session, device);
-                    outcome = outcomeText(ok ? Outcome::networkUpdateSucceeded
-                                              : Outcome::networkUpdateFailed,
-                                           *device, session.catalogue());
-                    if (ok) {
-                        summary.append({QString::number(row.line), row.serial, outcome});
-                        continue;
-                    }
-                }
-            }
-            anyFailed = true;
-            summary.append({QString::number(row.line), row.serial, outcome});
+            if (!json)
+                printOut(QStringLiteral("row %1: %2: %3: %4\n")
+                             .arg(row.line)
+                             .arg(displayText(row.serial), statusName(outcome.status),
+                                  displayText(outcome.text)));
+            outcomes.append(outcome);
         }
-        printOut(table({QStringLiteral("ROW"), QStringLiteral("SERIAL"), QStringLiteral("OUTCOME")},
-                       summary));
-        co_return anyFailed ? kExitRefused : kExitDone;
+        co_return summarise(outcomes);
+    }
+
+private:
+    QCoro::Task<RowOutcome> runRow(CliSession &session, const DeviceList &devices, const PlanRow &row)
+    {
+        DevicePtr device;
+        for (const auto &d : devices) {
+            if (d->serialNumber == row.serial)
+                device = d;
+        }
+        if (!device)
+            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("not found"), {}};
+        co_await session.repository().loadConfiguration(device);
+        if (!device->configuration)
+            co_return RowOutcome{&row, RowStatus::failed,
+                                 QStringLiteral("the network configuration could not be read"), {}};
+        const QList<FieldChange> changes = changedFields(row.changes, *device->configuration);
+        if (changes.isEmpty())
+            co_return RowOutcome{&row, RowStatus::unchanged, QStringLiteral("nothing to change"), {}};
+        if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force))
+            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("address in use"), changes};
+        if (const int gate = co_await keyGate(session, device); gate != kExitDone)
+            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("key required"), changes};
+        if (dryRun)
+            co_return RowOutcome{&row, RowStatus::wouldChange, changesText(changes), changes};
+        applyNetworkChanges(row.changes, *device->configuration);
+        const bool ok = co_await saveNetworkSettings(session, device);
+        co_return RowOutcome{&row, ok ? RowStatus::changed : RowStatus::failed,
+                             outcomeText(ok ? Outcome::networkUpdateSucceeded
+                                             : Outcome::networkUpdateFailed,
+                                          *device, session.catalogue()),
+                             changes};
+    }
+
+    int summarise(const QList<RowOutcome> &outcomes) const
+    {
+        int counts[4] = {};
+        for (const RowOutcome &o : outcomes)
+            ++counts[int(o.status)];
+        const bool anyFailed = counts[int(RowStatus::failed)] > 0;
+        if (json) {
+            QJsonArray array;
+            for (const RowOutcome &o : outcomes)
+                array.append(outcomeJson(o));
+            printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        } else {
+            printOut(QStringLiteral("%1 rows: %2 %3, %4 unchanged, %5 failed\n")
+                         .arg(outcomes.size())
+                         .arg(counts[int(dryRun ? RowStatus::wouldChange : RowStatus::changed)])
+                         .arg(dryRun ? QStringLiteral("would change") : QStringLiteral("changed"))
+                         .arg(counts[int(RowStatus::unchanged)])
+                         .arg(counts[int(RowStatus::failed)]));
+        }
+        return anyFailed ? kExitRefused : kExitDone;
     }
 };
 } // namespace
@@ -75,11 +158,14 @@ void addApplyCommand(CommandLine &line)
     CLI::App *apply = line.add(std::move(command), "apply",
                                "Apply network settings to many devices from a CSV plan",
                                "  kelvarion-cli apply site.csv --dry-run\n"
-                               "  kelvarion-cli apply site.csv");
-    apply->add_option("PLAN", c.plan, "CSV file: serial plus any of ip, mask, gateway, dns1, "
-                                      "dns2, dhcp, autoip, encryption, dns-name")
+                               "  kelvarion-cli apply site.csv --json");
+    apply->add_option("PLAN", c.plan,
+                      "CSV file (comma or semicolon separated): serial plus any of ip, mask, "
+                      "gateway, dns1, dns2, dhcp, autoip, encryption, dns-name")
         ->required();
-    apply->add_flag("--dry-run", c.dryRun, "Only check the plan and show what would change");
+    apply->add_flag("--dry-run", c.dryRun,
+                    "Read every device's configuration and show what would change; write nothing");
+    apply->add_flag("--json", c.json, "The rows' outcomes as a JSON array");
     apply->add_flag("--force", c.force, "Save addresses that other listed devices already use");
     addAddressOption(apply, line.common.addresses);
 }

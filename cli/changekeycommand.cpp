@@ -1,12 +1,14 @@
 // Giving a device a new security key.
 #include "clioutput.h"
 #include "commandsteps.h"
+#include "securitykey.h"
 
 namespace {
 class ChangeKeyCommand : public DeviceCommand
 {
 public:
     std::string newKeyFile;
+    bool allowEmptyKey = false;
 
 protected:
     int check(CliSession &session) override
@@ -14,6 +16,14 @@ protected:
         const auto key = firstLine(q(newKeyFile));
         if (!key) {
             printErr(QStringLiteral("cannot read the new key file %1").arg(q(newKeyFile)));
+            return kExitUsage;
+        }
+        // An empty first line is more often a mistake than a wish; the
+        // device would take it all the same.
+        if (key->trimmed().isEmpty() && !allowEmptyKey) {
+            printErr(QStringLiteral("the new key file %1 holds an empty key; give "
+                                    "--allow-empty-key if that is meant")
+                         .arg(q(newKeyFile)));
             return kExitUsage;
         }
         if (!isValidKeyText(*key)) {
@@ -34,8 +44,14 @@ protected:
         const bool ok = co_await awaitOutcome(controller, &ChangeAesKeyController::stateChanged,
                                               ChangeAesKeyStatus::updateSuccessful,
                                               ChangeAesKeyStatus::updateFailed, send);
-        co_return report(session, ok ? Outcome::keyChangeSucceeded : Outcome::keyChangeFailed,
-                         *device, ok);
+        const int code = report(session, ok ? Outcome::keyChangeSucceeded
+                                            : Outcome::keyChangeFailed,
+                                *device, ok);
+        if (ok && session.saveKeyRequested()) {
+            const auto task = session.saveKey(device->serialNumber, keyFromText(key));
+            co_await task;
+        }
+        co_return code;
     }
 
 private:
@@ -47,9 +63,11 @@ void addChangeKeyCommand(CommandLine &line)
 {
     auto command = std::make_unique<ChangeKeyCommand>();
     std::string &file = command->newKeyFile;
-    addDeviceCommand(line, std::move(command), "change-key", "Give a device a new security key",
-                     "  kelvarion-cli change-key HUB3-000101 --new-key-file new.txt "
-                     "--key-file old.txt")
-        ->add_option("--new-key-file", file, "File whose first line is the new key")
-        ->required();
+    bool &allowEmpty = command->allowEmptyKey;
+    CLI::App *changeKey = addDeviceCommand(
+        line, std::move(command), "change-key", "Give a device a new security key",
+        "  kelvarion-cli change-key HUB3-000101 --new-key-file new.txt --key-file old.txt "
+        "--save-key");
+    changeKey->add_option("--new-key-file", file, "File whose first line is the new key")->required();
+    changeKey->add_flag("--allow-empty-key", allowEmpty, "Accept an empty new key");
 }

@@ -23,12 +23,20 @@ void addCommonOptions(CLI::App *app, CommonOptions &options)
 
 QCoro::Task<int> runChosen(CliSession &session, CliCommand &command)
 {
+    int code = kExitRefused;
     try {
-        co_return co_await command.run(session);
+        code = co_await command.run(session);
     } catch (const std::exception &e) {
         printErr(QString::fromUtf8(e.what()));
-        co_return kExitRefused;
     }
+    // The operation's own outcome is out already; a key that was to be kept
+    // and was not still fails the run.
+    if (const QString failure = session.keySaveFailure(); !failure.isEmpty()) {
+        printErr(QStringLiteral("warning: the key could not be saved: %1").arg(failure));
+        if (code == kExitDone)
+            code = kExitRefused;
+    }
+    co_return code;
 }
 } // namespace
 

@@ -8,7 +8,11 @@
 
 #include <cstdio>
 
+#include <iostream>
+#include <string>
+
 #ifndef _WIN32
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -25,10 +29,72 @@ void printErr(const QString &line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+QString displayText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool hidden = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        if (!hidden)
+            out += c;
+        else if (c.unicode() < 0x100)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString csvCell(const QString &text)
+{
+    QString cell = text;
+    if (!cell.isEmpty()
+        && (cell[0] == u'=' || cell[0] == u'+' || cell[0] == u'-' || cell[0] == u'@'
+            || cell[0] == u'\t' || cell[0] == u'\r'))
+        cell.prepend(u'\'');
+    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+        return cell;
+    cell.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + cell + u'"';
+}
+
+std::optional<QString> readHiddenLine(const QString &question)
+{
+#ifndef _WIN32
+    if (!::isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fputs(question.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    termios saved{};
+    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    if (terminal)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stderr);
+    if (!read)
+        return std::nullopt;
+    return QString::fromStdString(line);
+#else
+    Q_UNUSED(question);
+    return std::nullopt;
+#endif
+}
+
 QString table(const QStringList &header, const QList<QStringList> &rows)
 {
     QList<QStringList> all{header};
-    all += rows;
+    for (const QStringList &row : rows) {
+        QStringList shown;
+        for (const QString &cell : row)
+            shown << displayText(cell);
+        all << shown;
+    }
     QList<qsizetype> widths(header.size(), 0);
     for (const auto &row : all)
         for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i)
@@ -96,7 +162,7 @@ QString deviceInfoText(const UdpDevice &d)
     rows.append({QStringLiteral("Key stored"), yesNo(d.keyStored)});
     QString out;
     for (const auto &row : rows)
-        out += (row[0] + u':').leftJustified(24) + row[1] + u'\n';
+        out += (row[0] + u':').leftJustified(24) + displayText(row[1]) + u'\n';
     return out;
 }
 
@@ -173,33 +239,4 @@ std::optional<QString> firstLine(const QString &path)
 bool isValidKeyText(const QString &text)
 {
     return KeyTextPattern().match(text).hasMatch();
-}
-
-ProgressPrinter::ProgressPrinter()
-#ifndef _WIN32
-    : m_terminal(::isatty(STDERR_FILENO))
-#else
-    : m_terminal(false)
-#endif
-{
-}
-
-void ProgressPrinter::show(int percent)
-{
-    if (!m_terminal) {
-        std::fprintf(stderr, "progress %d%%\n", percent);
-        return;
-    }
-    constexpr int width = 40;
-    const int filled = qBound(0, percent * width / 100, width);
-    std::fprintf(stderr, "\r[%s%s] %3d%%", QByteArray(filled, '#').constData(),
-                 QByteArray(width - filled, '.').constData(), percent);
-    std::fflush(stderr);
-    m_shown = true;
-}
-
-void ProgressPrinter::finish()
-{
-    if (m_terminal && m_shown)
-        std::fputs("\n", stderr);
 }

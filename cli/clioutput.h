@@ -12,7 +12,17 @@
 void printOut(const QString &text);
 void printErr(const QString &line);
 
-// Columns padded to their widest cell.
+// A text from a device as a terminal may show it: control characters (and
+// the invisible ones that reorder text) written as escapes, so a device
+// cannot move the cursor, recolour the screen or hide a line.
+QString displayText(const QString &text);
+
+// A CSV cell: quoted where needed, and a leading = + - @ (or tab, carriage
+// return) guarded with a single quote, so a spreadsheet never runs a
+// device's text as a formula.
+QString csvCell(const QString &text);
+
+// Columns padded to their widest cell; device texts go through displayText.
 QString table(const QStringList &header, const QList<QStringList> &rows);
 
 QString deviceInfoText(const UdpDevice &device);
@@ -23,19 +33,8 @@ QJsonObject parametersJson(const UdpDevice &device);
 // First line of a text file, without its line break.
 std::optional<QString> firstLine(const QString &path);
 
+// Asks on the terminal without echo; nothing when there is no terminal.
+std::optional<QString> readHiddenLine(const QString &question);
+
 // Whether a text can be a new key: the characters a key field accepts.
 bool isValidKeyText(const QString &text);
-
-// Upload progress on standard error: a bar on a terminal, one line per value
-// otherwise, so logs stay readable.
-class ProgressPrinter
-{
-public:
-    ProgressPrinter();
-    void show(int percent);
-    void finish();
-
-private:
-    bool m_terminal;
-    bool m_shown = false;
-};

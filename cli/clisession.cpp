@@ -39,33 +39,6 @@ void writeMessage(QtMsgType type, const QMessageLogContext &context, const QStri
 // Far beyond any scan: quiet ends it after seconds.
 constexpr std::chrono::minutes kScanLimit{10};
 
-std::optional<QString> readHiddenLine(const QString &question)
-{
-#ifndef _WIN32
-    if (!::isatty(STDIN_FILENO))
-        return std::nullopt;
-    std::fputs(question.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    termios saved{};
-    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    }
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputs("\n", stderr);
-    if (!read)
-        return std::nullopt;
-    return QString::fromStdString(line);
-#else
-    Q_UNUSED(question);
-    return std::nullopt;
-#endif
-}
 } // namespace
 
 CliSession::CliSession(bool verbose, KeySources keys)
@@ -95,6 +68,11 @@ FirmwareUploadController &CliSession::firmwareUpload(const QString &file)
 QCoro::Task<> CliSession::openKeyStore()
 {
     co_await m_keyStore->open();
+}
+
+void CliSession::setScanQuietTime(std::chrono::milliseconds quiet)
+{
+    m_deviceList.setScanInactivity(quiet);
 }
 
 QCoro::Task<DeviceList> CliSession::scan()
@@ -160,13 +138,34 @@ QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
         co_return false;
     m_keyCheck.reset();
     m_keyCheck.hexModeChanged(key->second);
-    m_keyCheck.savePermanentlyChanged(m_keys.saveKey);
+    // Storing is done here rather than by the key check, which starts the
+    // write and goes on: a run must not end before the write does, and a
+    // failed one must be told.
+    m_keyCheck.savePermanentlyChanged(false);
     m_keyCheck.keyTextChanged(key->first);
     if (!m_keyCheck.checkKey(device, key->first)) {
         m_keyProblem = KeyProblem::invalid;
         co_return false;
     }
+    if (m_keys.saveKey && device->aesKey) {
+        const auto task = saveKey(device->serialNumber, *device->aesKey);
+        device->keyStored = co_await task;
+    }
     co_return true;
+}
+
+QCoro::Task<bool> CliSession::saveKey(QString serialNumber, QByteArray key)
+{
+    const auto task = m_keyStore->storeKey(serialNumber, key);
+    const bool stored = co_await task;
+    if (!stored) {
+        m_keySaveFailure = m_keyStore->isLocked() ? m_keyStore->lockedReason()
+                           : m_keyStore->isOpen()
+                               ? QStringLiteral("%1 could not be written").arg(m_keyStore->filePath())
+                               : QStringLiteral("the key store in %1 cannot be used")
+                                     .arg(m_keyStore->folder());
+    }
+    co_return stored;
 }
 
 QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)

@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 
 // Where a needed key comes from on the command line; never the command line
@@ -52,6 +53,9 @@ public:
 
     QCoro::Task<> openKeyStore();
 
+    // How long a scan waits for the network to stay quiet before it ends.
+    void setScanQuietTime(std::chrono::milliseconds quiet);
+
     // One full scan, until the network has been quiet for a while.
     QCoro::Task<DeviceList> scan();
     // Scans until the device is listed with its address (or the scan ends).
@@ -61,6 +65,14 @@ public:
     // dialog. False: see keyProblem().
     QCoro::Task<bool> passKeyGate(DevicePtr device);
     KeyProblem keyProblem() const { return m_keyProblem; }
+
+    // Stores a key as --save-key asks, waiting for the write. A failure is
+    // remembered for keySaveFailure().
+    QCoro::Task<bool> saveKey(QString serialNumber, QByteArray key);
+    bool saveKeyRequested() const { return m_keys.saveKey; }
+    bool promptAllowed() const { return !m_keys.noPrompt; }
+    // Why a key could not be saved in this run; empty when none failed.
+    QString keySaveFailure() const { return m_keySaveFailure; }
 
 private:
     QCoro::Task<bool> promptForKey(std::shared_ptr<UdpDevice> device);
@@ -83,4 +95,5 @@ private:
     KeyProblem m_keyProblem = KeyProblem::none;
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
     SearchAddressList m_searchAddresses{KeyStore::defaultFolder(), m_client};
+    QString m_keySaveFailure;
 };

@@ -4,7 +4,7 @@
 
 #include "clioutput.h"
 
-QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QString serial)
+QCoro::Task<std::pair<DevicePtr, int>> findDevice(CliSession &session, QString serial)
 {
     co_await session.openKeyStore();
     DevicePtr device = co_await session.find(serial);
@@ -12,6 +12,11 @@ QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QStrin
         printErr(QStringLiteral("device %1 not found").arg(serial));
         co_return std::pair{DevicePtr{}, kExitNotFound};
     }
+    co_return std::pair{device, kExitDone};
+}
+
+QCoro::Task<int> readConfiguration(CliSession &session, DevicePtr device)
+{
     try {
         co_await session.repository().loadConfiguration(device);
     } catch (const std::exception &e) {
@@ -20,9 +25,9 @@ QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QStrin
     if (!device->configuration) {
         printErr(QStringLiteral("%1: the network configuration could not be read")
                      .arg(deviceIdentity(*device)));
-        co_return std::pair{DevicePtr{}, kExitRefused};
+        co_return kExitRefused;
     }
-    co_return std::pair{device, kExitDone};
+    co_return kExitDone;
 }
 
 QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
@@ -63,10 +68,14 @@ QCoro::Task<int> DeviceCommand::run(CliSession &session)
 {
     if (const int refused = check(session); refused != kExitDone)
         co_return refused;
-    const auto [device, code] = co_await prepareDevice(session, q(serial));
+    const auto [device, code] = co_await findDevice(session, q(serial));
     if (!device)
         co_return code;
-    if (needsKey()) {
+    if (needsConfiguration(*device)) {
+        if (const int read = co_await readConfiguration(session, device); read != kExitDone)
+            co_return read;
+    }
+    if (needsKey(*device)) {
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)
             co_return gate;
     }

@@ -21,9 +21,12 @@ inline QString q(const std::string &s)
     return QString::fromStdString(s);
 }
 
-// Finds the device and reads its configuration and parameter structure, as
-// opening its settings page does. Null with the exit code on failure.
-QCoro::Task<std::pair<DevicePtr, int>> prepareDevice(CliSession &session, QString serial);
+// Finds the device; null with the exit code when it is not there.
+QCoro::Task<std::pair<DevicePtr, int>> findDevice(CliSession &session, QString serial);
+
+// Reads the device's configuration and parameter structure, as opening its
+// settings page does; an exit code when they cannot be read.
+QCoro::Task<int> readConfiguration(CliSession &session, DevicePtr device);
 
 // The key gate; an exit code when the operation must not start.
 QCoro::Task<int> keyGate(CliSession &session, DevicePtr device);
@@ -49,7 +52,7 @@ QCoro::Task<bool> awaitOutcome(Controller &controller, void (Controller::*signal
 
 // A command about one device, named by its serial number: the checks that
 // need no device, then finding it and reading its configuration, then the
-// key gate where the command needs a key, then the command's own work.
+// key gate, then the command's own work.
 class DeviceCommand : public CliCommand
 {
 public:
@@ -58,7 +61,8 @@ public:
     std::string serial;
 
 protected:
-    virtual bool needsKey() const { return true; }
+    virtual bool needsConfiguration(const UdpDevice &) const { return true; }
+    virtual bool needsKey(const UdpDevice &) const { return true; }
     // Refusals that need no device, before anything is sent.
     virtual int check(CliSession &session);
     virtual QCoro::Task<int> operate(CliSession &session, DevicePtr device) = 0;

@@ -22,15 +22,6 @@ QString flags(const UdpDevice &d, bool ipConflict)
     return f.join(u' ');
 }
 
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 QString boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
@@ -113,7 +104,7 @@ QString devicesCsv(const DeviceList &devices)
         }
         row << boolText(d.keyStored);
         for (QString &field : row)
-            field = csvField(field);
+            field = csvCell(field);
         lines << row.join(u',');
     }
     return lines.join(u'\n') + u'\n';

@@ -3,6 +3,17 @@
 #include "commandsteps.h"
 
 namespace {
+// A locked store can be put right by the user: say why and fail, rather
+// than list nothing or pretend a removal.
+QCoro::Task<bool> openUsableStore(CliSession &session)
+{
+    co_await session.openKeyStore();
+    if (!session.keyStore().isLocked())
+        co_return true;
+    printErr(session.keyStore().lockedReason());
+    co_return false;
+}
+
 int removalOutcome(const KeyStore &store)
 {
     if (store.lastRemovalWritten())
@@ -16,7 +27,8 @@ class ListKeysCommand : public CliCommand
 public:
     QCoro::Task<int> run(CliSession &session) override
     {
-        co_await session.openKeyStore();
+        if (const bool usable = co_await openUsableStore(session); !usable)
+            co_return kExitRefused;
         for (const QString &serial : session.keyStore().storedSerialNumbers())
             printOut(serial + u'\n');
         co_return kExitDone;
@@ -28,7 +40,8 @@ class ForgetKeyCommand : public CliCommand
 public:
     QCoro::Task<int> run(CliSession &session) override
     {
-        co_await session.openKeyStore();
+        if (const bool usable = co_await openUsableStore(session); !usable)
+            co_return kExitRefused;
         session.keyStore().removeStoredKey(q(serial));
         co_return removalOutcome(session.keyStore());
     }
@@ -45,7 +58,8 @@ public:
             printErr(QStringLiteral("this removes every stored key; confirm with --yes"));
             co_return kExitUsage;
         }
-        co_await session.openKeyStore();
+        if (const bool usable = co_await openUsableStore(session); !usable)
+            co_return kExitRefused;
         session.keyStore().clearStoredKeys();
         co_return removalOutcome(session.keyStore());
     }

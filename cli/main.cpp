@@ -1,12 +1,15 @@
 // kelvarion-cli: the device operations of the desktop application for
 // scripts and shells, over the same controllers and repository.
 #include "clicommands.h"
+#include "clidocs.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QCoreApplication>
 
+#include <fstream>
 #include <iostream>
+#include <string>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +22,17 @@ int main(int argc, char **argv)
     cli.set_version_flag("--version", KELVARION_VERSION);
     CommandLine line(cli);
     addCommands(line);
+
+    // The build writes the manual page and the completion from the same
+    // definitions as --help; not options for users, so not listed there.
+    if (argc == 3) {
+        const std::string what = argv[1];
+        if (what == "--write-man-page" || what == "--write-bash-completion") {
+            std::ofstream out(argv[2]);
+            out << (what == "--write-man-page" ? manPage(cli, KELVARION_VERSION) : bashCompletion(cli));
+            return out.good() ? 0 : 1;
+        }
+    }
 
     try {
         cli.parse(argc, argv);

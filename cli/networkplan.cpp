@@ -1,23 +1,15 @@
 #include "networkplan.h"
 
 #include "messagecatalogue.h"
+#include "onoff.h"
 #include "validators.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace {
 // The form's DNS name field takes no more than this.
 constexpr qsizetype kMaxDnsNameLength = 15;
-
-std::optional<bool> onOff(const QString &text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t == u"on" || t == u"true" || t == u"yes" || t == u"1")
-        return true;
-    if (t == u"off" || t == u"false" || t == u"no" || t == u"0")
-        return false;
-    return std::nullopt;
-}
 
 void setField(NetworkChanges &c, const QString &field, const QString &value,
               const MessageCatalogue &catalogue, const QString &where, QStringList &errors)
@@ -34,7 +26,7 @@ void setField(NetworkChanges &c, const QString &field, const QString &value,
                                          quint8(parts[2].toUInt()), quint8(parts[3].toUInt()));
     };
     const auto flag = [&](std::optional<bool> &target) {
-        if (const auto v = onOff(value))
+        if (const auto v = onOffValue(value))
             target = *v;
         else
             errors << where + field + QStringLiteral(": on or off, not \"") + value + u'"';
@@ -65,7 +57,7 @@ void setField(NetworkChanges &c, const QString &field, const QString &value,
     }
 }
 
-QStringList splitCsvLine(const QString &line)
+QStringList splitCsvLine(const QString &line, QChar separator)
 {
     QStringList fields;
     QString current;
@@ -83,7 +75,7 @@ QStringList splitCsvLine(const QString &line)
             }
         } else if (ch == u'"') {
             quoted = true;
-        } else if (ch == u',') {
+        } else if (ch == separator) {
             fields << current.trimmed();
             current.clear();
         } else {
@@ -92,6 +84,18 @@ QStringList splitCsvLine(const QString &line)
     }
     fields << current.trimmed();
     return fields;
+}
+
+// A header of field names has no commas of its own: a semicolon in it and no
+// comma means a spreadsheet wrote the plan with semicolons.
+QChar separatorOf(const QString &header)
+{
+    return header.contains(u';') && !header.contains(u',') ? u';' : u',';
+}
+
+QString onOffText(bool b)
+{
+    return b ? QStringLiteral("on") : QStringLiteral("off");
 }
 } // namespace
 
@@ -118,6 +122,31 @@ void applyNetworkChanges(const NetworkChanges &c, NetworkConfiguration &configur
     configuration.dnsName = c.dnsName.value_or(configuration.dnsName);
 }
 
+QList<FieldChange> changedFields(const NetworkChanges &c, const NetworkConfiguration &now)
+{
+    QList<FieldChange> changes;
+    const auto address = [&](const char *field, const std::optional<Ipv4Address> &planned,
+                             const Ipv4Address &current) {
+        if (planned && *planned != current)
+            changes.append({QString::fromLatin1(field), current.toString(), planned->toString()});
+    };
+    const auto flag = [&](const char *field, const std::optional<bool> &planned, bool current) {
+        if (planned && *planned != current)
+            changes.append({QString::fromLatin1(field), onOffText(current), onOffText(*planned)});
+    };
+    address("ip", c.ipAddress, now.ipAddress);
+    address("mask", c.subnetMask, now.subnetMask);
+    address("gateway", c.defaultGateway, now.defaultGateway);
+    address("dns1", c.preferredDNS, now.preferredDNS);
+    address("dns2", c.alternativeDNS, now.alternativeDNS);
+    flag("dhcp", c.dhcp, now.dhcp);
+    flag("autoip", c.autoIp, now.autoIp);
+    flag("encryption", c.networkEncryption, now.networkEncryption);
+    if (c.dnsName && *c.dnsName != now.dnsName)
+        changes.append({QStringLiteral("dns-name"), now.dnsName, *c.dnsName});
+    return changes;
+}
+
 QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &catalogue,
                                QStringList &errors)
 {
@@ -127,25 +156,45 @@ QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &cata
         errors << QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
         return plan;
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QString text = QString::fromUtf8(file.readAll());
+    // Spreadsheets like to start their exports with a byte order mark.
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(u'\n');
     QStringList header;
-    QSet<QString> serials;
+    QChar separator = u',';
+    QHash<QString, int> serialRows;
+    QHash<QString, int> addressRows;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty())
             continue;
         const int lineNumber = int(n + 1);
-        const QStringList cells = splitCsvLine(line);
         if (header.isEmpty()) {
-            header = cells;
-            if (!header.contains(QStringLiteral("serial")))
-                errors << QStringLiteral("row 1: the header has no column \"serial\"");
-            for (const QString &column : std::as_const(header)) {
+            separator = separatorOf(line);
+            header = splitCsvLine(line, separator);
+            QHash<QString, int> seen;
+            for (qsizetype i = 0; i < header.size(); ++i) {
+                QString &column = header[i];
+                column = column.toLower();
                 if (column != u"serial" && !kNetworkFields.contains(column))
-                    errors << QStringLiteral("row 1, column \"%1\": not a known field").arg(column);
+                    errors << QStringLiteral("row %1, column \"%2\": not a known field")
+                                  .arg(lineNumber)
+                                  .arg(column);
+                if (seen.contains(column))
+                    errors << QStringLiteral("row %1: column \"%2\" is named twice (columns %3 "
+                                             "and %4)")
+                                  .arg(lineNumber)
+                                  .arg(column)
+                                  .arg(seen.value(column))
+                                  .arg(i + 1);
+                seen.insert(column, int(i + 1));
             }
+            if (!header.contains(QStringLiteral("serial")))
+                errors << QStringLiteral("row %1: the header has no column \"serial\"").arg(lineNumber);
             continue;
         }
+        const QStringList cells = splitCsvLine(line, separator);
         PlanRow row;
         row.line = lineNumber;
         const QString where = QStringLiteral("row %1, column ").arg(lineNumber);
@@ -157,99 +206,34 @@ QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &cata
             continue;
         }
         for (qsizetype i = 0; i < header.size(); ++i) {
-            if (header[i] == u"serial") {
+            if (header[i] == u"serial")
                 row.serial = cells[i];
-            } else if (!cells[i].isEmpty() && kNetworkFields.contains(header[i])) {
+            else if (!cells[i].isEmpty() && kNetworkFields.contains(header[i]))
                 setField(row.changes, header[i], cells[i], catalogue, where, errors);
-                row.description << header[i] + u'=' + cells[i];
-            }
         }
-        if (row.serial.isEmpty())
+        if (row.serial.isEmpty()) {
             errors << where + QStringLiteral("serial: empty");
-        else if (serials.contains(row.serial))
-            errors << where + QStringLiteral("serial: %1 appears twice").arg(row.serial);
-        serials.insert(row.serial);
+        } else if (serialRows.contains(row.serial)) {
+            errors << QStringLiteral("rows %1 and %2, column serial: %3 appears twice")
+                          .arg(serialRows.value(row.serial))
+                          .arg(lineNumber)
+                          .arg(row.serial);
+        } else {
+            serialRows.insert(row.serial, lineNumber);
+        }
+        if (row.changes.ipAddress) {
+            const QString ip = row.changes.ipAddress->toString();
+            if (addressRows.contains(ip))
+                errors << QStringLiteral("rows %1 and %2, column ip: both give %3")
+                              .arg(addressRows.value(ip))
+                              .arg(lineNumber)
+                              .arg(ip);
+            else
+                addressRows.insert(ip, lineNumber);
+        }
         plan << row;
     }
     if (header.isEmpty())
         errors << QStringLiteral("the plan %1 is empty").arg(path);
     return plan;
-}
-
-QString describePlan(const QList<PlanRow> &plan)
-{
-    QString out;
-    for (const PlanRow &row : plan)
-        out += QStringLiteral("row %1: %2: %3\n")
-                   .arg(row.line)
-                   .arg(row.serial,
-                        row.description.isEmpty() ? QStringLiteral("no change")
-                                                  : row.description.join(QStringLiteral(", ")));
-    return out;
-}
-
-void applyParameterChanges(const std::vector<std::string> &sets, const std::vector<int> &sendEmpty,
-                           UdpDevice &device, QStringList &errors)
-{
-    for (const std::string &raw : sets) {
-        const QString set = QString::fromStdString(raw);
-        const qsizetype eq = set.indexOf(u'=');
-        bool ok = false;
-        const int id = eq > 0 ? set.left(eq).toInt(&ok) : 0;
-        if (!ok) {
-            errors << QStringLiteral("--set %1: expected ID=VALUE").arg(set);
-            continue;
-        }
-        DeviceConfigurationParameter *p = device.parameters.find(id);
-        if (!p) {
-            errors << QStringLiteral("--set %1: the device has no parameter %2").arg(set).arg(id);
-            continue;
-        }
-        const QString value = set.mid(eq + 1);
-        switch (p->dataType) {
-        case DataType::uInt8:
-        case DataType::uInt16:
-        case DataType::uInt32: {
-            const quint64 max = *dataTypeMaximum(p->dataType);
-            bool number = !value.isEmpty();
-            for (QChar c : value)
-                number = number && c >= u'0' && c <= u'9';
-            const quint64 n = number ? value.toULongLong(&number) : 0;
-            if (!number || n > max) {
-                errors << QStringLiteral("--set %1: %2 (%3) takes a whole number from 0 to %4")
-                              .arg(set, p->name, dataTypeName(p->dataType))
-                              .arg(max);
-                continue;
-            }
-            p->data = quint32(n);
-            break;
-        }
-        case DataType::Bool:
-            if (const auto v = onOff(value)) {
-                p->data = *v;
-            } else {
-                errors << QStringLiteral("--set %1: %2 takes on or off").arg(set, p->name);
-                continue;
-            }
-            break;
-        case DataType::string:
-        case DataType::stringenc:
-            if (p->maxLength >= 0 && value.size() > p->maxLength) {
-                errors << QStringLiteral("--set %1: %2 takes at most %3 characters")
-                              .arg(set, p->name)
-                              .arg(p->maxLength);
-                continue;
-            }
-            p->data = value;
-            break;
-        }
-    }
-    for (int id : sendEmpty) {
-        DeviceConfigurationParameter *p = device.parameters.find(id);
-        if (!p || p->dataType != DataType::stringenc) {
-            errors << QStringLiteral("--send-empty %1: not an encrypted text parameter").arg(id);
-            continue;
-        }
-        p->sendEmpty = true;
-    }
 }

@@ -2,7 +2,6 @@
 
 #include "ipv4address.h"
 #include "networkconfiguration.h"
-#include "udpdevice.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 class MessageCatalogue;
 
@@ -36,21 +34,31 @@ NetworkChanges parseNetworkChanges(const std::map<std::string, std::string> &fie
                                    const MessageCatalogue &catalogue, QStringList &errors);
 void applyNetworkChanges(const NetworkChanges &changes, NetworkConfiguration &configuration);
 
+// One field a change would give a new value.
+struct FieldChange
+{
+    QString field;
+    QString current;
+    QString planned;
+};
+
+// The fields whose planned value differs from the configuration's; empty
+// when the changes would leave it as it is.
+QList<FieldChange> changedFields(const NetworkChanges &changes,
+                                 const NetworkConfiguration &configuration);
+
 struct PlanRow
 {
     int line = 0;
     QString serial;
     NetworkChanges changes;
-    QStringList description; // "field=value" as written
 };
 
-// Reads a CSV plan: a header naming `serial` and any of kNetworkFields, then
-// one row per device. Every row is checked before anything is sent.
+// Reads a plan: a header naming `serial` and any of kNetworkFields in any
+// letter case, then one row per device, separated by commas or, as
+// spreadsheets in many locales write them, semicolons. Every row is checked
+// before anything is sent: a column named twice, an unknown column, a serial
+// number or an IP address given to two rows are refused with their rows and
+// columns.
 QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &catalogue,
                                QStringList &errors);
-QString describePlan(const QList<PlanRow> &plan);
-
-// "ID=VALUE" settings and send-empty ids applied to the device's parameters;
-// values out of range or too long are refused, never clamped.
-void applyParameterChanges(const std::vector<std::string> &sets, const std::vector<int> &sendEmpty,
-                           UdpDevice &device, QStringList &errors);

@@ -1,7 +1,7 @@
 // Reading and writing a device's own parameters.
 #include "clioutput.h"
 #include "commandsteps.h"
-#include "networkplan.h"
+#include "parameterchanges.h"
 
 #include <QJsonDocument>
 
@@ -10,27 +10,73 @@ class ParamsCommand : public DeviceCommand
 {
 public:
     bool json = false;
-    std::vector<std::string> sets;
-    std::vector<int> sendEmpty;
+    ParameterRequest request;
 
 protected:
+    int check(CliSession &) override
+    {
+        QStringList errors;
+        m_secrets = readSecretFiles(request.secretFiles, errors);
+        if (errors.isEmpty())
+            return kExitDone;
+        printErr(errors.join(u'\n'));
+        return kExitUsage;
+    }
+
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
     {
-        const bool loaded = co_await session.repository().loadSpecificValues(device);
-        if (!loaded)
-            co_return report(session, Outcome::specificReadFailed, *device, false);
-        if (sets.empty() && sendEmpty.empty()) {
+        if (!request.writes()) {
+            const bool loaded = co_await session.repository().loadSpecificValues(device);
+            if (!loaded)
+                co_return report(session, Outcome::specificReadFailed, *device, false);
             printOut(json ? QString::fromUtf8(QJsonDocument(parametersJson(*device)).toJson())
                           : parametersTable(*device));
             co_return kExitDone;
         }
 
+        // Everything is checked against the structure before anything is
+        // read or written.
+        if (request.touchesEncrypted() && !device->configuration->networkEncryption) {
+            printErr(session.catalogue().encParameterTooltip());
+            co_return kExitRefused;
+        }
         QStringList errors;
-        applyParameterChanges(sets, sendEmpty, *device, errors);
+        checkParameterChanges(request, m_secrets, *device, errors);
         if (!errors.isEmpty()) {
             printErr(errors.join(u'\n'));
             co_return kExitUsage;
         }
+        auto secrets = m_secrets;
+        for (int id : request.secrets) {
+            const DeviceConfigurationParameter *p = device->parameters.find(id);
+            const auto typed = !session.promptAllowed() ? std::nullopt : readHiddenLine(QStringLiteral("%1 (%2) of %3: ")
+                                                  .arg(p ? p->name : QString::number(id))
+                                                  .arg(id)
+                                                  .arg(device->serialNumber));
+            if (!typed) {
+                printErr(QStringLiteral("--secret %1: no terminal to ask on; give the value with "
+                                        "--secret-file %1=FILE")
+                             .arg(id));
+                co_return kExitUsage;
+            }
+            secrets.append({id, *typed});
+        }
+        const QList<ParameterValue> values = checkParameterChanges(request, secrets, *device, errors);
+        if (!errors.isEmpty()) {
+            printErr(errors.join(u'\n'));
+            co_return kExitUsage;
+        }
+
+        const bool loaded = co_await session.repository().loadSpecificValues(device);
+        if (!loaded)
+            co_return report(session, Outcome::specificReadFailed, *device, false);
+        // A device reads encrypted values back masked: sending those back
+        // would overwrite the real ones.
+        for (DeviceConfigurationParameter &p : device->parameters) {
+            if (p.dataType == DataType::stringenc)
+                p.data = QString();
+        }
+        applyParameterValues(values, *device);
         // Reading the values lets go of a key that was not stored; ask again.
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)
             co_return gate;
@@ -43,6 +89,9 @@ protected:
                          ok ? Outcome::specificUpdateSucceeded : Outcome::specificUpdateFailed,
                          *device, ok);
     }
+
+private:
+    QList<std::pair<int, QString>> m_secrets;
 };
 } // namespace
 
@@ -53,9 +102,15 @@ void addParamsCommand(CommandLine &line)
     CLI::App *params = addDeviceCommand(
         line, std::move(command), "params", "Read or change a device's own parameters",
         "  kelvarion-cli params HUB3-000101 --json\n"
-        "  kelvarion-cli params HUB3-000101 --set 1=4 --set 5=\"Hall 3\" --key-file key.txt");
+        "  kelvarion-cli params HUB3-000101 --set 1=4 --set 5=\"Hall 3\" --key-file key.txt\n"
+        "  kelvarion-cli params HUB3-000101 --secret-file 6=wlan.txt --key-file key.txt");
     params->add_flag("--json", c.json, "As JSON");
-    params->add_option("--set", c.sets, "ID=VALUE, once per parameter");
-    params->add_option("--send-empty", c.sendEmpty,
+    params->add_option("--set", c.request.sets,
+                       "ID=VALUE, once per parameter (not for encrypted parameters)");
+    params->add_option("--secret", c.request.secrets,
+                       "Encrypted parameter ID whose value is asked on the terminal, without echo");
+    params->add_option("--secret-file", c.request.secretFiles,
+                       "ID=FILE: an encrypted parameter's value from the file's first line");
+    params->add_option("--send-empty", c.request.sendEmpty,
                        "Encrypted text parameters to send even though empty");
 }

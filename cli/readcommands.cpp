@@ -12,6 +12,7 @@ class ScanCommand : public CliCommand
 public:
     QCoro::Task<int> run(CliSession &session) override
     {
+        session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
         co_await session.openKeyStore();
         const DeviceList devices = co_await session.scan();
         const DeviceList shown = filterDevices(devices, q(filter));
@@ -27,6 +28,7 @@ public:
     bool json = false;
     bool csv = false;
     std::string filter;
+    double timeout = double(kScanInactivity.count()) / 1000;
 };
 
 class InfoCommand : public DeviceCommand
@@ -35,7 +37,7 @@ public:
     bool json = false;
 
 protected:
-    bool needsKey() const override { return false; }
+    bool needsKey(const UdpDevice &) const override { return false; }
 
     QCoro::Task<int> operate(CliSession &, DevicePtr device) override
     {
@@ -59,6 +61,10 @@ void addReadCommands(CommandLine &line)
     format->require_option(0, 1);
     scanApp->add_option("--filter", s.filter,
                         "Only devices whose type, serial number, version or reply address contain TEXT");
+    scanApp->add_option("--timeout", s.timeout,
+                        "Seconds of quiet on the network that end the scan")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 600.0));
     addAddressOption(scanApp, line.common.addresses);
 
     auto info = std::make_unique<InfoCommand>();

@@ -109,7 +109,7 @@ void UploadProgress::show(int value)
         return;
     }
     const int filled = qBound(0, value * kBarWidth / 100, kBarWidth);
-    writeErr(QStringLiteral("\r[") + QString(filled, u'#') + QString(kBarWidth - filled, u'.') + u"] "
+    writeErr(QStringLiteral("\r[") + QString(filled, u'#') + QString(kBarWidth - filled, u'.') + QStringLiteral("] ")
              + text.leftJustified(60));
     m_barShown = true;
 }

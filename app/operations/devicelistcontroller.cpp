@@ -14,7 +14,7 @@ public:
     {
         m_quiet.setSingleShot(true);
         m_quiet.setTimerType(Qt::PreciseTimer);
-        m_quiet.setInterval(kScanInactivity);
+        m_quiet.setInterval(controller->m_scanInactivity);
         connect(&m_quiet, &QTimer::timeout, this, &ScanWatch::quietTooLong);
         connect(m_discovery.get(), &DeviceDiscovery::listDelivered, this,
                 [this](const DeviceList &devices) {
@@ -31,7 +31,7 @@ private:
     void quietTooLong()
     {
         diagnostic(QStringLiteral("Received no data in %1 seconds. Aborting scan ...")
-                       .arg(std::chrono::duration_cast<std::chrono::seconds>(kScanInactivity).count()));
+                       .arg(double(m_quiet.interval()) / 1000.0));
         // End our own stream first so the close below cannot deliver twice.
         disconnect(m_discovery.get(), nullptr, this, nullptr);
         m_controller->m_repository.closeDeviceStream();

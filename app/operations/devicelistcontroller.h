@@ -52,6 +52,10 @@ public:
 
     const DeviceListState &state() const { return m_state; }
 
+    // The quiet time that ends the next scans (kScanInactivity unless set):
+    // scripts on a small network need not wait as long as a crowded one.
+    void setScanInactivity(std::chrono::milliseconds quiet) { m_scanInactivity = quiet; }
+
     void scanRequested();
     void filterChanged(const QString &text);
     void configurationRequested(const DevicePtr &device);
@@ -70,4 +74,5 @@ private:
 
     DeviceRepository &m_repository;
     DeviceListState m_state;
+    std::chrono::milliseconds m_scanInactivity = kScanInactivity;
 };

@@ -217,9 +217,11 @@ void TestCliLab::applyPlan()
 
     const QString plan = writeFile(u"plan.csv"_s, "serial,dns-name,autoip\nQUILT-000502,quilt-renamed,off\n"
                                                   "GHOST-9,ghost,on\n");
+    // The dry run reads for real: the unknown serial would fail.
     const Run dry = cli({u"apply"_s, plan, u"--dry-run"_s});
-    QCOMPARE(dry.exitCode, 0);
-    QVERIFY(dry.out.contains(u"row 2: QUILT-000502: dns-name=quilt-renamed, autoip=off"_s));
+    QCOMPARE(dry.exitCode, 1);
+    QVERIFY2(dry.out.contains(u"row 2: QUILT-000502: would change: autoip: on -> off, dns-name: quilt-net -> quilt-renamed"_s), qPrintable(dry.out));
+    QVERIFY(dry.out.contains(u"row 3: GHOST-9: failed: not found"_s));
 
     const Run applied = cli({u"apply"_s, plan});
     QCOMPARE(applied.exitCode, 1);

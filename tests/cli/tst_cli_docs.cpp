@@ -1,0 +1,74 @@
+// The manual page and the bash completion that the build makes from the
+// tool's own help texts.
+#include "processrun.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCliDocs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void manPageRenders();
+    void completionOffers_data();
+    void completionOffers();
+};
+
+void TestCliDocs::manPageRenders()
+{
+    if (QStandardPaths::findExecutable(u"man"_s).isEmpty())
+        QSKIP("man is not installed");
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MANWIDTH"_s, u"100"_s);
+    man.setProcessEnvironment(env);
+    man.start(u"man"_s, {u"-P"_s, u"cat"_s, u"-l"_s, QStringLiteral(KELVARION_CLI_MAN_PAGE)});
+    const ProcessRun run = finishRun(man, 30000);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(!run.err.contains(u"warning"_s), qPrintable(run.err));
+    for (const QString &expected : {u"kelvarion-cli - Find and look after"_s, u"EXIT STATUS"_s,
+                                    u"firmware"_s, u"--secret-file"_s, u"keys forget"_s})
+        QVERIFY2(run.out.contains(expected), qPrintable(expected + u"\n"_s + run.out));
+}
+
+void TestCliDocs::completionOffers_data()
+{
+    QTest::addColumn<QString>("line"); // the words before the one completed
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("subcommands") << QString() << QString()
+                                 << QStringList{u"scan"_s, u"info"_s, u"network"_s, u"params"_s, u"change-key"_s,
+                                                u"restart"_s, u"factory-reset"_s, u"firmware"_s, u"apply"_s,
+                                                u"keys"_s};
+    QTest::newRow("options of scan") << u"scan"_s << u"--t"_s << QStringList{u"--timeout"_s};
+    QTest::newRow("common options after a command") << u"params HUB3-000101"_s << u"--ver"_s
+                                                    << QStringList{u"--verbose"_s};
+    QTest::newRow("keys subcommands") << u"keys"_s << QString() << QStringList{u"list"_s, u"forget"_s, u"clear"_s};
+}
+
+void TestCliDocs::completionOffers()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, current);
+    QFETCH(QStringList, expected);
+    const QString script =
+        u"source '%1'; COMP_WORDS=(kelvarion-cli %2 '%3'); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+        "_kelvarion_cli; printf '%s\\n' \"${COMPREPLY[@]}\""_s.arg(QStringLiteral(KELVARION_CLI_COMPLETION),
+                                                               line, current);
+    QProcess bash;
+    bash.start(u"bash"_s, {u"-c"_s, script});
+    const ProcessRun run = finishRun(bash, 30000);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList offered = run.out.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &word : expected)
+        QVERIFY2(offered.contains(word), qPrintable(offered.join(u' ')));
+}
+
+QTEST_GUILESS_MAIN(TestCliDocs)
+#include "tst_cli_docs.moc"
