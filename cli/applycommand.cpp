@@ -1,6 +1,8 @@
 // Network settings for many devices from one plan.
 #include "clioutput.h"
 #include "commandsteps.h"
+#include "conflictcheck.h"
+#include "searchaddressescommand.h"
 #include "networkplan.h"
 
 #include <QJsonArray>
@@ -61,6 +63,7 @@ public:
     std::string plan;
     bool dryRun = false;
     bool json = false;
+    bool force = false;
 
     QCoro::Task<int> run(CliSession &session) override
     {
@@ -109,6 +112,8 @@ private:
         const QList<FieldChange> changes = changedFields(row.changes, *device->configuration);
         if (changes.isEmpty())
             co_return RowOutcome{&row, RowStatus::unchanged, QStringLiteral("nothing to change"), {}};
+        if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force))
+            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("address in use"), changes};
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)
             co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("key required"), changes};
         if (dryRun)
@@ -161,4 +166,6 @@ void addApplyCommand(CommandLine &line)
     apply->add_flag("--dry-run", c.dryRun,
                     "Read every device's configuration and show what would change; write nothing");
     apply->add_flag("--json", c.json, "The rows' outcomes as a JSON array");
+    apply->add_flag("--force", c.force, "Save addresses that other listed devices already use");
+    addAddressOption(apply, line.common.addresses);
 }

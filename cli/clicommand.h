@@ -26,6 +26,9 @@ struct CommonOptions
     std::string hexKeyFile;
     bool saveKey = false;
     bool noPrompt = false;
+    // --address on scan, apply and the device commands: searched by unicast
+    // in this run, beside the remembered search addresses
+    std::vector<std::string> addresses;
 };
 
 // One subcommand with its own options, which the parser writes into.
@@ -62,3 +65,4 @@ void addChangeKeyCommand(CommandLine &line);
 void addRestartCommands(CommandLine &line);
 void addFirmwareCommand(CommandLine &line);
 void addKeysCommands(CommandLine &line);
+void addSearchAddressesCommands(CommandLine &line);

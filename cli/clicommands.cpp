@@ -3,6 +3,7 @@
 #include "clioutput.h"
 #include "clisession.h"
 #include "commandsteps.h"
+#include "searchaddressescommand.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -64,6 +65,7 @@ void addCommands(CommandLine &line)
     addFirmwareCommand(line);
     addApplyCommand(line);
     addKeysCommands(line);
+    addSearchAddressesCommands(line);
 }
 
 int runCommand(QCoreApplication &app, CommandLine &line)
@@ -72,6 +74,9 @@ int runCommand(QCoreApplication &app, CommandLine &line)
         return kExitUsage;
     const CommonOptions &o = line.common;
     CliSession session(o.verbose, KeySources{q(o.keyFile), q(o.hexKeyFile), o.saveKey, o.noPrompt});
+    // Before anything is sent.
+    if (!useAddressOptions(session, o.addresses))
+        return kExitUsage;
     int exitCode = kExitUsage;
     // Started from inside the event loop: a command that ends before its
     // first wait must still find a loop to quit.

@@ -11,6 +11,7 @@
 #include "networksettingscontroller.h"
 #include "rebootcontroller.h"
 #include "resetcontroller.h"
+#include "searchaddresslist.h"
 #include "specificsettingscontroller.h"
 
 #include <qcoro/qcorotask.h>
@@ -41,6 +42,7 @@ public:
     DeviceRepository &repository() { return m_repository; }
     DeviceListController &deviceList() { return m_deviceList; }
     KeyStore &keyStore() { return *m_keyStore; }
+    SearchAddressList &searchAddresses() { return m_searchAddresses; }
     const MessageCatalogue &catalogue() const { return m_catalogue; }
     NetworkSettingsController &networkSettings() { return m_networkSettings; }
     SpecificSettingsController &specificSettings() { return m_specificSettings; }
@@ -92,5 +94,6 @@ private:
     KeySources m_keys;
     KeyProblem m_keyProblem = KeyProblem::none;
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
+    SearchAddressList m_searchAddresses{KeyStore::defaultFolder(), m_client};
     QString m_keySaveFailure;
 };

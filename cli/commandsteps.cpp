@@ -1,5 +1,7 @@
 #include "commandsteps.h"
 
+#include "searchaddressescommand.h"
+
 #include "clioutput.h"
 
 QCoro::Task<std::pair<DevicePtr, int>> findDevice(CliSession &session, QString serial)
@@ -87,6 +89,7 @@ CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> com
     std::string &serial = command->serial;
     CLI::App *sub = line.add(std::move(command), name, description, examples);
     sub->add_option("SERIAL", serial, "Serial number of the device")->required();
+    addAddressOption(sub, line.common.addresses);
     return sub;
 }
 

@@ -1,13 +1,16 @@
 #include "deviceoutput.h"
 
+#include "addressconflicts.h"
 #include "clioutput.h"
 
 #include <QStringList>
 
 namespace {
-QString flags(const UdpDevice &d)
+QString flags(const UdpDevice &d, bool ipConflict)
 {
     QStringList f;
+    if (ipConflict)
+        f << QStringLiteral("ip-conflict");
     if (d.reachableByBroadcast)
         f << QStringLiteral("broadcast");
     if (d.reachableByMulticast)
@@ -59,9 +62,15 @@ QJsonObject deviceJson(const UdpDevice &d)
 
 QJsonArray devicesJson(const DeviceList &devices)
 {
+    const auto conflicts = findAddressConflicts(devices);
     QJsonArray array;
-    for (const auto &d : devices)
-        array.append(deviceJson(*d));
+    for (const auto &d : devices) {
+        QJsonObject object = deviceJson(*d);
+        const QStringList others = conflicts.value(d->serialNumber);
+        object.insert(QStringLiteral("ipConflict"), !others.isEmpty());
+        object.insert(QStringLiteral("ipConflictWith"), QJsonArray::fromStringList(others));
+        array.append(object);
+    }
     return array;
 }
 
@@ -103,12 +112,14 @@ QString devicesCsv(const DeviceList &devices)
 
 QString devicesTable(const DeviceList &devices)
 {
+    const auto conflicts = findAddressConflicts(devices);
     QList<QStringList> rows;
     for (const auto &dp : devices) {
         const UdpDevice &d = *dp;
         rows.append({d.serialNumber, d.deviceType, d.version, d.identifyFrom.toString(),
                      d.networkAddress ? d.networkAddress->ipAddress.toString() : QStringLiteral("-"),
-                     d.networkInterface ? d.networkInterface->name : QStringLiteral("-"), flags(d)});
+                     d.networkInterface ? d.networkInterface->name : QStringLiteral("-"),
+                     flags(d, conflicts.contains(d.serialNumber))});
     }
     return table({QStringLiteral("SERIAL"), QStringLiteral("TYPE"), QStringLiteral("VERSION"),
                   QStringLiteral("REPLY FROM"), QStringLiteral("IP ADDRESS"),

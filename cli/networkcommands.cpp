@@ -1,6 +1,7 @@
 // Changing one device's network settings.
 #include "clioutput.h"
 #include "commandsteps.h"
+#include "conflictcheck.h"
 #include "networkplan.h"
 
 namespace {
@@ -9,6 +10,7 @@ class NetworkCommand : public DeviceCommand
 public:
     // option name -> value, only those given
     std::map<std::string, std::string> fields;
+    bool force = false;
 
 protected:
     int check(CliSession &session) override
@@ -23,6 +25,14 @@ protected:
 
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
     {
+        // A new address is checked against every listed device, which takes
+        // a full scan: finding the device alone may stop before the others
+        // have answered.
+        if (m_changes.ipAddress && !force) {
+            const DeviceList listed = co_await session.scan();
+            if (!plannedAddressAccepted(listed, *device, m_changes.ipAddress, force))
+                co_return kExitUsage;
+        }
         applyNetworkChanges(m_changes, *device->configuration);
         const bool ok = co_await saveNetworkSettings(session, device);
         co_return report(session, ok ? Outcome::networkUpdateSucceeded : Outcome::networkUpdateFailed,
@@ -38,6 +48,7 @@ void addNetworkCommands(CommandLine &line)
 {
     auto command = std::make_unique<NetworkCommand>();
     auto &fields = command->fields;
+    bool &force = command->force;
     CLI::App *network = addDeviceCommand(
         line, std::move(command), "network",
         "Change a device's network settings (only the fields given)",
@@ -54,4 +65,5 @@ void addNetworkCommands(CommandLine &line)
         if (onOff)
             option->check(CLI::IsMember({"on", "off"}));
     }
+    network->add_flag("--force", force, "Save an address that another listed device already uses");
 }

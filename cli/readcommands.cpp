@@ -2,6 +2,7 @@
 #include "clioutput.h"
 #include "commandsteps.h"
 #include "deviceoutput.h"
+#include "searchaddressescommand.h"
 
 #include <QJsonDocument>
 
@@ -52,7 +53,8 @@ void addReadCommands(CommandLine &line)
     auto scan = std::make_unique<ScanCommand>();
     ScanCommand &s = *scan;
     CLI::App *scanApp = line.add(std::move(scan), "scan", "Scan every interface and list the devices",
-                                 "  kelvarion-cli scan\n  kelvarion-cli scan --json --filter hub");
+                                 "  kelvarion-cli scan\n  kelvarion-cli scan --json --filter hub\n"
+                                 "  kelvarion-cli scan --address 198.19.5.0/24 --address 198.19.9.20");
     auto *format = scanApp->add_option_group("format");
     format->add_flag("--json", s.json, "One JSON object per device");
     format->add_flag("--csv", s.csv, "The same columns as CSV");
@@ -63,6 +65,7 @@ void addReadCommands(CommandLine &line)
                         "Seconds of quiet on the network that end the scan")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 600.0));
+    addAddressOption(scanApp, line.common.addresses);
 
     auto info = std::make_unique<InfoCommand>();
     bool &json = info->json;

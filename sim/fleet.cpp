@@ -534,7 +534,8 @@ DeviceModel readDevice(const QJsonObject &object, const Context &context, Segmen
                 u"%1 is not a device address of segment %2 (%3)"_s.arg(
                     addressText, segmentName(segment),
                     segment == Segment::first    ? u"198.18.0.2 to 198.18.255.254"_s
-                    : segment == Segment::second ? u"198.19.0.2 to 198.19.255.254"_s
+                    : segment == Segment::second ? u"198.19.0.2 to 198.19.125.255"_s
+                    : segment == Segment::routed ? u"198.19.128.2 to 198.19.255.254"_s
                                                  : u"127.0.0.1 to 127.255.255.254"_s));
     }
     d.address = *address;
@@ -636,6 +637,8 @@ QString segmentName(Segment segment)
         return u"1"_s;
     case Segment::second:
         return u"2"_s;
+    case Segment::routed:
+        return u"3"_s;
     case Segment::loopback:
         break;
     }
@@ -649,6 +652,8 @@ Ipv4Address segmentHostAddress(Segment segment)
         return Ipv4Address::fromOctets(198, 18, 0, 1);
     case Segment::second:
         return Ipv4Address::fromOctets(198, 19, 0, 1);
+    case Segment::routed:
+        return Ipv4Address::fromOctets(198, 19, 128, 1); // the router
     case Segment::loopback:
         break;
     }
@@ -659,9 +664,16 @@ bool segmentContains(Segment segment, Ipv4Address a)
 {
     const quint32 network = segment == Segment::first    ? 0xC6120000u
                             : segment == Segment::second ? 0xC6130000u
+                            : segment == Segment::routed ? 0xC6138000u
                                                          : 0x7F000000u;
-    const quint32 mask = segment == Segment::loopback ? 0xFF000000u : 0xFFFF0000u;
+    const quint32 mask = segment == Segment::loopback ? 0xFF000000u
+                         : segment == Segment::routed ? 0xFFFF8000u
+                                                      : 0xFFFF0000u;
     if ((a.value & mask) != network)
+        return false;
+    // The upper part of segment 2's range is the router's link and the
+    // routed segment; the application reaches those addresses through it.
+    if (segment == Segment::second && a.value >= 0xC6137E00u)
         return false;
     const quint32 host = a.value & ~mask;
     // Neither the network nor its broadcast address, nor the lab's own
@@ -696,10 +708,12 @@ Fleet parseFleet(const QByteArray &json, const QString &path, const QString &bas
         fleet.segment = Segment::first;
     else if (segment == QJsonValue(2))
         fleet.segment = Segment::second;
+    else if (segment == QJsonValue(3))
+        fleet.segment = Segment::routed;
     else if (segment == QJsonValue(u"loopback"_s))
         fleet.segment = Segment::loopback;
     else
-        top.fail(u"segment"_s, u"must be 1, 2 or \"loopback\""_s);
+        top.fail(u"segment"_s, u"must be 1, 2, 3 or \"loopback\""_s);
 
     const QJsonObject defaults = top.object(u"defaults"_s);
     const QJsonArray devices = top.array(u"devices"_s);

@@ -14,17 +14,21 @@
 #include <optional>
 #include <stdexcept>
 
-// Which lab segment a fleet lives on. The two lab segments are 198.18.0.0/16
-// and 198.19.0.0/16; loopback plays unicast-only devices on 127.0.0.0/8 for
+// Which lab segment a fleet lives on. The two lab segments beside the
+// application are 198.18.0.0/16 and 198.19.0.0/16; the third,
+// 198.19.128.0/17, lies behind a router, where no broadcast or multicast of
+// the application arrives (segment 2 stays below 198.19.126.0, which holds
+// the router's link). Loopback plays unicast-only devices on 127.0.0.0/8 for
 // quick runs outside the lab.
 enum class Segment
 {
     first,
     second,
+    routed,
     loopback
 };
 
-QString segmentName(Segment segment); // "1", "2", "loopback"
+QString segmentName(Segment segment); // "1", "2", "3", "loopback"
 // The lab's own address on the segment, which no device may take.
 Ipv4Address segmentHostAddress(Segment segment);
 bool segmentContains(Segment segment, Ipv4Address address);

@@ -275,5 +275,65 @@
         <source>were successfully updated</source>
         <translation>wurden erfolgreich aktualisiert</translation>
     </message>
+    <message id="searchAddresses">
+        <source>Search addresses…</source>
+        <translation>Suchadressen…</translation>
+    </message>
+    <message id="searchAddressesHint">
+        <source>One address, range or block per line, for example 198.19.5.7, 198.19.5.1-198.19.5.254 or 198.19.5.0/24. Every scan also asks these addresses directly, for devices behind a router.</source>
+        <translation>Eine Adresse, ein Bereich oder ein Block pro Zeile, zum Beispiel 198.19.5.7, 198.19.5.1-198.19.5.254 oder 198.19.5.0/24. Jede Suche fragt diese Adressen zusätzlich direkt, für Geräte hinter einem Router.</translation>
+    </message>
+    <message id="searchEntryMalformed">
+        <source>Not an address, a range or a block</source>
+        <translation>Keine Adresse, kein Bereich und kein Block</translation>
+    </message>
+    <message id="searchEntryNotUnicast">
+        <source>Not a device address</source>
+        <translation>Keine Geräteadresse</translation>
+    </message>
+    <message id="searchEntryReversed">
+        <source>The range ends before it starts</source>
+        <translation>Der Bereich endet vor seinem Anfang</translation>
+    </message>
+    <message id="searchEntryTooLarge">
+        <source>Larger than a /16 (65,536 addresses)</source>
+        <translation>Größer als ein /16 (65.536 Adressen)</translation>
+    </message>
+    <message id="scanEvery30Seconds">
+        <source>Scan every 30 seconds</source>
+        <translation>Alle 30 Sekunden suchen</translation>
+    </message>
+    <message id="exportDeviceList">
+        <source>Export device list…</source>
+        <translation>Geräteliste exportieren…</translation>
+    </message>
+    <message id="csvFiles">
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message id="jsonFiles">
+        <source>JSON files (*.json)</source>
+        <translation>JSON-Dateien (*.json)</translation>
+    </message>
+    <message id="exportFailed">
+        <source>The device list could not be written</source>
+        <translation>Die Geräteliste konnte nicht geschrieben werden</translation>
+    </message>
+    <message id="sortBy">
+        <source>Sort by</source>
+        <translation>Sortieren nach</translation>
+    </message>
+    <message id="ipConflictWith">
+        <source>IP address also used by %1</source>
+        <translation>IP-Adresse wird auch von %1 verwendet</translation>
+    </message>
+    <message id="confirmAddressInUse">
+        <source>The address is already used by %1. Save anyway?</source>
+        <translation>Die Adresse wird bereits von %1 verwendet. Trotzdem speichern?</translation>
+    </message>
+    <message id="lastSeen">
+        <source>Last seen %1</source>
+        <translation>Zuletzt gesehen %1</translation>
+    </message>
 </context>
 </TS>

@@ -275,5 +275,65 @@
         <source>were successfully updated</source>
         <translation>were successfully updated</translation>
     </message>
+    <message id="searchAddresses">
+        <source>Search addresses…</source>
+        <translation>Search addresses…</translation>
+    </message>
+    <message id="searchAddressesHint">
+        <source>One address, range or block per line, for example 198.19.5.7, 198.19.5.1-198.19.5.254 or 198.19.5.0/24. Every scan also asks these addresses directly, for devices behind a router.</source>
+        <translation>One address, range or block per line, for example 198.19.5.7, 198.19.5.1-198.19.5.254 or 198.19.5.0/24. Every scan also asks these addresses directly, for devices behind a router.</translation>
+    </message>
+    <message id="searchEntryMalformed">
+        <source>Not an address, a range or a block</source>
+        <translation>Not an address, a range or a block</translation>
+    </message>
+    <message id="searchEntryNotUnicast">
+        <source>Not a device address</source>
+        <translation>Not a device address</translation>
+    </message>
+    <message id="searchEntryReversed">
+        <source>The range ends before it starts</source>
+        <translation>The range ends before it starts</translation>
+    </message>
+    <message id="searchEntryTooLarge">
+        <source>Larger than a /16 (65,536 addresses)</source>
+        <translation>Larger than a /16 (65,536 addresses)</translation>
+    </message>
+    <message id="scanEvery30Seconds">
+        <source>Scan every 30 seconds</source>
+        <translation>Scan every 30 seconds</translation>
+    </message>
+    <message id="exportDeviceList">
+        <source>Export device list…</source>
+        <translation>Export device list…</translation>
+    </message>
+    <message id="csvFiles">
+        <source>CSV files (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message id="jsonFiles">
+        <source>JSON files (*.json)</source>
+        <translation>JSON files (*.json)</translation>
+    </message>
+    <message id="exportFailed">
+        <source>The device list could not be written</source>
+        <translation>The device list could not be written</translation>
+    </message>
+    <message id="sortBy">
+        <source>Sort by</source>
+        <translation>Sort by</translation>
+    </message>
+    <message id="ipConflictWith">
+        <source>IP address also used by %1</source>
+        <translation>IP address also used by %1</translation>
+    </message>
+    <message id="confirmAddressInUse">
+        <source>The address is already used by %1. Save anyway?</source>
+        <translation>The address is already used by %1. Save anyway?</translation>
+    </message>
+    <message id="lastSeen">
+        <source>Last seen %1</source>
+        <translation>Last seen %1</translation>
+    </message>
 </context>
 </TS>

@@ -65,6 +65,21 @@ QString MessageCatalogue::encParameterInfo(const QString &parameterName) const
         .arg(parameterName);
 }
 
+QString MessageCatalogue::ipConflictWith(const QString &serialNumber) const
+{
+    return text("ipConflictWith", u"IP address also used by %1").arg(serialNumber);
+}
+
+QString MessageCatalogue::confirmAddressInUse(const QString &serialNumber) const
+{
+    return text("confirmAddressInUse", u"The address is already used by %1. Save anyway?").arg(serialNumber);
+}
+
+QString MessageCatalogue::lastSeen(const QString &time) const
+{
+    return text("lastSeen", u"Last seen %1").arg(time);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }
@@ -129,4 +144,16 @@ QString MessageCatalogue::valueRequired() const { return text("valueRequired", u
 QString MessageCatalogue::valuesDoNotMatch() const { return text("valuesDoNotMatch", u"Values do not match"); }
 QString MessageCatalogue::wasSuccessfullyUpdated() const { return text("wasSuccessfullyUpdated", u"was successfully updated"); }
 QString MessageCatalogue::wereSuccessfullyUpdated() const { return text("wereSuccessfullyUpdated", u"were successfully updated"); }
+QString MessageCatalogue::searchAddresses() const { return text("searchAddresses", u"Search addresses…"); }
+QString MessageCatalogue::searchAddressesHint() const { return text("searchAddressesHint", u"One address, range or block per line, for example 198.19.5.7, 198.19.5.1-198.19.5.254 or 198.19.5.0/24. Every scan also asks these addresses directly, for devices behind a router."); }
+QString MessageCatalogue::searchEntryMalformed() const { return text("searchEntryMalformed", u"Not an address, a range or a block"); }
+QString MessageCatalogue::searchEntryNotUnicast() const { return text("searchEntryNotUnicast", u"Not a device address"); }
+QString MessageCatalogue::searchEntryReversed() const { return text("searchEntryReversed", u"The range ends before it starts"); }
+QString MessageCatalogue::searchEntryTooLarge() const { return text("searchEntryTooLarge", u"Larger than a /16 (65,536 addresses)"); }
+QString MessageCatalogue::scanEvery30Seconds() const { return text("scanEvery30Seconds", u"Scan every 30 seconds"); }
+QString MessageCatalogue::exportDeviceList() const { return text("exportDeviceList", u"Export device list…"); }
+QString MessageCatalogue::csvFiles() const { return text("csvFiles", u"CSV files (*.csv)"); }
+QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON files (*.json)"); }
+QString MessageCatalogue::exportFailed() const { return text("exportFailed", u"The device list could not be written"); }
+QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 // clang-format on

@@ -99,6 +99,21 @@ public:
     QString valuesDoNotMatch() const;
     QString wasSuccessfullyUpdated() const;
     QString wereSuccessfullyUpdated() const;
+    QString searchAddresses() const;
+    QString searchAddressesHint() const;
+    QString searchEntryMalformed() const;
+    QString searchEntryNotUnicast() const;
+    QString searchEntryReversed() const;
+    QString searchEntryTooLarge() const;
+    QString scanEvery30Seconds() const;
+    QString exportDeviceList() const;
+    QString csvFiles() const;
+    QString jsonFiles() const;
+    QString exportFailed() const;
+    QString sortBy() const;
+    QString ipConflictWith(const QString &serialNumber) const;
+    QString confirmAddressInUse(const QString &serialNumber) const;
+    QString lastSeen(const QString &time) const;
 
 Q_SIGNALS:
     void loaded();

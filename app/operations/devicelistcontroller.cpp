@@ -23,6 +23,8 @@ public:
                     m_quiet.start();
                     m_controller->devicesFound(devices);
                 });
+        connect(m_discovery.get(), &DeviceDiscovery::stillSending, this,
+                [this] { m_quiet.start(); });
         connect(m_discovery.get(), &DeviceDiscovery::finished, this, &ScanWatch::ended);
         m_quiet.start();
     }

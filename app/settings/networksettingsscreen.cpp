@@ -1,12 +1,16 @@
 #include "networksettingsscreen.h"
 
+#include "dialogresult.h"
 #include "fieldfilter.h"
 #include "messagecatalogue.h"
+#include "overlaydialog.h"
 #include "validators.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -203,6 +207,15 @@ QCoro::Task<> NetworkSettingsScreen::save()
             }
             parsed[i] = *address;
         }
+        if (parsed[0] != device->configuration->ipAddress && context().addressUsers) {
+            const QStringList users = context().addressUsers(*device, parsed[0]);
+            if (!users.isEmpty()) {
+                const QPointer<NetworkSettingsScreen> self(this);
+                const bool confirmed = co_await confirmAddressInUse(users);
+                if (!self || !confirmed)
+                    co_return;
+            }
+        }
         NetworkConfiguration &record = *device->configuration;
         record.ipAddress = parsed[0];
         record.subnetMask = parsed[1];
@@ -215,6 +228,23 @@ QCoro::Task<> NetworkSettingsScreen::save()
         record.dnsName = m_textRows.last().field->text();
     }
     Q_EMIT saveRequested(device);
+}
+
+QCoro::Task<bool> NetworkSettingsScreen::confirmAddressInUse(const QStringList &users)
+{
+    const MessageCatalogue &texts = context().catalogue;
+    auto *dialog = new OverlayDialog(this, OverlayDialog::OutsideClick::closes);
+    dialog->setObjectName(QStringLiteral("addressInUseDialog"));
+    dialog->setIcon(u"warning");
+    dialog->setTitle(texts.confirmAddressInUse(users.join(QStringLiteral(", "))));
+    dialog->addCancelButton(texts.cancelButton())->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton *ok = dialog->addButton(texts.okButton());
+    ok->setObjectName(QStringLiteral("okButton"));
+    connect(ok, &QPushButton::clicked, dialog, &OverlayDialog::accept);
+    dialog->open();
+    auto waiting = dialogResult(dialog);
+    const int result = co_await waiting;
+    co_return result == OverlayDialog::Accepted;
 }
 
 QLineEdit *NetworkSettingsScreen::field(const QString &validityKey) const

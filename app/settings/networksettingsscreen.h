@@ -59,6 +59,8 @@ private:
     QCheckBox *addCheckBox(QWidget *form, bool checked, bool enabled, const char *objectName);
     void validate(const TextRow &row, const QString &text);
     QCoro::Task<> save();
+    // Asks whether to save an address that other listed devices use.
+    QCoro::Task<bool> confirmAddressInUse(const QStringList &users);
     void updateCounter();
 
     QList<TextRow> m_textRows; // the five addresses, then the DNS name

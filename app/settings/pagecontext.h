@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QStringList>
+
 #include <functional>
 
 class MessageCatalogue;
@@ -15,6 +17,10 @@ class ProgressDialog;
 // ensureSecurityKey with the key prompt; tests put their own in.
 using SecurityKeyGate = std::function<QCoro::Task<bool>(DevicePtr device)>;
 
+// The serial numbers of the other listed devices that already use an
+// address planned for the device; empty when it is free.
+using AddressUsers = std::function<QStringList(const UdpDevice &device, Ipv4Address planned)>;
+
 // What every device page takes from the application. The pages send their
 // requests as signals and are shown controller states; they never hold a
 // controller, so they can be driven without a network.
@@ -24,4 +30,5 @@ struct PageContext
     ThemeColors colors;
     ProgressDialog &progress;
     SecurityKeyGate ensureSecurityKey;
+    AddressUsers addressUsers;
 };

@@ -13,6 +13,8 @@
 #include "rebootcontroller.h"
 #include "resetcontroller.h"
 #include "specificsettingscontroller.h"
+#include "addressconflicts.h"
+#include "devicelistcontroller.h"
 #include "specificsettingsscreen.h"
 
 namespace {
@@ -28,7 +30,13 @@ PageContext pageContext(AppRoot &root)
         const KeyPrompt prompt = alive->keyPrompt();
         co_return co_await ensureSecurityKey(std::move(device), keys, prompt);
     };
-    return {root.catalogue(), root.colors(), root.progressDialog(), std::move(gate)};
+    AddressUsers users = [alive](const UdpDevice &device, Ipv4Address planned) {
+        if (!alive)
+            return QStringList();
+        return devicesUsingAddress(alive->deviceListController().state().devices, planned, device);
+    };
+    return {root.catalogue(), root.colors(), root.progressDialog(), std::move(gate),
+            std::move(users)};
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "progressdialog.h"
 #include "rebootcontroller.h"
 #include "resetcontroller.h"
+#include "searchaddressesdialog.h"
+#include "searchaddresslist.h"
 #include "securitykeydialog.h"
 #include "specificsettingscontroller.h"
 
@@ -58,7 +60,8 @@ QCoro::Task<std::optional<QString>> pickFirmwareFile(QPointer<AppRoot> root)
 AppRoot::AppRoot(DeviceRepository &repository, const ThemeColors &colors, LicenseRegistry licenses,
                  std::shared_ptr<KeyStore> keyStore, DefaultKeys defaultKeys, QObject *parent)
     : QObject(parent), m_repository(repository), m_colors(colors), m_licenses(std::move(licenses)),
-      m_keyStore(std::move(keyStore)), m_defaultKeys(std::move(defaultKeys))
+      m_keyStore(std::move(keyStore)), m_defaultKeys(std::move(defaultKeys)),
+      m_searchAddresses(std::make_unique<SearchAddressList>(m_keyStore->folder(), repository.client()))
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         Theme::applyDarkTheme(*app, m_colors);
@@ -193,6 +196,7 @@ void AppRoot::buildWindow()
             &KeyStore::clearStoredKeys);
     connect(screen, &MainScreen::aboutClosed, this,
             [this] { m_catalogue.load(m_catalogue.locale()); });
+    connect(screen, &MainScreen::searchAddressesRequested, this, &AppRoot::openSearchAddresses);
     m_window->setHomePage(screen);
 
     // The outcome listeners live as long as the main screen.
@@ -213,6 +217,17 @@ void AppRoot::buildWindow()
             &OperationFeedback::showFirmwareUploadState);
     connect(m_feedback, &OperationFeedback::configurationRequested, &deviceList,
             &DeviceListController::configurationRequested);
+}
+
+void AppRoot::openSearchAddresses()
+{
+    auto *dialog = new SearchAddressesDialog(m_searchAddresses->entries(), m_catalogue,
+                                             m_mainScreen.data());
+    connect(dialog, &OverlayDialog::finished, this, [this, dialog](int result) {
+        if (result == OverlayDialog::Accepted)
+            m_searchAddresses->setEntries(dialog->entries());
+    });
+    dialog->open();
 }
 
 void AppRoot::openDeviceSettings(const DevicePtr &device)

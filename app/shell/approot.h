@@ -27,6 +27,7 @@ class OperationFeedback;
 class ProgressDialog;
 class RebootController;
 class ResetController;
+class SearchAddressList;
 class SpecificSettingsController;
 
 // The top of the interface. It holds the eight controllers the screens share
@@ -60,6 +61,7 @@ public:
     KeyStore &keyStore() { return *m_keyStore; }
     const DefaultKeys &defaultKeys() const { return m_defaultKeys; }
     const LicenseRegistry &licenses() const { return m_licenses; }
+    SearchAddressList &searchAddresses() { return *m_searchAddresses; }
 
     // The security key prompt that ensureSecurityKey shows over the window.
     KeyPrompt keyPrompt();
@@ -81,6 +83,7 @@ protected:
 
 private:
     void buildWindow();
+    void openSearchAddresses();
 
     DeviceRepository &m_repository;
     ThemeColors m_colors;
@@ -99,6 +102,8 @@ private:
     std::unique_ptr<SpecificSettingsController> m_specificSettings;
     std::unique_ptr<FirmwareUploadController> m_firmwareUpload;
     std::unique_ptr<ChangeAesKeyController> m_changeAesKey;
+
+    std::unique_ptr<SearchAddressList> m_searchAddresses;
 
     std::unique_ptr<ProgressDialog> m_progress;
     std::unique_ptr<AppWindow> m_window;

@@ -28,6 +28,15 @@ void DeviceListModel::setDevices(const DeviceList &devices)
     endInsertRows();
 }
 
+void DeviceListModel::setConflicts(QHash<QString, QStringList> conflicts)
+{
+    if (conflicts == m_conflicts)
+        return;
+    m_conflicts = std::move(conflicts);
+    if (!m_devices.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_devices.size() - 1)));
+}
+
 DevicePtr DeviceListModel::device(int row) const
 {
     return row >= 0 && row < m_devices.size() ? m_devices.at(row) : nullptr;
@@ -48,6 +57,12 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
         return device->serialNumber;
     case Qt::AccessibleDescriptionRole:
         return deviceTileSubtitle(*device);
+    case Qt::ToolTipRole: {
+        const auto others = m_conflicts.constFind(device->serialNumber);
+        if (others == m_conflicts.constEnd() || !m_conflictTooltip)
+            return {};
+        return m_conflictTooltip(*others);
+    }
     default:
         return {};
     }

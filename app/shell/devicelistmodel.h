@@ -3,6 +3,10 @@
 #include "devicestream.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
 
 // The shown devices, one row each, in the controller's order. A list that
 // extends the previous one (as a running scan delivers them) is announced as
@@ -15,6 +19,14 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setDevices(const DeviceList &devices);
+    // Serial number -> the other listed devices on the same address; their
+    // rows carry a warning and a tooltip made by `tooltip`.
+    void setConflicts(QHash<QString, QStringList> conflicts);
+    void setConflictTooltip(std::function<QString(const QStringList &others)> tooltip)
+    {
+        m_conflictTooltip = std::move(tooltip);
+    }
+    bool inConflict(const UdpDevice &device) const { return m_conflicts.contains(device.serialNumber); }
     const DeviceList &devices() const { return m_devices; }
     DevicePtr device(int row) const;
 
@@ -23,4 +35,6 @@ public:
 
 private:
     DeviceList m_devices;
+    QHash<QString, QStringList> m_conflicts;
+    std::function<QString(const QStringList &)> m_conflictTooltip;
 };

@@ -1,5 +1,6 @@
 #include "devicelistview.h"
 
+#include "addressconflicts.h"
 #include "devicelistmodel.h"
 #include "icons.h"
 
@@ -111,7 +112,8 @@ void DeviceTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
                           option.palette.color(QPalette::Highlight));
     }
-    m_painter.paint(painter, option.rect, *device, option.palette, false, hovered);
+    m_painter.paint(painter, option.rect, *device, option.palette, false, hovered,
+                    m_model->inConflict(*device));
 }
 
 QSize DeviceTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -220,6 +222,9 @@ void DeviceListView::showState(const DeviceListState &state)
 {
     const quint64 serial = ++m_stateSerial;
     m_state = state;
+    // Against the whole list: a device hidden by the filter still holds its
+    // address.
+    m_model->setConflicts(findAddressConflicts(state.devices));
     if (m_built) {
         answer(state);
         // The answer was handled at once and a newer state is already shown.

@@ -18,6 +18,10 @@ constexpr int kButtonSize = 48;
 constexpr int kIconSize = 24;
 constexpr int kSideInset = 8;
 constexpr int kTextInset = 8;
+constexpr int kWarningSize = 20;
+constexpr int kWarningGap = 6;
+// Amber: a warning, apart from the theme's red for errors.
+const QColor kWarningColor(0xFF, 0xC1, 0x07);
 
 } // namespace
 
@@ -35,7 +39,7 @@ QString deviceTileSubtitle(const UdpDevice &device, QStringView separator)
     return device.deviceType + gap + device.version + gap + device.identifyFrom.toString();
 }
 
-DeviceTilePainter::DeviceTilePainter()
+DeviceTilePainter::DeviceTilePainter() : m_warning(themedIcon(u"warning", kWarningColor))
 {
     setBaseFont(QFont());
 }
@@ -81,7 +85,7 @@ TileButton DeviceTilePainter::buttonAt(const QRect &row, bool hideSettingsButton
 
 void DeviceTilePainter::paint(QPainter *painter, const QRect &row, const UdpDevice &device,
                               const QPalette &palette, bool hideSettingsButton,
-                              TileButton hovered) const
+                              TileButton hovered, bool addressConflict) const
 {
     const Geometry g = geometry(row, hideSettingsButton);
     const QColor text = palette.color(QPalette::Text);
@@ -118,6 +122,14 @@ void DeviceTilePainter::paint(QPainter *painter, const QRect &row, const UdpDevi
     const QFontMetrics boldMetrics(m_boldFont);
     int x = titleLine.left();
     int room = titleLine.width();
+    if (addressConflict) {
+        // At the line's end, so a long serial number is cut before it.
+        const QRect sign(titleLine.right() - kWarningSize + 1,
+                         titleLine.top() + (titleLine.height() - kWarningSize) / 2, kWarningSize,
+                         kWarningSize);
+        m_warning.paint(painter, sign);
+        room -= kWarningSize + kWarningGap;
+    }
     if (!serial.plain.isEmpty()) {
         const int plainWidth = titleMetrics.horizontalAdvance(serial.plain);
         painter->setFont(m_titleFont);

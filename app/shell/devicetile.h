@@ -52,8 +52,11 @@ public:
     static TileButton buttonAt(const QRect &row, bool hideSettingsButton, const QPoint &pos);
 
     void setBaseFont(const QFont &font);
+    // A device in an address conflict gets a warning sign after its serial
+    // number.
     void paint(QPainter *painter, const QRect &row, const UdpDevice &device,
-               const QPalette &palette, bool hideSettingsButton, TileButton hovered) const;
+               const QPalette &palette, bool hideSettingsButton, TileButton hovered,
+               bool addressConflict = false) const;
 
 private:
     QFont m_titleFont;
@@ -63,6 +66,7 @@ private:
     mutable QColor m_iconColor;
     mutable QIcon m_info;
     mutable QIcon m_settings;
+    QIcon m_warning;
 };
 
 // A device row as a widget of its own: the header of the device pages,

@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "deviceinfodialog.h"
+#include "devicelistmodel.h"
 #include "devicelistview.h"
 #include "floatingbutton.h"
 #include "icons.h"
@@ -26,6 +27,9 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
 
     m_list = new DeviceListView(this);
     column->addWidget(m_list);
+    m_list->model()->setConflictTooltip([this](const QStringList &others) {
+        return m_catalogue.ipConflictWith(others.join(QStringLiteral(", ")));
+    });
     connect(m_list, &DeviceListView::scanRequested, this, &MainScreen::scanRequested);
     connect(m_list, &DeviceListView::filterChanged, this, &MainScreen::filterChanged);
     connect(m_list, &DeviceListView::infoRequested, this, &MainScreen::openDeviceInfo);
@@ -41,6 +45,9 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
 
     const QColor iconColor = colors.text;
     auto *menu = new QMenu(this);
+    m_searchAddresses = menu->addAction(themedIcon(u"lan", iconColor), QString());
+    m_searchAddresses->setObjectName(QStringLiteral("searchAddressesAction"));
+    connect(m_searchAddresses, &QAction::triggered, this, &MainScreen::searchAddressesRequested);
     m_resetKeys = menu->addAction(themedIcon(u"key_off", iconColor), QString());
     m_resetKeys->setObjectName(QStringLiteral("resetKeysAction"));
     connect(m_resetKeys, &QAction::triggered, this, &MainScreen::openResetKeys);
@@ -147,6 +154,7 @@ void MainScreen::retranslate()
     setWindowTitle(m_catalogue.appName());
     m_resetKeys->setText(m_catalogue.resetKeys());
     m_about->setText(m_catalogue.about());
+    m_searchAddresses->setText(m_catalogue.searchAddresses());
     m_menu->setToolTip(tr("Show menu"));
     m_list->setButtonTexts(m_catalogue.deviceInfoTitle(), m_catalogue.deviceSettings());
     if (m_shownStatus)

@@ -31,6 +31,7 @@ public:
     FloatingButton *refreshButton() const { return m_refresh; }
     QAction *resetKeysAction() const { return m_resetKeys; }
     QAction *aboutAction() const { return m_about; }
+    QAction *searchAddressesAction() const { return m_searchAddresses; }
 
 Q_SIGNALS:
     void scanRequested();
@@ -44,6 +45,9 @@ Q_SIGNALS:
     void clearStoredKeysRequested();
     // The about box has closed; the catalogue is loaded again.
     void aboutClosed();
+    // "Search addresses…": the root opens the dialog over the list of
+    // addresses it keeps.
+    void searchAddressesRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -64,6 +68,7 @@ private:
     QAction *m_menu = nullptr;
     QAction *m_resetKeys = nullptr;
     QAction *m_about = nullptr;
+    QAction *m_searchAddresses = nullptr;
     DeviceList m_devices; // the full list of the current state
     std::optional<DeviceListStatus> m_shownStatus;
 };

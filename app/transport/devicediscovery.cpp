@@ -11,6 +11,8 @@
 #include "udpendpoint.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QSet>
 
 namespace {
 constexpr int kAddressReadAttempts = 2;
@@ -29,6 +31,11 @@ constexpr qsizetype kMaxWaitingAddressReads = 16384;
 // How long one search works through queued answers before the event loop
 // gets a turn: well inside a 16 ms frame, with room for the paint.
 constexpr std::chrono::milliseconds kAnswerSlice{4};
+// Identify requests to the search addresses leave in batches, one batch per
+// step: 1,000 addresses a second at most, so that a /16 (about a minute)
+// neither floods a router's queue nor the devices' answers our socket.
+constexpr int kUnicastBatch = 10;
+constexpr std::chrono::milliseconds kUnicastStep{10};
 
 QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
                                  std::shared_ptr<DeviceStream> stream, DevicePtr device,
@@ -123,6 +130,74 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
         }
     }
 }
+
+// Asks each search address by unicast, paced, and yields the devices that
+// answer from an address it asked. They carry no interface and neither
+// reachability flag, so every later request goes to their identifyFrom.
+QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4Address> targets,
+                               UdpRequest request, QPointer<DeviceDiscovery> discovery)
+{
+    std::unique_ptr<DatagramReceiver> receiver;
+    try {
+        receiver = std::make_unique<DatagramReceiver>(openUdpSocket(Ipv4Address{}, kDiscoveryTtl),
+                                                      kDiscoveryQueueBytes);
+        raiseReceiveBuffer(receiver->socket());
+    } catch (const std::exception &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    diagnostic(QStringLiteral("searching %1 addresses by unicast").arg(targets.size()));
+    const QByteArray wire = encodeRequest(request);
+    QSet<quint32> asked;
+    qsizetype next = 0;
+    QDeadlineTimer nextBatch(0);
+    QDeadlineTimer listenUntil(kSearchDuration);
+    bool toldUnsent = false;
+
+    for (;;) {
+        if (stream->isClosed())
+            break;
+        if (next < targets.size() && nextBatch.hasExpired()) {
+            for (int i = 0; i < kUnicastBatch && next < targets.size(); ++i, ++next) {
+                const Ipv4Address target = targets[next];
+                asked.insert(target.value);
+                const qint64 sent =
+                    receiver->socket().writeDatagram(wire, toHostAddress(target), kDevicePort);
+                if (sent < 0 && !std::exchange(toldUnsent, true)) {
+                    diagnostic(QStringLiteral("cannot send to %1: %2")
+                                   .arg(target.toString(), receiver->socket().errorString()));
+                }
+            }
+            nextBatch = QDeadlineTimer(kUnicastStep);
+            listenUntil = QDeadlineTimer(kSearchDuration);
+            if (discovery)
+                Q_EMIT discovery->stillSending();
+        }
+        const QDeadlineTimer wait = next < targets.size() ? nextBatch : listenUntil;
+        auto receiving = receiver->receive(wait);
+        const auto datagram = co_await receiving;
+        if (!datagram) {
+            if (next < targets.size())
+                continue;
+            break;
+        }
+        const Ipv4Address from = toIpv4Address(datagram->senderAddress());
+        // Only the addresses asked answer this socket; anything else is a
+        // stray or forged datagram.
+        if (!asked.contains(from.value))
+            continue;
+        try {
+            const UdpResponse reply = parseResponse(datagram->data());
+            if (reply.senderId != request.senderId || reply.senderCounter != request.senderCounter)
+                continue;
+            if (namesAnyDevice(reply))
+                continue;
+            stream->add(std::make_shared<UdpDevice>(deviceFromIdentify(reply, from, std::nullopt)));
+        } catch (const ProtocolError &) {
+            continue;
+        }
+    }
+}
 } // namespace
 
 void updateSameSubnet(UdpDevice &device)
@@ -159,6 +234,10 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
     identify.senderId = m_client->senderId();
     for (const auto &interface : usableInterfaces())
         runSearch(m_stream, interface, false, identify);
+    // The same identify as the broadcast searches, so the numbering of the
+    // scan stays what it was.
+    if (!m_client->searchAddresses().isEmpty())
+        runUnicastSearch(m_stream, m_client->searchAddresses(), identify, QPointer(this));
 
     identify.senderCounter = static_cast<qint8>(m_client->scanIndex() + 1);
     for (const auto &interface : usableInterfaces()) {

@@ -38,6 +38,9 @@ public:
 
 Q_SIGNALS:
     void listDelivered(const DeviceList &devices);
+    // The unicast search is still sending: a long list of search addresses
+    // keeps the scan alive while nothing answers.
+    void stillSending();
     void finished();
 
 private:

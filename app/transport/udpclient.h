@@ -3,6 +3,7 @@
 #include "devicestream.h"
 #include "storedkeys.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <functional>
@@ -46,6 +47,11 @@ public:
     const std::shared_ptr<DeviceStream> &deviceStream() const { return m_deviceStream; }
     void replaceDeviceStream();
 
+    // Addresses every scan also asks by unicast, for devices in subnets that
+    // broadcast and multicast do not reach.
+    const QList<Ipv4Address> &searchAddresses() const { return m_searchAddresses; }
+    void setSearchAddresses(QList<Ipv4Address> addresses) { m_searchAddresses = std::move(addresses); }
+
     // Absent until the application hands its key store over.
     const std::shared_ptr<StoredKeys> &keyStore() const { return m_keyStore; }
     void setKeyStore(std::shared_ptr<StoredKeys> keys) { m_keyStore = std::move(keys); }
@@ -57,4 +63,5 @@ private:
     qint64 m_scanIndex = 0;
     std::shared_ptr<DeviceStream> m_deviceStream = std::make_shared<DeviceStream>();
     std::shared_ptr<StoredKeys> m_keyStore;
+    QList<Ipv4Address> m_searchAddresses;
 };

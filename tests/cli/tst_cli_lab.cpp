@@ -175,7 +175,7 @@ void TestCliLab::scanJsonShape()
     const QStringList members{u"serialNumber"_s, u"deviceType"_s, u"version"_s, u"identifyFrom"_s,
                               u"networkInterface"_s, u"reachableByBroadcast"_s, u"reachableByMulticast"_s,
                               u"sameSubnet"_s, u"protocolVersion"_s, u"services"_s, u"networkAddress"_s,
-                              u"keyStored"_s};
+                              u"keyStored"_s, u"ipConflict"_s, u"ipConflictWith"_s};
     for (const auto &value : devices) {
         const QJsonObject d = value.toObject();
         QStringList keys = d.keys();

@@ -190,6 +190,18 @@ void TestCatalogue::accessors_data()
     ROW(valuesDoNotMatch);
     ROW(wasSuccessfullyUpdated);
     ROW(wereSuccessfullyUpdated);
+    ROW(searchAddresses);
+    ROW(searchAddressesHint);
+    ROW(searchEntryMalformed);
+    ROW(searchEntryNotUnicast);
+    ROW(searchEntryReversed);
+    ROW(searchEntryTooLarge);
+    ROW(scanEvery30Seconds);
+    ROW(exportDeviceList);
+    ROW(csvFiles);
+    ROW(jsonFiles);
+    ROW(exportFailed);
+    ROW(sortBy);
 #undef ROW
 }
 

@@ -13,6 +13,7 @@
 #include "udpdevice.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QClipboard>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
@@ -54,6 +55,8 @@ struct PageFixture
     ProgressDialog progress;
     FakeKeyGate keys;
     AppWindow window;
+    // Planned address -> the listed devices that use it already.
+    QHash<quint32, QStringList> addressesInUse;
 
     PageFixture()
     {
@@ -66,7 +69,13 @@ struct PageFixture
             qWarning("the test window did not become active");
     }
 
-    PageContext context() { return {catalogue, Theme::defaultColors(), progress, keys.gate()}; }
+    PageContext context()
+    {
+        return {catalogue, Theme::defaultColors(), progress, keys.gate(),
+                [this](const UdpDevice &, Ipv4Address planned) {
+                    return addressesInUse.value(planned.value);
+                }};
+    }
 
     // Shows the page over a home page, as the application pushes it.
     template <typename Page> Page *show(Page *page)

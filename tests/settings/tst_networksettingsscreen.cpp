@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void saveButtonFollowsTheWrite();
     void cancelledKeyPromptChangesNothing();
     void addressThatCannotBeReadRefusesTheWholeSave();
+    void addressInUseAsksBeforeSaving();
 };
 
 void TestNetworkSettingsScreen::fieldsStartFromTheRecordUnjudged()
@@ -371,6 +373,40 @@ void TestNetworkSettingsScreen::cancelledKeyPromptChangesNothing()
     QVERIFY(form.saves->isEmpty());
     QCOMPARE(*form.device->configuration, before);
     QCOMPARE(form.controller.state(), stateBefore);
+}
+
+void TestNetworkSettingsScreen::addressInUseAsksBeforeSaving()
+{
+    NetworkForm form;
+    form.fixture.addressesInUse.insert(Ipv4Address::fromOctets(198, 18, 9, 9).value,
+                                       {u"HUB-4"_s, u"T-5"_s});
+    const Ipv4Address before = form.device->configuration->ipAddress;
+    form.retype(u"ipAddress"_s, u"198.18.9.9"_s);
+
+    // CANCEL: nothing is written and nothing sent.
+    form.save();
+    QList<OverlayDialog *> dialogs = form.fixture.openDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first()->objectName(), u"addressInUseDialog"_s);
+    QCOMPARE(dialogs.first()->title(), u"The address is already used by HUB-4, T-5. Save anyway?"_s);
+    QTest::mouseClick(dialogs.first()->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(form.fixture.openDialogs().isEmpty());
+    QCOMPARE(form.saves->size(), 0);
+    QCOMPARE(form.device->configuration->ipAddress, before);
+
+    // OK: saved as asked.
+    form.save();
+    dialogs = form.fixture.openDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    QTest::mouseClick(dialogs.first()->findChild<QPushButton *>(u"okButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(form.saves->size(), 1);
+    QCOMPARE(form.device->configuration->ipAddress.toString(), u"198.18.9.9"_s);
+
+    // A free address, or the device's own, saves without asking.
+    form.retype(u"ipAddress"_s, u"198.18.9.10"_s);
+    form.save();
+    QCOMPARE(form.saves->size(), 2);
+    QVERIFY(form.fixture.openDialogs().isEmpty());
 }
 
 void TestNetworkSettingsScreen::addressThatCannotBeReadRefusesTheWholeSave()

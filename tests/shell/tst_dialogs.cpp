@@ -13,6 +13,7 @@
 #include "progressdialog.h"
 #include "resetkeysdialog.h"
 #include "keyvisibilitybutton.h"
+#include "searchaddressesdialog.h"
 #include "securitykey.h"
 #include "securitykeydialog.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void versionText_data();
     void versionText();
     void aboutBoxLinksAndLicences();
+    void searchAddressesJudgedAsTyped();
     void progressDialogShowsOnce();
     void progressDialogWaitsForTheDialogAbove();
 
@@ -461,6 +464,36 @@ void TestDialogs::aboutBoxLinksAndLicences()
                                  u"Material Design icons"_s, u"Router icon"_s}));
     for (const LicenseEntry &entry : m_licenses.entries())
         QVERIFY2(entry.text.size() > 100, qPrintable(entry.package + u" has no licence text"_s));
+}
+
+void TestDialogs::searchAddressesJudgedAsTyped()
+{
+    auto *dialog = new SearchAddressesDialog({u"198.19.5.0/24"_s}, m_catalogue, m_window);
+    dialog->open();
+    QCOMPARE(dialog->editor()->toPlainText(), u"198.19.5.0/24"_s);
+    QVERIFY(dialog->okButton()->isEnabled());
+    QVERIFY(dialog->problems()->isHidden());
+
+    QTest::keyClick(dialog->editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(dialog->editor(), Qt::Key_Return);
+    QTest::keyClicks(dialog->editor(), u"10.0.0.0/8"_s);
+    QVERIFY(!dialog->okButton()->isEnabled());
+    QCOMPARE(dialog->problems()->text(), u"10.0.0.0/8: Larger than a /16 (65,536 addresses)"_s);
+
+    // Each line is judged on its own, and every refused one is named.
+    dialog->editor()->setPlainText(u"198.19.5.1-198.19.5.9\n\n198.19.7\n198.19.9.9-198.19.9.1"_s);
+    QCOMPARE(dialog->problems()->text(),
+             u"198.19.7: Not an address, a range or a block\n"
+             u"198.19.9.9-198.19.9.1: The range ends before it starts"_s);
+    QVERIFY(!dialog->okButton()->isEnabled());
+
+    dialog->editor()->setPlainText(u" 198.19.5.1 - 198.19.5.9 \n\n198.19.7.7\n"_s);
+    QVERIFY(dialog->okButton()->isEnabled());
+    QCOMPARE(dialog->entries(), (QStringList{u"198.19.5.1 - 198.19.5.9"_s, u"198.19.7.7"_s}));
+    QSignalSpy finished(dialog, &OverlayDialog::finished);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), int(OverlayDialog::Accepted));
 }
 
 void TestDialogs::progressDialogShowsOnce()

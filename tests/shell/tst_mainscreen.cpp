@@ -40,6 +40,7 @@ private Q_SLOTS:
     void serialNumberEmphasis();
     void subtitleAndHeaderTile();
     void rowButtons();
+    void addressConflictsMarkedAcrossTheFilter();
     void resetStoredKeys_data();
     void resetStoredKeys();
     void keyboardOnTheList_data();
@@ -256,6 +257,31 @@ void TestMainScreen::subtitleAndHeaderTile()
     QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(header.width() - 20, 36));
     QCOMPARE(info.size(), 1);
     QVERIFY(settings.isEmpty());
+}
+
+void TestMainScreen::addressConflictsMarkedAcrossTheFilter()
+{
+    const DevicePtr hub = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s, u"2.0"_s, u"198.18.0.40"_s);
+    const DevicePtr tile = makeDevice(u"Orvu-Tile"_s, u"T-2"_s, u"1.1"_s, u"198.18.0.40"_s);
+    const DevicePtr alone = makeDevice(u"Orvu-Tile"_s, u"T-3"_s, u"1.1"_s, u"198.18.0.41"_s);
+    m_controller->state =
+        listState({hub, tile, alone}, {hub, tile, alone}, {}, DeviceListStatus::upToDate);
+    showWired();
+    const DeviceListModel *model = m_screen->deviceList()->model();
+    QCOMPARE(model->rowCount(), 3);
+    QVERIFY(!model->data(model->index(2), Qt::ToolTipRole).isValid());
+    // The tile is filtered out; the hub still clashes with it.
+    QTest::keyClicks(m_screen->deviceList()->filterField()->lineEdit(), u"hub"_s);
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->data(model->index(0), Qt::ToolTipRole).toString(),
+             u"IP address also used by T-2"_s);
+    QVERIFY(model->inConflict(*hub) && model->inConflict(*tile));
+    QVERIFY(!model->inConflict(*alone));
+
+    // The tile's report moves it away: the mark goes with the next state.
+    tile->networkAddress = NetworkAddress{*Ipv4Address::fromString(u"198.18.0.42"), {}, {}, {}, {}};
+    m_controller->deliver({hub, tile, alone}, DeviceListStatus::upToDate);
+    QVERIFY(!model->inConflict(*hub));
 }
 
 void TestMainScreen::rowButtons()

@@ -70,8 +70,15 @@ void TestDevicesimFleet::refusesMalformedFleet_data()
                               << u"not valid JSON"_s;
     QTest::newRow("top level array")
         << QByteArray("[]") << QString() << QString() << u"top level must be an object"_s;
-    QTest::newRow("segment 3") << patched("\"segment\": 1", "\"segment\": 3") << QString()
-                               << u"segment"_s << u"must be 1, 2 or \"loopback\""_s;
+    QTest::newRow("segment 4") << patched("\"segment\": 1", "\"segment\": 4") << QString()
+                               << u"segment"_s << u"must be 1, 2, 3 or \"loopback\""_s;
+    // Segment 2 leaves its top to the router's link and segment 3.
+    QTest::newRow("segment 2 above the router's link")
+        << patched("\"segment\": 1", "\"segment\": 2").replace("198.18.0.10", "198.19.130.10")
+        << QString() << u"address"_s << u"198.19.0.2 to 198.19.125.255"_s;
+    QTest::newRow("segment 3 outside its /17")
+        << patched("\"segment\": 1", "\"segment\": 3").replace("198.18.0.10", "198.19.127.10")
+        << QString() << u"address"_s << u"198.19.128.2 to 198.19.255.254"_s;
     QTest::newRow("no devices") << QByteArray(R"({"segment": 1, "devices": []})") << QString()
                                 << u"devices"_s << u"at least one device"_s;
     QTest::newRow("unknown fleet field") << patched("\"segment\": 1", "\"segment\": 1, \"seg\": 2")

@@ -163,11 +163,12 @@ void TestDiscoveryLab::scanNumbering()
     QCOMPARE(multicast.value(u"counter"_s).toInt(), 3);
     QCOMPARE(multicast.value(u"senderId"_s).toInteger(), qint64(kScanSenderId)); // lab0 comes first
 
-    // Reads run under the id after the multicast searches' ids, counters
-    // from 4; one per serial number, however many searches found it.
+    // Reads run under the id after the multicast searches' ids (one per lab
+    // interface: lab0, lab1 and lab2 towards the router), counters from 4;
+    // one per serial number, however many searches found it.
     const auto reads = received(u"PLAIN-0001"_s, u"getNetworkAddress"_s);
     QCOMPARE(reads.size(), 1);
-    QCOMPARE(reads[0].value(u"senderId"_s).toInteger(), qint64(kScanSenderId + 2 + 1));
+    QCOMPARE(reads[0].value(u"senderId"_s).toInteger(), qint64(kScanSenderId + 3 + 1));
     QVERIFY(reads[0].value(u"counter"_s).toInt() >= 4);
 }
 

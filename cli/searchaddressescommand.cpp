@@ -1,0 +1,132 @@
+// The search addresses: where a scan also asks by unicast, for devices that
+// no broadcast reaches.
+#include "searchaddressescommand.h"
+
+#include "clioutput.h"
+#include "clisession.h"
+#include "searchentrytext.h"
+
+#include <CLI/CLI.hpp>
+
+#include <qcoro/qcorotask.h>
+
+namespace {
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// The reason an entry is refused, printed; false when it is.
+bool acceptable(const QString &entry, const QString &option, const MessageCatalogue &catalogue)
+{
+    const QString error = searchEntryError(entry, catalogue);
+    if (error.isEmpty())
+        return true;
+    printErr(QStringLiteral("%1 \"%2\": %3").arg(option, entry, error));
+    return false;
+}
+
+int written(bool ok)
+{
+    if (ok)
+        return kExitDone;
+    printErr(QStringLiteral("the search addresses could not be written to settings.ini in %1")
+                 .arg(KeyStore::defaultFolder()));
+    return kExitRefused;
+}
+} // namespace
+
+void addAddressOption(CLI::App *command, std::vector<std::string> &addresses)
+{
+    command->add_option("--address", addresses,
+                        "Also search SPEC by unicast in this run: an address, a range "
+                        "(198.19.5.1-198.19.5.254) or a block of at most a /16 (198.19.5.0/24); "
+                        "repeatable")
+        ->type_name("SPEC");
+}
+
+bool useAddressOptions(CliSession &session, const std::vector<std::string> &addresses)
+{
+    QStringList entries;
+    bool ok = true;
+    for (const std::string &address : addresses) {
+        const QString entry = normalizedSearchEntry(q(address));
+        ok = acceptable(entry, QStringLiteral("--address"), session.catalogue()) && ok;
+        entries.append(entry);
+    }
+    if (ok && !entries.isEmpty())
+        session.searchAddresses().addForThisRun(entries);
+    return ok;
+}
+
+namespace {
+class ListCommand : public CliCommand
+{
+public:
+    QCoro::Task<int> run(CliSession &session) override
+    {
+        for (const QString &entry : session.searchAddresses().entries())
+            printOut(entry + u'\n');
+        co_return kExitDone;
+    }
+};
+
+class AddCommand : public CliCommand
+{
+public:
+    std::string spec;
+
+    QCoro::Task<int> run(CliSession &session) override
+    {
+        const QString entry = normalizedSearchEntry(q(spec));
+        if (!acceptable(entry, QStringLiteral("search address"), session.catalogue()))
+            co_return kExitUsage;
+        QStringList entries = session.searchAddresses().entries();
+        if (entries.contains(entry))
+            co_return kExitDone;
+        entries.append(entry);
+        co_return written(session.searchAddresses().setEntries(entries));
+    }
+};
+
+class RemoveCommand : public CliCommand
+{
+public:
+    std::string spec;
+
+    QCoro::Task<int> run(CliSession &session) override
+    {
+        const QString entry = normalizedSearchEntry(q(spec));
+        QStringList entries = session.searchAddresses().entries();
+        if (!entries.removeOne(entry)) {
+            printErr(QStringLiteral("\"%1\" is not among the search addresses").arg(entry));
+            co_return kExitUsage;
+        }
+        co_return written(session.searchAddresses().setEntries(entries));
+    }
+};
+} // namespace
+
+void addSearchAddressesCommands(CommandLine &line)
+{
+    CLI::App *group = line.app.add_subcommand(
+        "search-addresses", "The addresses every scan also asks by unicast, kept in settings.ini");
+    group->require_subcommand(1);
+    group->footer("Examples:\n  kelvarion-cli search-addresses add 198.19.5.0/24\n"
+                  "  kelvarion-cli search-addresses add 198.19.9.1-198.19.9.40\n"
+                  "  kelvarion-cli search-addresses list\n"
+                  "  kelvarion-cli search-addresses remove 198.19.5.0/24");
+    line.add(std::make_unique<ListCommand>(), "list", "The remembered entries, one per line", "",
+             group);
+    auto add = std::make_unique<AddCommand>();
+    std::string &addSpec = add->spec;
+    line.add(std::move(add), "add", "Remember one more entry", "", group)
+        ->add_option("SPEC", addSpec,
+                     "An address, a range (first-last) or a block of at most a /16 (address/prefix)")
+        ->required();
+    auto remove = std::make_unique<RemoveCommand>();
+    std::string &removeSpec = remove->spec;
+    line.add(std::move(remove), "remove", "Forget one entry", "", group)
+        ->add_option("SPEC", removeSpec, "The entry as listed")
+        ->required();
+}

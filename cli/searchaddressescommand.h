@@ -1,0 +1,15 @@
+#pragma once
+
+#include "clicommand.h"
+
+#include <string>
+#include <vector>
+
+class CliSession;
+
+// --address SPEC, repeatable: searched by unicast in this run only.
+void addAddressOption(CLI::App *command, std::vector<std::string> &addresses);
+
+// Checks every --address before anything is sent and hands them to the
+// session; false (with the reason printed) when one is refused.
+bool useAddressOptions(CliSession &session, const std::vector<std::string> &addresses);
