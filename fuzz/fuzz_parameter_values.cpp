@@ -2,14 +2,17 @@
 // applied to a fixed map with one parameter of every type. The ids include
 // ones whose bytes need escaping (0x00FC, 0xFDFC) and negative ones.
 //
-// Each text read must be exactly the UTF-8 of its record (but for the hidden
-// value), and each value read, written as a record again and read into a
-// fresh map, must come back the same. Texts are read as UTF-8 but written
-// one byte per character, so only ASCII texts must survive that round trip.
+// Each text read must be exactly the UTF-8 of its record, or its Latin-1
+// where the record is no UTF-8 (but for the hidden value), and each value
+// read, written as a record again and read into a fresh map, must come back
+// the same. Only ASCII texts are held to that round trip: a Latin-1 text
+// written again as UTF-8 may outgrow the parameter's maxLength in bytes.
 
 #include "fuzzcheck.h"
 
 #include "deviceconfigurationparameter.h"
+
+#include <QStringDecoder>
 
 namespace {
 const ParameterMap &structure()
@@ -41,7 +44,8 @@ bool isText(const DeviceConfigurationParameter &p)
 }
 
 // After a payload was read without error: the last record for a text
-// parameter, less its id and its final byte, is the text's UTF-8.
+// parameter, less its id and its final byte, is the text's UTF-8, or, where
+// those bytes are no UTF-8 (an older tool's low 8 bits), its Latin-1.
 void checkTexts(const ParameterMap &map, QByteArrayView input)
 {
     const QList<QByteArray> records = splitValueRecords(input);
@@ -55,7 +59,11 @@ void checkTexts(const ParameterMap &map, QByteArrayView input)
                 last = QByteArrayView(record).sliced(2, record.size() - 3);
         }
         const bool hidden = last == QByteArray(kHiddenTextLength, '?');
-        FUZZ_CHECK(p.data.toString().toUtf8() == (hidden ? QByteArrayView() : last));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = utf8.decode(last);
+        const QString expected = utf8.hasError() ? QString::fromLatin1(last) : decoded;
+        FUZZ_CHECK(p.data.toString() == (hidden ? QString() : expected));
     }
 }
 

@@ -67,10 +67,11 @@ void TestOperationPayloads::specificValues_data()
 
     ParameterMap escaped;
     escaped.insert(parameter(0x01FC, DataType::uInt16, 0xFDFC));
+    // Texts go as UTF-8, where 0xFC and 0xFD never occur: "ýü" is C3 BD C3 BC.
     escaped.insert(parameter(7, DataType::string, QString(QChar(0xFD)) + QChar(0xFC)));
     escaped.insert(parameter(8, DataType::uInt32, QString::number(0xFCFDFCFCu)));
     const QByteArray escapedBytes = QByteArray::fromHex("01fc7cfc7dfc7cfd"
-                                                        "0007fc7dfc7c00fd"
+                                                        "0007c3bdc3bc00fd"
                                                         "0008fc7cfc7dfc7cfc7cfd");
     QTest::newRow("0xFC and 0xFD escaped, separators not") << escaped << escapedBytes << escapedBytes;
 
