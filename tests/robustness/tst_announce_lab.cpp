@@ -3,13 +3,13 @@
 // and counter, in the name of 20,000 invented devices. The scan must still
 // end, list the 200 with their own addresses, and stay within its memory.
 #include "labtest.h"
+#include "processstatus.h"
 #include "transportlab.h"
 
 #include "devicelistcontroller.h"
 #include "devicerepository.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -27,18 +27,6 @@ const QString kSpooferAddress = u"198.18.250.3"_s;
 constexpr qint64 kMemoryBoundKiB = 64 * 1024;
 // Enough invented devices reached the scan to make the load real.
 constexpr int kMinInventedListed = 1000;
-
-qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 } // namespace
 
 class TestAnnounceLab : public QObject
@@ -110,7 +98,7 @@ void TestAnnounceLab::scanUnderInventedDevices()
         expected << u"FLOOD-%1"_s.arg(n, 3, 10, QChar(u'0'));
     QCOMPARE(real, expected);
 
-    const qint64 peak = statusKiB("VmHWM");
+    const qint64 peak = processStatusKiB("VmHWM");
     qInfo("peak resident memory (VmHWM): %lld KiB", peak);
     QVERIFY(peak > 0);
     QVERIFY2(peak < kMemoryBoundKiB, qPrintable(u"peak resident memory %1 KiB"_s.arg(peak)));

@@ -5,12 +5,12 @@
 // another device and sent the moment it sees each request, always arrive
 // before the real ones.
 #include "labtest.h"
+#include "processstatus.h"
 #include "transportlab.h"
 
 #include "devicelistcontroller.h"
 #include "devicerepository.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -23,18 +23,6 @@ constexpr int kDatagrams = 100000;
 // Far above what a scan needs; the receive queues are bounded, so a flood
 // must not be able to push the process anywhere near this.
 constexpr qint64 kMemoryBoundKiB = 192 * 1024;
-
-qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 } // namespace
 
 class TestFloodLab : public QObject
@@ -102,7 +90,7 @@ void TestFloodLab::scanUnderFlood()
         QVERIFY(d->sameSubnet);
     }
 
-    const qint64 peak = statusKiB("VmHWM");
+    const qint64 peak = processStatusKiB("VmHWM");
     qInfo("peak resident memory (VmHWM): %lld KiB", peak);
     QVERIFY(peak > 0);
     QVERIFY2(peak < kMemoryBoundKiB, qPrintable(u"peak resident memory %1 KiB"_s.arg(peak)));
