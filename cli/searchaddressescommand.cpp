@@ -39,10 +39,10 @@ int written(bool ok)
 void addAddressOption(CLI::App *command, std::vector<std::string> &addresses)
 {
     command->add_option("--address", addresses,
-                        "Also search SPEC by unicast in this run: an address, a range "
+                        "Also search ENTRY by unicast in this run: an address, a range "
                         "(198.19.5.1-198.19.5.254) or a block of at most a /16 (198.19.5.0/24); "
                         "repeatable")
-        ->type_name("SPEC");
+        ->type_name("ENTRY");
 }
 
 bool useAddressOptions(CliSession &session, const std::vector<std::string> &addresses)
@@ -74,11 +74,11 @@ public:
 class AddCommand : public CliCommand
 {
 public:
-    std::string spec;
+    std::string entryText;
 
     QCoro::Task<int> run(CliSession &session) override
     {
-        const QString entry = normalizedSearchEntry(q(spec));
+        const QString entry = normalizedSearchEntry(q(entryText));
         if (!acceptable(entry, QStringLiteral("search address"), session.catalogue()))
             co_return kExitUsage;
         QStringList entries = session.searchAddresses().entries();
@@ -92,11 +92,11 @@ public:
 class RemoveCommand : public CliCommand
 {
 public:
-    std::string spec;
+    std::string entryText;
 
     QCoro::Task<int> run(CliSession &session) override
     {
-        const QString entry = normalizedSearchEntry(q(spec));
+        const QString entry = normalizedSearchEntry(q(entryText));
         QStringList entries = session.searchAddresses().entries();
         if (!entries.removeOne(entry)) {
             printErr(QStringLiteral("\"%1\" is not among the search addresses").arg(entry));
@@ -119,14 +119,14 @@ void addSearchAddressesCommands(CommandLine &line)
     line.add(std::make_unique<ListCommand>(), "list", "The remembered entries, one per line", "",
              group);
     auto add = std::make_unique<AddCommand>();
-    std::string &addSpec = add->spec;
+    std::string &addEntry = add->entryText;
     line.add(std::move(add), "add", "Remember one more entry", "", group)
-        ->add_option("SPEC", addSpec,
+        ->add_option("ENTRY", addEntry,
                      "An address, a range (first-last) or a block of at most a /16 (address/prefix)")
         ->required();
     auto remove = std::make_unique<RemoveCommand>();
-    std::string &removeSpec = remove->spec;
+    std::string &removeEntry = remove->entryText;
     line.add(std::move(remove), "remove", "Forget one entry", "", group)
-        ->add_option("SPEC", removeSpec, "The entry as listed")
+        ->add_option("ENTRY", removeEntry, "The entry as listed")
         ->required();
 }

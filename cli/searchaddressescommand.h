@@ -7,7 +7,7 @@
 
 class CliSession;
 
-// --address SPEC, repeatable: searched by unicast in this run only.
+// --address ENTRY, repeatable: searched by unicast in this run only.
 void addAddressOption(CLI::App *command, std::vector<std::string> &addresses);
 
 // Checks every --address before anything is sent and hands them to the
