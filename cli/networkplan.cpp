@@ -8,9 +8,6 @@
 #include <QHash>
 
 namespace {
-// The form's DNS name field takes no more than this.
-constexpr qsizetype kMaxDnsNameLength = 15;
-
 void setField(NetworkChanges &c, const QString &field, const QString &value,
               const MessageCatalogue &catalogue, const QString &where, QStringList &errors)
 {
@@ -48,7 +45,7 @@ void setField(NetworkChanges &c, const QString &field, const QString &value,
     else if (field == u"encryption")
         flag(c.networkEncryption);
     else if (field == u"dns-name") {
-        if (!isValidDnsName(value) || value.size() > kMaxDnsNameLength)
+        if (!isValidDnsName(value) || value.size() > kDnsNameMaxLength)
             errors << where + field + QStringLiteral(": ") + catalogue.dnsNameValidationErrorText();
         else
             c.dnsName = value;

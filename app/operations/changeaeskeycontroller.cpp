@@ -30,6 +30,7 @@ void ChangeAesKeyController::keyChanged(const DevicePtr &device)
 
 void ChangeAesKeyController::keyChangeFailed(const DevicePtr &device)
 {
-    forgetKeyAfterFailure(*device);
+    // The key may have been the reason: it must be proven again.
+    forgetKey(*device);
     publish({device, ChangeAesKeyStatus::updateFailed});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "securitykey.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -8,12 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-// The lengths of an AES key.
-constexpr bool isSupportedKeyLength(qsizetype size)
-{
-    return size == 16 || size == 24 || size == 32;
-}
 
 // Secret bytes are implicitly shared like any QByteArray, and zeroing a
 // shared one only zeroes a fresh copy. So the key store keeps its own copies

@@ -1,5 +1,6 @@
 #include "keystorefile.h"
 
+#include "hexcodec.h"
 #include "keyprotection.h"
 
 #include <QDeadlineTimer>
@@ -173,17 +174,6 @@ void appendValueText(const QString &text, QByteArray &out)
     appendEscapedText(text.startsWith(u'@') ? u'@' + text : text, out);
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void chopTrailingSpaces(QString &text, qsizetype limit)
 {
     while (text.size() > limit && (text.back() == u' ' || text.back() == u'\t'))
@@ -235,7 +225,7 @@ RawValue unescapedValue(QByteArrayView str)
                 const int base = e == 'x' ? 16 : 8;
                 char16_t code = e == 'x' ? 0 : char16_t(e - '0');
                 while (i < str.size()) {
-                    const int digit = digitValue(str.at(i));
+                    const int digit = hexDigitValue(QLatin1Char(str.at(i)));
                     if (digit < 0 || digit >= base)
                         break;
                     code = char16_t(code * base + digit);

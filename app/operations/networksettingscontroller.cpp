@@ -53,6 +53,7 @@ void NetworkSettingsController::saved(const DevicePtr &device)
 
 void NetworkSettingsController::saveFailed(const DevicePtr &device)
 {
-    forgetKeyAfterFailure(*device);
+    // The key may have been the reason: it must be proven again.
+    forgetKey(*device);
     publish(withStatus(device, NetworkSettingsStatus::updateFailed));
 }

@@ -20,11 +20,3 @@ QCoro::Task<> runOperation(QPointer<Controller> controller, QCoro::Task<bool> op
         co_return;
     (controller.data()->*(ok ? succeeded : failed))(device);
 }
-
-// What every failed operation does to the device's key: it may have been the
-// reason, so it is dropped, with the cipher made from it, and must be proven
-// again.
-inline void forgetKeyAfterFailure(UdpDevice &device)
-{
-    forgetKey(device);
-}

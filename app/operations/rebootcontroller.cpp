@@ -34,6 +34,7 @@ void RebootController::restarted(const DevicePtr &device)
 
 void RebootController::restartFailed(const DevicePtr &device)
 {
-    forgetKeyAfterFailure(*device);
+    // The key may have been the reason: it must be proven again.
+    forgetKey(*device);
     publish({device, RebootStatus::lastRebootFailed});
 }

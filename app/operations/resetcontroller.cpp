@@ -34,6 +34,7 @@ void ResetController::resetDone(const DevicePtr &device)
 
 void ResetController::resetFailed(const DevicePtr &device)
 {
-    forgetKeyAfterFailure(*device);
+    // The key may have been the reason: it must be proven again.
+    forgetKey(*device);
     publish({device, ResetStatus::lastResetFailed});
 }

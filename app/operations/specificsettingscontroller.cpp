@@ -31,6 +31,7 @@ void SpecificSettingsController::saved(const DevicePtr &device)
 
 void SpecificSettingsController::saveFailed(const DevicePtr &device)
 {
-    forgetKeyAfterFailure(*device);
+    // The key may have been the reason: it must be proven again.
+    forgetKey(*device);
     publish({device, SpecificSettingsStatus::updateFailed});
 }

@@ -18,7 +18,7 @@ std::optional<QByteArray> keyFromHex(QStringView text)
     } catch (const FormatError &) {
         return std::nullopt;
     }
-    if (key.size() != 16 && key.size() != 24 && key.size() != 32)
+    if (!isSupportedKeyLength(key.size()))
         return std::nullopt;
     return key;
 }

@@ -5,6 +5,12 @@
 
 #include <optional>
 
+// The lengths of an AES key.
+constexpr bool isSupportedKeyLength(qsizetype size)
+{
+    return size == 16 || size == 24 || size == 32;
+}
+
 // A key typed as text: the MD5 digest of its UTF-8 bytes (any text, the
 // empty one included).
 QByteArray keyFromText(QStringView text);

@@ -68,6 +68,21 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
     }
 }
 
+// The device an answer to this scan's identify describes; nothing for a
+// datagram that answers another request or names no device. Throws the
+// protocol's error for one that cannot be read.
+std::shared_ptr<UdpDevice> answeringDevice(const QByteArray &datagram, const UdpRequest &request,
+                                           Ipv4Address from,
+                                           const std::optional<NetworkInterfaceInfo> &interface)
+{
+    const UdpResponse reply = parseResponse(datagram);
+    if (reply.senderId != request.senderId || reply.senderCounter != request.senderCounter)
+        return nullptr;
+    if (namesAnyDevice(reply))
+        return nullptr;
+    return std::make_shared<UdpDevice>(deviceFromIdentify(reply, from, interface));
+}
+
 QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceInfo interface,
                         bool multicast, UdpRequest request)
 {
@@ -104,13 +119,10 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
         if (stream->isClosed())
             break;
         try {
-            const UdpResponse reply = parseResponse(datagram->data());
-            if (reply.senderId != request.senderId || reply.senderCounter != request.senderCounter)
+            auto device = answeringDevice(datagram->data(), request,
+                                          toIpv4Address(datagram->senderAddress()), interface);
+            if (!device)
                 continue;
-            if (namesAnyDevice(reply))
-                continue;
-            auto device = std::make_shared<UdpDevice>(
-                deviceFromIdentify(reply, toIpv4Address(datagram->senderAddress()), interface));
             if (multicast)
                 device->reachableByMulticast = true;
             else
@@ -187,12 +199,8 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
         if (!asked.contains(from.value))
             continue;
         try {
-            const UdpResponse reply = parseResponse(datagram->data());
-            if (reply.senderId != request.senderId || reply.senderCounter != request.senderCounter)
-                continue;
-            if (namesAnyDevice(reply))
-                continue;
-            stream->add(std::make_shared<UdpDevice>(deviceFromIdentify(reply, from, std::nullopt)));
+            if (auto device = answeringDevice(datagram->data(), request, from, std::nullopt))
+                stream->add(device);
         } catch (const ProtocolError &) {
             continue;
         }

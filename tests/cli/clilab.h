@@ -33,7 +33,8 @@ public:
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           m_dir.filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("KELVARION_KEY"));
         environment.remove(QStringLiteral("KELVARION_HEX_KEY"));
         // English texts: the tool follows the system's language.
@@ -61,11 +62,21 @@ public:
             return lines;
         while (!file.atEnd()) {
             const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
-            if (line.value(QStringLiteral("dir")).toString() == QStringLiteral("in")
-                && line.value(QStringLiteral("device")).toString() == serial)
+            if (line.value(QStringLiteral("dir")).toString() == QStringLiteral("in") &&
+                line.value(QStringLiteral("device")).toString() == serial)
                 lines << line;
         }
         return lines;
+    }
+
+    // How many of those lines carry the opcode, plainly or inside an envelope.
+    static qsizetype countOpcode(const QList<QJsonObject> &lines, const QString &opcode)
+    {
+        qsizetype n = 0;
+        for (const QJsonObject &line : lines)
+            n += line.value(QStringLiteral("opcode")).toString() == opcode ||
+                 line.value(QStringLiteral("innerOpcode")).toString() == opcode;
+        return n;
     }
 
 private:

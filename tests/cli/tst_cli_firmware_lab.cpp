@@ -11,15 +11,6 @@ namespace {
 const QString kFleet = u"cli-lab"_s;
 // The demo firmware: three blocks.
 const QByteArray kFirmware = "0008000102030405060700060A0B0C0D0E0F0004C0FFEE42";
-
-qsizetype countOpcode(const QList<QJsonObject> &lines, const QString &opcode)
-{
-    qsizetype n = 0;
-    for (const QJsonObject &line : lines)
-        n += line.value(u"opcode"_s).toString() == opcode
-             || line.value(u"innerOpcode"_s).toString() == opcode;
-    return n;
-}
 } // namespace
 
 class TestCliFirmwareLab : public QObject
@@ -90,8 +81,8 @@ void TestCliFirmwareLab::badFileSendsNothing()
     QVERIFY2(run.err.contains(expected), qPrintable(run.err));
     const QList<QJsonObject> received = CliLab::received(kFleet, serial).mid(before);
     if (deviceFound) {
-        QCOMPARE(countOpcode(received, u"enterBootloader"_s), 0);
-        QCOMPARE(countOpcode(received, u"writeUpdate"_s), 0);
+        QCOMPARE(CliLab::countOpcode(received, u"enterBootloader"_s), 0);
+        QCOMPARE(CliLab::countOpcode(received, u"writeUpdate"_s), 0);
     } else {
         QCOMPARE(received.size(), 0);
     }
@@ -107,7 +98,7 @@ void TestCliFirmwareLab::uploadShowsItsSteps()
     QVERIFY2(run.err.contains(u"waiting for the bootloader\n"_s), qPrintable(run.err));
     QVERIFY(run.err.contains(u"block 1/3"_s));
     QVERIFY(run.err.contains(u"block 3/3"_s));
-    QCOMPARE(countOpcode(CliLab::received(kFleet, u"FW-000701"_s), u"writeUpdate"_s), 3);
+    QCOMPARE(CliLab::countOpcode(CliLab::received(kFleet, u"FW-000701"_s), u"writeUpdate"_s), 3);
 }
 
 void TestCliFirmwareLab::failureSaysWhyAndRetries()

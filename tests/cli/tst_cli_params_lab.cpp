@@ -17,11 +17,7 @@ const QString kFileSecret = u"s3cret-file"_s;
 
 qsizetype writes(const QString &serial, const QString &opcode)
 {
-    qsizetype n = 0;
-    for (const QJsonObject &line : CliLab::received(kFleet, serial))
-        n += line.value(u"opcode"_s).toString() == opcode
-             || line.value(u"innerOpcode"_s).toString() == opcode;
-    return n;
+    return CliLab::countOpcode(CliLab::received(kFleet, serial), opcode);
 }
 } // namespace
 

@@ -45,6 +45,15 @@ QByteArray keyText(const std::optional<QByteArray> &key)
     return key ? key->toHex() : QByteArrayLiteral("none");
 }
 
+// settings.ini in the folder holding the text; none for an empty text.
+bool writeSettings(const QTemporaryDir &folder, const QByteArray &text)
+{
+    if (text.isEmpty())
+        return true;
+    QFile file(folder.filePath(u"settings.ini"_s));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 } // namespace
 
 class TestKeyGate : public QObject
@@ -113,11 +122,7 @@ void TestKeyGate::loadDefaultKeys()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    if (!settingsText.isEmpty()) {
-        QFile file(folder.filePath(u"settings.ini"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settingsText);
-    }
+    QVERIFY(writeSettings(folder, settingsText));
     DiagnosticCapture diagnostics;
     const DefaultKeys loaded = ::loadDefaultKeys(folder.path());
     QCOMPARE(keyText(loaded.a), a.isEmpty() ? QByteArrayLiteral("none") : a.toHex());
@@ -144,11 +149,7 @@ void TestKeyGate::unsetDefaultKeyIsNamed()
     QFETCH(QString, named);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    if (!settingsText.isEmpty()) {
-        QFile file(folder.filePath(u"settings.ini"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settingsText);
-    }
+    QVERIFY(writeSettings(folder, settingsText));
     DiagnosticCapture diagnostics;
     ::loadDefaultKeys(folder.path());
     QStringList lines = diagnostics.lines();
