@@ -28,6 +28,9 @@ constexpr int kAddressReadsPerSource = 2;
 // Reads waiting at most: above the largest scan planned for (10,000
 // devices); past it a flood of invented devices stays without an address.
 constexpr qsizetype kMaxWaitingAddressReads = 16384;
+// Of those, reads of one answering address: one host announcing invented
+// devices faster than they can be read must leave room for the real ones.
+constexpr qsizetype kMaxWaitingAddressReadsPerSource = 4096;
 // How long one search works through queued answers before the event loop
 // gets a turn: well inside a 16 ms frame, with room for the paint.
 constexpr std::chrono::milliseconds kAnswerSlice{4};
@@ -238,7 +241,8 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
     identify.opcode = UdpOpcode::identify;
 
     m_addressReads = ExchangeSlots::create(
-        {kAddressReadSlots, kAddressReadsPerSource, kMaxWaitingAddressReads});
+        {kAddressReadSlots, kAddressReadsPerSource, kMaxWaitingAddressReads,
+         kMaxWaitingAddressReadsPerSource});
     identify.senderId = m_client->senderId();
     for (const auto &interface : usableInterfaces())
         runSearch(m_stream, interface, false, identify);

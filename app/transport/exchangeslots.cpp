@@ -7,7 +7,7 @@
 
 std::shared_ptr<ExchangeSlots> ExchangeSlots::create(int slots)
 {
-    return create(Limits{slots, 0, -1});
+    return create(Limits{slots, 0, -1, -1});
 }
 
 std::shared_ptr<ExchangeSlots> ExchangeSlots::create(Limits limits)
@@ -25,6 +25,11 @@ bool ExchangeSlots::run(Job job, quint32 group)
     if (m_limits.maxWaiting >= 0 && m_waiting >= m_limits.maxWaiting)
         return false;
     Group &g = m_groups[group];
+    if (m_limits.maxWaitingPerGroup >= 0 && g.jobs.size() >= m_limits.maxWaitingPerGroup) {
+        if (g.jobs.isEmpty() && g.running == 0)
+            m_groups.remove(group);
+        return false;
+    }
     if (g.jobs.isEmpty())
         m_turns.push_back(group);
     g.jobs.append(std::move(job));

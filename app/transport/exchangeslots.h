@@ -32,13 +32,16 @@ public:
         int slots = 1;
         int perGroup = 0;          // jobs of one group at once; 0: up to all slots
         qsizetype maxWaiting = -1; // jobs waiting at most; -1: no bound
+        // Jobs of one group waiting at most; -1: no bound of its own. Keeps
+        // one group from taking all of maxWaiting, so that others still get in.
+        qsizetype maxWaitingPerGroup = -1;
     };
 
     // Made shared only: the running jobs keep the queue alive.
     static std::shared_ptr<ExchangeSlots> create(int slots);
     static std::shared_ptr<ExchangeSlots> create(Limits limits);
 
-    // False, and the job dropped, when the queue is full.
+    // False, and the job dropped, when the queue or its group's share is full.
     bool run(Job job, quint32 group = 0);
 
     int running() const { return m_running; }

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void runsEveryJobInOrderWithinTheLimit();
     void groupsTakeTurnsWithinTheirShare();
     void waitingJobsAreBounded();
+    void oneGroupCannotFillTheWaitingRoom();
 };
 
 void TestExchangeSlots::runsEveryJobInOrderWithinTheLimit_data()
@@ -161,6 +162,31 @@ void TestExchangeSlots::waitingJobsAreBounded()
     QCOMPARE(taken, (QList<bool>{true, true, true, true, false, false}));
     QTRY_COMPARE_WITH_TIMEOUT(probe->finished, 4, 10000);
     QCOMPARE(probe->started, (QList<int>{0, 1, 2, 3}));
+}
+
+// A host that announces invented devices faster than they are read fills its
+// own share of the waiting room, not the room: a real device that answers
+// after the flood still gets its read.
+void TestExchangeSlots::oneGroupCannotFillTheWaitingRoom()
+{
+    const auto probe = std::make_shared<Probe>();
+    const auto queue = ExchangeSlots::create({1, 0, 10, 2});
+    const auto job = [probe](int index) {
+        return [probe, index](std::shared_ptr<RequestChannel> channel) {
+            return probeJob(probe, index, JobKind::waits, std::move(channel));
+        };
+    };
+    QList<bool> flood;
+    for (int i = 0; i < 6; ++i)
+        flood.append(queue->run(job(i), 1));
+    // One runs, two wait, the rest of the flood is turned away.
+    QCOMPARE(flood, (QList<bool>{true, true, true, false, false, false}));
+    QVERIFY(queue->run(job(100), 2));
+    QVERIFY(queue->run(job(101), 3));
+    QTRY_COMPARE_WITH_TIMEOUT(probe->finished, 5, 10000);
+    QVERIFY(probe->started.contains(100));
+    QVERIFY(probe->started.contains(101));
+    QCOMPARE(queue->waiting(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestExchangeSlots)
