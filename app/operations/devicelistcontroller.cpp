@@ -168,6 +168,10 @@ void DeviceListController::filterChanged(const QString &text)
 void DeviceListController::setOrder(DeviceOrder order)
 {
     m_order = order;
+    // Before the first scan there is nothing to order, and the list screen
+    // must still see the initial state to start that scan.
+    if (m_state.kind == DeviceListStateKind::DeviceListInitial)
+        return;
     DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
     next.filteredDevices = m_shown.apply(next.devices, next.filterText, m_order);
     publish(std::move(next));

@@ -288,6 +288,9 @@ void TestAppRoot::orderRememberedAcrossStarts()
                                        LicenseRegistry::shipped(), m_store, DefaultKeys{});
     QCOMPARE(m_root->deviceListController().order(), DeviceOrder::ipAddress);
     QVERIFY(m_root->mainScreen().orderAction(DeviceOrder::ipAddress)->isChecked());
+    // Still the state before the first scan, which the window's first
+    // showing answers with that scan.
+    QCOMPARE(m_root->deviceListController().state().kind, DeviceListStateKind::DeviceListInitial);
 }
 
 void TestAppRoot::exportRefusalsSayWhy_data()
