@@ -5,7 +5,9 @@
 // the first scan, a device's info, the key prompt, a result banner, the
 // device pages (settings menu, network settings with a field in error,
 // device-specific settings with an encrypted parameter), the firmware
-// banner mid-upload, the about box and the key prompt in German. Each scene leaves the window as
+// banner mid-upload, the about box, the key prompt in German, the search
+// addresses dialog and, once those addresses are searched, an address
+// conflict in the list sorted by address. Each scene leaves the window as
 // it found it, so scenes can be added or reordered freely.
 
 #include "aboutbox.h"
@@ -21,6 +23,7 @@
 #include "mainscreen.h"
 #include "overlaydialog.h"
 #include "rebootcontroller.h"
+#include "searchaddressesdialog.h"
 #include "securitykey.h"
 #include "securitykeydialog.h"
 #include "settingspages.h"
@@ -31,6 +34,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -308,6 +312,35 @@ int main(int argc, char *argv[])
         dialog->modeButton()->click();
         shoot.save(u"key-prompt-de"_s);
         dialog->cancelButton()->click();
+    }
+    root.chooseLanguage({u"en-US"_s});
+
+    // The search addresses: the router's segment (routed-segment.json),
+    // where two tiles claim one address.
+    root.mainScreen().searchAddressesAction()->trigger();
+    if (auto *dialog = qobject_cast<SearchAddressesDialog *>(shoot.topDialog())) {
+        dialog->editor()->setPlainText(u"198.19.130.11\n198.19.131.0/28\n198.19.140.1-198.19.140.40"_s);
+        shoot.save(u"search-addresses"_s);
+        dialog->okButton()->click();
+        root.deviceListController().scanRequested();
+        const bool scanned = QTest::qWaitFor(
+            [&] {
+                return root.deviceListController().state().status == DeviceListStatus::upToDate;
+            },
+            kScanTimeoutMs);
+        if (scanned) {
+            MainScreen &screen = root.mainScreen();
+            screen.orderAction(DeviceOrder::ipAddress)->trigger();
+            QLineEdit *filter = screen.deviceList()->filterField()->lineEdit();
+            QTest::keyClicks(filter, u"tile"_s);
+            shoot.save(u"address-conflict"_s);
+            QTest::mouseClick(screen.deviceList()->filterField()->clearButton(), Qt::LeftButton);
+            screen.orderAction(DeviceOrder::found)->trigger();
+        } else {
+            shoot.failed("the scan of the search addresses did not end");
+        }
+    } else {
+        shoot.failed("no search addresses dialog");
     }
     return shoot.ok() ? 0 : 1;
 }
