@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -334,7 +335,7 @@ int main(int argc, char *argv[])
             QLineEdit *filter = screen.deviceList()->filterField()->lineEdit();
             QTest::keyClicks(filter, u"tile"_s);
             shoot.save(u"address-conflict"_s);
-            QTest::mouseClick(screen.deviceList()->filterField()->clearButton(), Qt::LeftButton);
+            screen.deviceList()->filterField()->clearButton()->click();
             screen.orderAction(DeviceOrder::found)->trigger();
         } else {
             shoot.failed("the scan of the search addresses did not end");
