@@ -121,6 +121,9 @@ void TestAppRoot::languageReachesEveryScreen()
     // Qt posts the change to every window; screens refresh their texts then.
     m_root->chooseLanguage({u"fr-FR"_s, u"de-AT"_s});
     QTRY_COMPARE(screen.resetKeysAction()->text(), u"Gespeicherte Schlüssel zurücksetzen"_s);
+    QCOMPARE(screen.exportAction()->text(), u"Geräteliste exportieren…"_s);
+    QCOMPARE(screen.orderAction(DeviceOrder::found)->text(), u"Fundreihenfolge"_s);
+    QCOMPARE(screen.orderAction(DeviceOrder::ipAddress)->text(), u"IP-Adresse"_s);
     QCOMPARE(window.findChild<QLabel *>(u"appBarTitle"_s)->text(), u"Kelvarion"_s);
 
     m_root->chooseLanguage({u"fr-FR"_s});
