@@ -23,7 +23,11 @@ QString csvCell(const QString &text);
 // The same columns as deviceJson flat, with a header row.
 QString devicesCsv(const DeviceList &devices);
 
-enum class DeviceListFormat { csv, json };
+enum class DeviceListFormat
+{
+    csv,
+    json
+};
 
 // Where an export goes and in which form: the format is the one of the
 // file dialog's chosen filter, and a name without an extension gets that

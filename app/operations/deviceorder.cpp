@@ -14,8 +14,8 @@ namespace {
 const QString kOrderKey = u"list/order"_s;
 
 constexpr std::array kOrderNames{
-    std::pair{DeviceOrder::found, u"found"},     std::pair{DeviceOrder::serialNumber, u"serial"},
-    std::pair{DeviceOrder::deviceType, u"type"}, std::pair{DeviceOrder::version, u"version"},
+    std::pair{DeviceOrder::found, u"found"},       std::pair{DeviceOrder::serialNumber, u"serial"},
+    std::pair{DeviceOrder::deviceType, u"type"},   std::pair{DeviceOrder::version, u"version"},
     std::pair{DeviceOrder::ipAddress, u"address"},
 };
 
@@ -73,8 +73,8 @@ bool extends(const DeviceList &longer, const DeviceList &prefix)
 {
     if (longer.size() < prefix.size())
         return false;
-    return longer.constData() == prefix.constData()
-           || std::equal(prefix.cbegin(), prefix.cend(), longer.cbegin());
+    return longer.constData() == prefix.constData() ||
+           std::equal(prefix.cbegin(), prefix.cend(), longer.cbegin());
 }
 } // namespace
 
@@ -141,9 +141,9 @@ DeviceList sortDevices(DeviceList devices, DeviceOrder order)
 {
     if (order == DeviceOrder::found)
         return devices;
-    std::stable_sort(devices.begin(), devices.end(), [order](const DevicePtr &a, const DevicePtr &b) {
-        return deviceBefore(*a, *b, order);
-    });
+    std::stable_sort(
+        devices.begin(), devices.end(),
+        [order](const DevicePtr &a, const DevicePtr &b) { return deviceBefore(*a, *b, order); });
     return devices;
 }
 

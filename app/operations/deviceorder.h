@@ -9,7 +9,14 @@
 
 // How the window orders the device list. `found` keeps the order in which
 // the scan found the devices.
-enum class DeviceOrder { found, serialNumber, deviceType, version, ipAddress };
+enum class DeviceOrder
+{
+    found,
+    serialNumber,
+    deviceType,
+    version,
+    ipAddress
+};
 
 // Texts compared as people read them: a run of digits by its value (1.2.9
 // before 1.2.10), letters regardless of case. Texts equal by that measure

@@ -16,8 +16,8 @@ QCoro::Task<std::optional<ExportChoice>> pickExportFile(QWidget *parent,
     // The menu's ellipsis says a dialog follows; the dialog's title does not.
     if (title.endsWith(u'…'))
         title.chop(1);
-    auto *dialog = new QFileDialog(parent, title,
-                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    auto *dialog = new QFileDialog(
+        parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("exportFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -39,9 +39,9 @@ DeviceList fleet()
     hub->sameSubnet = true;
     hub->protocolVersion = 4;
     hub->services = {{1, 80}, {2, 443}};
-    hub->networkAddress = NetworkAddress{address("198.18.0.11"), address("198.18.0.1"),
-                                         address("255.255.0.0"), address("198.18.0.2"),
-                                         address("0.0.0.0")};
+    hub->networkAddress =
+        NetworkAddress{address("198.18.0.11"), address("198.18.0.1"), address("255.255.0.0"),
+                       address("198.18.0.2"), address("0.0.0.0")};
     hub->keyStored = true;
 
     auto tile = std::make_shared<UdpDevice>();
@@ -103,13 +103,14 @@ void TestDeviceListFormats::csvCells()
 void TestDeviceListFormats::csvRows()
 {
     const QStringList lines = devicesCsv(fleet()).split(u'\n');
-    QCOMPARE(lines,
-             (QStringList{kHeader,
-                          u"HUB3-000101,Orvu-Hub3,3.1.4,198.18.0.11,lab0,true,false,true,4,1:80 2:443,"
-                          "198.18.0.11,255.255.0.0,198.18.0.1,198.18.0.2,0.0.0.0,true"_s,
-                          u"TILE-000202,\"'=HYPERLINK(\"\"x\"\")\",\"1.0, beta\",198.18.0.21,,"
-                          "false,false,false,3,,,,,,,false"_s,
-                          QString()}));
+    QCOMPARE(
+        lines,
+        (QStringList{kHeader,
+                     u"HUB3-000101,Orvu-Hub3,3.1.4,198.18.0.11,lab0,true,false,true,4,1:80 2:443,"
+                     "198.18.0.11,255.255.0.0,198.18.0.1,198.18.0.2,0.0.0.0,true"_s,
+                     u"TILE-000202,\"'=HYPERLINK(\"\"x\"\")\",\"1.0, beta\",198.18.0.21,,"
+                     "false,false,false,3,,,,,,,false"_s,
+                     QString()}));
     QCOMPARE(devicesCsv({}), kHeader + u'\n');
 }
 
@@ -145,19 +146,19 @@ void TestDeviceListFormats::targetFromTheDialog_data()
 
     const QString csv = u"CSV files (*.csv)"_s;
     const QString json = u"JSON-Dateien (*.json)"_s;
-    QTest::newRow("csv, no extension") << u"/d/list"_s << csv << u"/d/list.csv"_s
-                                       << DeviceListFormat::csv;
-    QTest::newRow("json, no extension") << u"/d/list"_s << json << u"/d/list.json"_s
-                                        << DeviceListFormat::json;
-    QTest::newRow("json, extension given") << u"/d/list.json"_s << json << u"/d/list.json"_s
-                                           << DeviceListFormat::json;
+    QTest::newRow("csv, no extension")
+        << u"/d/list"_s << csv << u"/d/list.csv"_s << DeviceListFormat::csv;
+    QTest::newRow("json, no extension")
+        << u"/d/list"_s << json << u"/d/list.json"_s << DeviceListFormat::json;
+    QTest::newRow("json, extension given")
+        << u"/d/list.json"_s << json << u"/d/list.json"_s << DeviceListFormat::json;
     // The filter decides; a name the user gave is kept as given.
-    QTest::newRow("csv filter, other extension") << u"/d/list.txt"_s << csv << u"/d/list.txt"_s
-                                                 << DeviceListFormat::csv;
+    QTest::newRow("csv filter, other extension")
+        << u"/d/list.txt"_s << csv << u"/d/list.txt"_s << DeviceListFormat::csv;
     QTest::newRow("trailing dot") << u"/d/list."_s << json << u"/d/list.json"_s
                                   << DeviceListFormat::json;
-    QTest::newRow("dotted folder") << u"/d/v1.2/list"_s << csv << u"/d/v1.2/list.csv"_s
-                                   << DeviceListFormat::csv;
+    QTest::newRow("dotted folder")
+        << u"/d/v1.2/list"_s << csv << u"/d/v1.2/list.csv"_s << DeviceListFormat::csv;
     QTest::newRow("no filter") << u"/d/list"_s << QString() << u"/d/list.csv"_s
                                << DeviceListFormat::csv;
 }
@@ -229,10 +230,10 @@ void TestDeviceListFormats::refusedWrites()
     QFile file(folder.filePath(u"file"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const auto failure =
-        writeDeviceList({folder.filePath(place), DeviceListFormat::csv}, fleet());
+    const auto failure = writeDeviceList({folder.filePath(place), DeviceListFormat::csv}, fleet());
     QVERIFY(failure.has_value());
     QVERIFY2(!failure->isEmpty(), "a failure must say why");
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);

@@ -133,12 +133,12 @@ void TestDeviceOrder::orders()
 void TestDeviceOrder::growingListStaysInOrder_data()
 {
     QTest::addColumn<DeviceOrder>("order");
-    QTest::addColumn<QList<int>>("steps"); // devices added at each delivery
+    QTest::addColumn<QList<int>>("steps");    // devices added at each delivery
     QTest::addColumn<QStringList>("filters"); // the filter text at each delivery
 
-    for (const DeviceOrder order : {DeviceOrder::found, DeviceOrder::serialNumber,
-                                    DeviceOrder::deviceType, DeviceOrder::version,
-                                    DeviceOrder::ipAddress}) {
+    for (const DeviceOrder order :
+         {DeviceOrder::found, DeviceOrder::serialNumber, DeviceOrder::deviceType,
+          DeviceOrder::version, DeviceOrder::ipAddress}) {
         const QByteArray name = deviceOrderName(order).toLatin1();
         QTest::newRow(name + ", one by one")
             << order << QList<int>(60, 1) << QStringList(60, QString());
@@ -187,7 +187,8 @@ void TestDeviceOrder::rememberedInSettings_data()
 
     QTest::newRow("no file") << QByteArray() << DeviceOrder::found;
     QTest::newRow("address") << QByteArray("[list]\norder=address\n") << DeviceOrder::ipAddress;
-    QTest::newRow("hand-edited") << QByteArray("[list]\norder = Version \n") << DeviceOrder::version;
+    QTest::newRow("hand-edited") << QByteArray("[list]\norder = Version \n")
+                                 << DeviceOrder::version;
     QTest::newRow("unknown") << QByteArray("[list]\norder=colour\n") << DeviceOrder::found;
 }
 
@@ -206,9 +207,9 @@ void TestDeviceOrder::rememberedInSettings()
     QCOMPARE(readDeviceOrder(folder.path()), read);
 
     // Each order comes back as written, and the file's other entries stay.
-    for (const DeviceOrder order : {DeviceOrder::ipAddress, DeviceOrder::deviceType,
-                                    DeviceOrder::found, DeviceOrder::serialNumber,
-                                    DeviceOrder::version}) {
+    for (const DeviceOrder order :
+         {DeviceOrder::ipAddress, DeviceOrder::deviceType, DeviceOrder::found,
+          DeviceOrder::serialNumber, DeviceOrder::version}) {
         QVERIFY(writeDeviceOrder(folder.path(), order));
         QCOMPARE(readDeviceOrder(folder.path()), order);
     }

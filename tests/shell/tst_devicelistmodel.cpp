@@ -56,22 +56,22 @@ void TestDeviceListModel::changesKeepTheSelection_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("announced"); // inserted, layout, reset or nothing
 
-    QTest::newRow("added at the end") << QStringList{u"A"_s, u"B"_s}
-                                      << QStringList{u"A"_s, u"B"_s, u"C"_s} << u"B"_s
-                                      << u"inserted"_s;
+    QTest::newRow("added at the end")
+        << QStringList{u"A"_s, u"B"_s} << QStringList{u"A"_s, u"B"_s, u"C"_s} << u"B"_s
+        << u"inserted"_s;
     QTest::newRow("added in between and around")
-        << QStringList{u"B"_s, u"D"_s} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"C2"_s, u"D"_s, u"E"_s}
-        << u"D"_s << u"inserted"_s;
-    QTest::newRow("into an empty list") << QStringList{} << QStringList{u"A"_s, u"B"_s}
-                                        << QString() << u"inserted"_s;
+        << QStringList{u"B"_s, u"D"_s}
+        << QStringList{u"A"_s, u"B"_s, u"C"_s, u"C2"_s, u"D"_s, u"E"_s} << u"D"_s << u"inserted"_s;
+    QTest::newRow("into an empty list")
+        << QStringList{} << QStringList{u"A"_s, u"B"_s} << QString() << u"inserted"_s;
     QTest::newRow("another order") << QStringList{u"A"_s, u"B"_s, u"C"_s}
                                    << QStringList{u"C"_s, u"A"_s, u"B"_s} << u"B"_s << u"layout"_s;
-    QTest::newRow("the same rows") << QStringList{u"A"_s, u"B"_s} << QStringList{u"A"_s, u"B"_s}
-                                   << u"A"_s << u"nothing"_s;
+    QTest::newRow("the same rows")
+        << QStringList{u"A"_s, u"B"_s} << QStringList{u"A"_s, u"B"_s} << u"A"_s << u"nothing"_s;
     QTest::newRow("fewer rows") << QStringList{u"A"_s, u"B"_s, u"C"_s}
                                 << QStringList{u"A"_s, u"C"_s} << u"A"_s << u"reset"_s;
-    QTest::newRow("one swapped for another") << QStringList{u"A"_s, u"B"_s}
-                                             << QStringList{u"A"_s, u"C"_s} << u"A"_s << u"reset"_s;
+    QTest::newRow("one swapped for another")
+        << QStringList{u"A"_s, u"B"_s} << QStringList{u"A"_s, u"C"_s} << u"A"_s << u"reset"_s;
     QTest::newRow("new rows in too many places")
         << numbered(0, 400, 2) << numbered(0, 400, 1) << u"S-100"_s << u"reset"_s;
 }
@@ -98,8 +98,8 @@ void TestDeviceListModel::changesKeepTheSelection()
     model.setDevices(list(after));
 
     QCOMPARE(shownSerials(&view), after);
-    const QString seen = !reset.isEmpty()     ? u"reset"_s
-                         : !layout.isEmpty()  ? u"layout"_s
+    const QString seen = !reset.isEmpty()      ? u"reset"_s
+                         : !layout.isEmpty()   ? u"layout"_s
                          : !inserted.isEmpty() ? u"inserted"_s
                                                : u"nothing"_s;
     QCOMPARE(seen, announced);
