@@ -1,13 +1,16 @@
 // Speed of the desktop window. Three measurements:
 //
-//   kelvarion-guibench filter [DEVICES]   (offscreen is enough)
+//   kelvarion-guibench filter [DEVICES [ORDER]]   (offscreen is enough)
 //       With DEVICES listed (default 5000): the time from one typed
 //       character in the filter to the repainted list, median and worst of
 //       a run of edits.
-//   kelvarion-guibench stream [DEVICES]   (offscreen is enough)
+//   kelvarion-guibench stream [DEVICES [ORDER]]   (offscreen is enough)
 //       A scan's lists arriving one by one as fast as the loop takes them,
 //       each answered with the filter as the real screen does: the longest
 //       single stall of the event loop (default 2000 devices).
+//   ORDER is the list's order as settings.ini names it (found, serial,
+//   type, version, address; default found); any other than found adds
+//   ".sorted" to the figures' keys.
 //   kelvarion-guibench startup EXPECTED   (inside the lab, real display or Xvfb)
 //       The real application: time from the start of main to the first
 //       painted frame, the longest event-loop stall while the scan streams
@@ -50,18 +53,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The device list controller's filter and publishing, without its scan.
+// The device list controller's filter, order and publishing, without its
+// scan.
 class BenchDeviceList : public QObject
 {
     Q_OBJECT
 
 public:
     DeviceListState state;
+    DeviceOrder order = DeviceOrder::found;
 
     void filterChanged(const QString &text)
     {
         state.filterText = text;
-        state.filteredDevices = filterDevices(state.devices, text);
+        state.filteredDevices = m_shown.apply(state.devices, text, order);
         Q_EMIT stateChanged(state);
     }
 
@@ -75,6 +80,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged(const DeviceListState &state);
+
+private:
+    OrderedFilter m_shown;
 };
 
 DevicePtr benchDevice(int i)
@@ -251,9 +259,16 @@ struct Screen
     }
 };
 
-int benchFilter(int count)
+// The key of a figure, marked when the list is sorted.
+QByteArray figureKey(const char *group, const char *name, DeviceOrder order)
+{
+    return QByteArray(group) + (order == DeviceOrder::found ? "" : ".sorted") + '.' + name;
+}
+
+int benchFilter(int count, DeviceOrder order)
 {
     Screen s;
+    s.list.order = order;
     DeviceList devices;
     for (int i = 0; i < count; ++i)
         devices.append(benchDevice(i));
@@ -302,14 +317,17 @@ int benchFilter(int count)
                 "ms; of which handling the edit median %.2f ms\n",
                 count, painted.size(), painted[painted.size() / 2], painted.back(),
                 handled[handled.size() / 2]);
-    std::printf("figure gui.filter.median_ms %.2f\n", painted[painted.size() / 2]);
-    std::printf("figure gui.filter.worst_ms %.2f\n", painted.back());
+    std::printf("figure %s %.2f\n", figureKey("gui.filter", "median_ms", order).constData(),
+                painted[painted.size() / 2]);
+    std::printf("figure %s %.2f\n", figureKey("gui.filter", "worst_ms", order).constData(),
+                painted.back());
     return 0;
 }
 
-int benchStream(int count)
+int benchStream(int count, DeviceOrder order)
 {
     Screen s;
+    s.list.order = order;
     StallWatch stalls;
     DeviceList devices;
     int next = 0;
@@ -333,7 +351,8 @@ int benchStream(int count)
                 "shown\n",
                 count, total.nsecsElapsed() / 1e6, stalls.longestMs(), stalls.longestCpuMs(),
                 qlonglong(s.screen->deviceList()->listView()->model()->rowCount()));
-    std::printf("figure gui.stream.stall_cpu_ms %.2f\n", stalls.longestCpuMs());
+    std::printf("figure %s %.2f\n", figureKey("gui.stream", "stall_cpu_ms", order).constData(),
+                stalls.longestCpuMs());
     return 0;
 }
 
@@ -427,13 +446,19 @@ int main(int argc, char *argv[])
     TimedApplication app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("filter");
     const int count = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    const std::optional<DeviceOrder> order =
+        deviceOrderFromName(argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"found"_s);
+    if (!order) {
+        std::fprintf(stderr, "orders: found, serial, type, version, address\n");
+        return 2;
+    }
     if (mode == "filter")
-        return benchFilter(count > 0 ? count : 5000);
+        return benchFilter(count > 0 ? count : 5000, *order);
     if (mode == "stream")
-        return benchStream(count > 0 ? count : 2000);
+        return benchStream(count > 0 ? count : 2000, *order);
     if (mode == "startup")
         return benchStartup(sinceMain, count > 0 ? count : 1);
-    std::fprintf(stderr, "usage: kelvarion-guibench filter|stream|startup [COUNT]\n");
+    std::fprintf(stderr, "usage: kelvarion-guibench filter|stream [COUNT [ORDER]] | startup [COUNT]\n");
     return 2;
 }
 

@@ -1,6 +1,6 @@
 #include "clioutput.h"
 
-#include "deviceoutput.h"
+#include "devicelistformats.h"
 #include "validators.h"
 
 #include <QFile>
@@ -43,19 +43,6 @@ QString displayText(const QString &text)
             out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
     return out;
-}
-
-QString csvCell(const QString &text)
-{
-    QString cell = text;
-    if (!cell.isEmpty()
-        && (cell[0] == u'=' || cell[0] == u'+' || cell[0] == u'-' || cell[0] == u'@'
-            || cell[0] == u'\t' || cell[0] == u'\r'))
-        cell.prepend(u'\'');
-    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
-        return cell;
-    cell.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + cell + u'"';
 }
 
 std::optional<QString> readHiddenLine(const QString &question)

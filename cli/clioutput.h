@@ -17,11 +17,6 @@ void printErr(const QString &line);
 // cannot move the cursor, recolour the screen or hide a line.
 QString displayText(const QString &text);
 
-// A CSV cell: quoted where needed, and a leading = + - @ (or tab, carriage
-// return) guarded with a single quote, so a spreadsheet never runs a
-// device's text as a formula.
-QString csvCell(const QString &text);
-
 // Columns padded to their widest cell; device texts go through displayText.
 QString table(const QStringList &header, const QList<QStringList> &rows);
 

@@ -2,16 +2,8 @@
 
 #include "devicestream.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
 
-// Machine-readable forms of a device: members named as the record's fields.
-QJsonObject deviceJson(const UdpDevice &device);
-QJsonArray devicesJson(const DeviceList &devices);
-
-// The same columns flat, with a header row.
-QString devicesCsv(const DeviceList &devices);
-
-// A table for people.
+// The device list as a table for people; the machine-readable forms are
+// devicesJson and devicesCsv, shared with the window's export.
 QString devicesTable(const DeviceList &devices);

@@ -1,6 +1,7 @@
 // Commands that only read: the device list and one device's record.
 #include "clioutput.h"
 #include "commandsteps.h"
+#include "devicelistformats.h"
 #include "deviceoutput.h"
 #include "searchaddressescommand.h"
 

@@ -323,6 +323,14 @@
         <source>Sort by</source>
         <translation>Sortieren nach</translation>
     </message>
+    <message id="orderFound">
+        <source>Order found</source>
+        <translation>Fundreihenfolge</translation>
+    </message>
+    <message id="exportDone">
+        <source>Device list saved as %1</source>
+        <translation>Geräteliste gespeichert als %1</translation>
+    </message>
     <message id="ipConflictWith">
         <source>IP address also used by %1</source>
         <translation>IP-Adresse wird auch von %1 verwendet</translation>

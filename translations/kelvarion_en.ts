@@ -323,6 +323,14 @@
         <source>Sort by</source>
         <translation>Sort by</translation>
     </message>
+    <message id="orderFound">
+        <source>Order found</source>
+        <translation>Order found</translation>
+    </message>
+    <message id="exportDone">
+        <source>Device list saved as %1</source>
+        <translation>Device list saved as %1</translation>
+    </message>
     <message id="ipConflictWith">
         <source>IP address also used by %1</source>
         <translation>IP address also used by %1</translation>

@@ -80,6 +80,11 @@ QString MessageCatalogue::lastSeen(const QString &time) const
     return text("lastSeen", u"Last seen %1").arg(time);
 }
 
+QString MessageCatalogue::exportDone(const QString &file) const
+{
+    return text("exportDone", u"Device list saved as %1").arg(file);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }
@@ -156,4 +161,5 @@ QString MessageCatalogue::csvFiles() const { return text("csvFiles", u"CSV files
 QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON files (*.json)"); }
 QString MessageCatalogue::exportFailed() const { return text("exportFailed", u"The device list could not be written"); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
+QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
 // clang-format on

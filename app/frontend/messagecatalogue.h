@@ -111,9 +111,11 @@ public:
     QString jsonFiles() const;
     QString exportFailed() const;
     QString sortBy() const;
+    QString orderFound() const;
     QString ipConflictWith(const QString &serialNumber) const;
     QString confirmAddressInUse(const QString &serialNumber) const;
     QString lastSeen(const QString &time) const;
+    QString exportDone(const QString &file) const;
 
 Q_SIGNALS:
     void loaded();

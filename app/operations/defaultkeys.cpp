@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "securitykey.h"
+#include "settingsfile.h"
 
 #include <QDir>
 #include <QSettings>
@@ -50,7 +51,7 @@ std::optional<QByteArray> readDefaultKey(const QSettings &settings, const QStrin
 
 DefaultKeys loadDefaultKeys(const QString &folder)
 {
-    const QString path = QDir(folder).filePath(u"settings.ini"_s);
+    const QString path = settingsFilePath(folder);
     const QSettings settings(path, QSettings::IniFormat);
     DefaultKeys keys{readDefaultKey(settings, u"defaultKeys/a"_s),
                      readDefaultKey(settings, u"defaultKeys/b"_s)};

@@ -161,7 +161,19 @@ void DeviceListController::filterChanged(const QString &text)
 {
     DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
     next.filterText = text;
-    next.filteredDevices = filterDevices(next.devices, text);
+    next.filteredDevices = m_shown.apply(next.devices, text, m_order);
+    publish(std::move(next));
+}
+
+void DeviceListController::setOrder(DeviceOrder order)
+{
+    m_order = order;
+    // Before the first scan there is nothing to order, and the list screen
+    // must still see the initial state to start that scan.
+    if (m_state.kind == DeviceListStateKind::DeviceListInitial)
+        return;
+    DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
+    next.filteredDevices = m_shown.apply(next.devices, next.filterText, m_order);
     publish(std::move(next));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deviceorder.h"
 #include "devicerepository.h"
 #include "devicestream.h"
 
@@ -42,7 +43,7 @@ bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText);
 // filter and the command line's --filter are the same.
 DeviceList filterDevices(const DeviceList &devices, const QString &filterText);
 
-// Owns the scan, the device list and its filter, and the two per-device
+// Owns the scan, the device list with its filter and order, and the two per-device
 // loads of the settings pages. Every state it produces is published, equal
 // or not, because the list screen reacts to each delivered list.
 class DeviceListController : public QObject
@@ -61,6 +62,9 @@ public:
 
     void scanRequested();
     void filterChanged(const QString &text);
+    // The filtered list in this order from now on, the current one at once.
+    void setOrder(DeviceOrder order);
+    DeviceOrder order() const { return m_order; }
     void configurationRequested(const DevicePtr &device);
     void specificValuesRequested(const DevicePtr &device);
 
@@ -78,4 +82,6 @@ private:
     DeviceRepository &m_repository;
     DeviceListState m_state;
     std::chrono::milliseconds m_scanInactivity = kScanInactivity;
+    DeviceOrder m_order = DeviceOrder::found;
+    OrderedFilter m_shown;
 };

@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "searchaddresses.h"
+#include "settingsfile.h"
 
 #include <QDir>
 #include <QSettings>
@@ -9,12 +10,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kSettingsFile = u"settings.ini"_s;
 const QString kAddressesKey = u"search/addresses"_s;
 
 QStringList readEntries(const QString &folder)
 {
-    const QSettings settings(QDir(folder).filePath(kSettingsFile), QSettings::IniFormat);
+    const QSettings settings(settingsFilePath(folder), QSettings::IniFormat);
     QStringList entries;
     for (const QString &text : settings.value(kAddressesKey).toStringList()) {
         const QString entry = normalizedSearchEntry(text);
@@ -57,7 +57,7 @@ bool SearchAddressList::setEntries(const QStringList &entries)
     }
     apply();
     QDir().mkpath(m_folder);
-    QSettings settings(QDir(m_folder).filePath(kSettingsFile), QSettings::IniFormat);
+    QSettings settings(settingsFilePath(m_folder), QSettings::IniFormat);
     if (m_entries.isEmpty())
         settings.remove(kAddressesKey);
     else

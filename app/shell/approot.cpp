@@ -5,6 +5,10 @@
 #include "bannerqueue.h"
 #include "changeaeskeycontroller.h"
 #include "devicelistcontroller.h"
+#include "devicelistformats.h"
+#include "devicelistmodel.h"
+#include "devicelistview.h"
+#include "diagnostics.h"
 #include "dialogresult.h"
 #include "firmwareuploadcontroller.h"
 #include "icons.h"
@@ -55,6 +59,22 @@ QCoro::Task<std::optional<QString>> pickFirmwareFile(QPointer<AppRoot> root)
     co_return *picked;
 }
 
+// Writes what the list shows, filtered and in its order, at the moment the
+// file is chosen.
+QCoro::Task<> exportShownList(QPointer<AppRoot> root, ExportFilePicker picker)
+{
+    if (!root)
+        co_return;
+    auto pick = picker(&root->window(), root->catalogue());
+    const std::optional<ExportChoice> choice = co_await pick;
+    if (!root || !choice)
+        co_return;
+    const DeviceListTarget target = deviceListTarget(choice->path, choice->filter);
+    const DeviceList shown = root->mainScreen().deviceList()->model()->devices();
+    const std::optional<QString> failure = writeDeviceList(target, shown);
+    root->window().banners()->enqueue(exportBanner(target.path, failure, root->catalogue()));
+}
+
 } // namespace
 
 AppRoot::AppRoot(DeviceRepository &repository, const ThemeColors &colors, LicenseRegistry licenses,
@@ -78,8 +98,10 @@ AppRoot::~AppRoot()
 
 DeviceListController &AppRoot::deviceListController()
 {
-    if (!m_deviceList)
+    if (!m_deviceList) {
         m_deviceList = std::make_unique<DeviceListController>(m_repository);
+        m_deviceList->setOrder(readDeviceOrder(m_keyStore->folder()));
+    }
     return *m_deviceList;
 }
 
@@ -197,6 +219,9 @@ void AppRoot::buildWindow()
     connect(screen, &MainScreen::aboutClosed, this,
             [this] { m_catalogue.load(m_catalogue.locale()); });
     connect(screen, &MainScreen::searchAddressesRequested, this, &AppRoot::openSearchAddresses);
+    screen->showOrder(deviceList.order());
+    connect(screen, &MainScreen::orderChosen, this, &AppRoot::chooseOrder);
+    connect(screen, &MainScreen::exportRequested, this, &AppRoot::exportDeviceList);
     m_window->setHomePage(screen);
 
     // The outcome listeners live as long as the main screen.
@@ -228,6 +253,19 @@ void AppRoot::openSearchAddresses()
             m_searchAddresses->setEntries(dialog->entries());
     });
     dialog->open();
+}
+
+void AppRoot::exportDeviceList()
+{
+    exportShownList(QPointer<AppRoot>(this), m_exportPicker);
+}
+
+void AppRoot::chooseOrder(DeviceOrder order)
+{
+    deviceListController().setOrder(order);
+    if (!writeDeviceOrder(m_keyStore->folder(), order))
+        diagnostic(QStringLiteral("the list's order could not be written to settings.ini; it "
+                                  "holds until the window closes"));
 }
 
 void AppRoot::openDeviceSettings(const DevicePtr &device)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "defaultkeys.h"
+#include "devicelistexport.h"
+#include "deviceorder.h"
 #include "keygate.h"
 #include "licenseregistry.h"
 #include "messagecatalogue.h"
@@ -78,12 +80,18 @@ public:
     void setDevicePageFactory(DevicePageFactory factory) { m_devicePage = std::move(factory); }
     void openDeviceSettings(const DevicePtr &device);
 
+    // What "Export device list…" asks for the file with (the file dialog
+    // unless set).
+    void setExportFilePicker(ExportFilePicker picker) { m_exportPicker = std::move(picker); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
     void openSearchAddresses();
+    void exportDeviceList();
+    void chooseOrder(DeviceOrder order);
 
     DeviceRepository &m_repository;
     ThemeColors m_colors;
@@ -93,6 +101,7 @@ private:
     MessageCatalogue m_catalogue;
     ToolkitTexts m_toolkitTexts;
     DevicePageFactory m_devicePage;
+    ExportFilePicker m_exportPicker = pickExportFile;
 
     std::unique_ptr<DeviceListController> m_deviceList;
     std::unique_ptr<RebootController> m_reboot;

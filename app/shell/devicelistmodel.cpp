@@ -4,28 +4,100 @@
 
 #include <algorithm>
 
+namespace {
+// Beyond this many places where new rows go in, one reset costs less than
+// announcing each: every announcement moves the rows behind it.
+constexpr qsizetype kMaxInsertRuns = 64;
+} // namespace
+
 void DeviceListModel::setDevices(const DeviceList &devices)
 {
-    const qsizetype shown = m_devices.size();
     // The same storage holds the same rows: a running scan hands the list
     // that is shown again with each of its states.
-    const bool keepsShown =
-        devices.size() >= shown
-        && (devices.constData() == m_devices.constData()
-            || std::equal(m_devices.cbegin(), m_devices.cend(), devices.cbegin()));
-    if (!keepsShown) {
-        beginResetModel();
-        m_devices = devices;
-        endResetModel();
+    if (devices.constData() == m_devices.constData() && devices.size() == m_devices.size())
         return;
-    }
-    if (devices.size() == shown) {
-        m_devices = devices;
+    if (insertRuns(devices) || reorder(devices))
         return;
-    }
-    beginInsertRows({}, int(shown), int(devices.size() - 1));
+    beginResetModel();
     m_devices = devices;
-    endInsertRows();
+    endResetModel();
+}
+
+// Where `devices` is the shown list with rows added in between, announces
+// each run of added rows in turn, front to back, so that the rows before it
+// are already where the new list has them.
+bool DeviceListModel::insertRuns(const DeviceList &devices)
+{
+    if (devices.size() < m_devices.size())
+        return false;
+    struct Run
+    {
+        qsizetype at;
+        qsizetype count;
+    };
+    QList<Run> runs;
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        if (shown < m_devices.size() && devices[i] == m_devices[shown]) {
+            ++shown;
+            continue;
+        }
+        if (!runs.isEmpty() && runs.last().at + runs.last().count == i)
+            ++runs.last().count;
+        else if (runs.size() == kMaxInsertRuns)
+            return false;
+        else
+            runs.append({i, 1});
+    }
+    if (shown != m_devices.size())
+        return false;
+    if (runs.size() == 1 && runs.first().at == m_devices.size()) {
+        // At the end, as the scan found them: no row moves.
+        beginInsertRows({}, int(m_devices.size()), int(devices.size() - 1));
+        m_devices = devices;
+        endInsertRows();
+        return true;
+    }
+    for (const Run &run : std::as_const(runs)) {
+        beginInsertRows({}, int(run.at), int(run.at + run.count - 1));
+        m_devices.insert(run.at, run.count, nullptr);
+        std::copy(devices.cbegin() + run.at, devices.cbegin() + run.at + run.count,
+                  m_devices.begin() + run.at);
+        endInsertRows();
+    }
+    // Now equal; share the storage, so the next list is recognised at once.
+    m_devices = devices;
+    return true;
+}
+
+// The same rows in another order: the selection and the rows' places in
+// the view follow the devices.
+bool DeviceListModel::reorder(const DeviceList &devices)
+{
+    if (devices.size() != m_devices.size())
+        return false;
+    QHash<const UdpDevice *, int> newRow;
+    newRow.reserve(devices.size());
+    for (qsizetype i = 0; i < devices.size(); ++i)
+        newRow.insert(devices[i].get(), int(i));
+    for (const auto &device : std::as_const(m_devices)) {
+        if (!newRow.contains(device.get()))
+            return false;
+    }
+    // A list holding one device twice is no reordering of this one.
+    if (newRow.size() != devices.size())
+        return false;
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after.append(index.isValid() ? this->index(newRow.value(m_devices[index.row()].get()))
+                                     : QModelIndex());
+    m_devices = devices;
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
+    return true;
 }
 
 void DeviceListModel::setConflicts(QHash<QString, QStringList> conflicts)

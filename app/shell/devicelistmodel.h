@@ -9,8 +9,10 @@
 #include <functional>
 
 // The shown devices, one row each, in the controller's order. A list that
-// extends the previous one (as a running scan delivers them) is announced as
-// appended rows, so the view keeps its place; anything else resets.
+// holds every shown row in the same order plus new ones (as a running scan
+// delivers them, at the end or, in a sorted list, in between) is announced
+// as inserted rows, and the same rows in another order as a changed layout,
+// so the view keeps its place and its selection; anything else resets.
 class DeviceListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    bool insertRuns(const DeviceList &devices);
+    bool reorder(const DeviceList &devices);
+
     DeviceList m_devices;
     QHash<QString, QStringList> m_conflicts;
     std::function<QString(const QStringList &)> m_conflictTooltip;

@@ -11,11 +11,16 @@
 #include "resetkeysdialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
 
 MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &colors,
                        const LicenseRegistry &licenses, QWidget *parent)
@@ -48,6 +53,7 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     m_searchAddresses = menu->addAction(themedIcon(u"lan", iconColor), QString());
     m_searchAddresses->setObjectName(QStringLiteral("searchAddressesAction"));
     connect(m_searchAddresses, &QAction::triggered, this, &MainScreen::searchAddressesRequested);
+    addListEntries(menu, iconColor);
     m_resetKeys = menu->addAction(themedIcon(u"key_off", iconColor), QString());
     m_resetKeys->setObjectName(QStringLiteral("resetKeysAction"));
     connect(m_resetKeys, &QAction::triggered, this, &MainScreen::openResetKeys);
@@ -62,6 +68,50 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     addShortcuts();
     updateRefreshButton(DeviceListStatus::initial);
     retranslate();
+}
+
+namespace {
+// The entries of "Sort by", top to bottom.
+constexpr std::array kOrders{DeviceOrder::found, DeviceOrder::serialNumber,
+                             DeviceOrder::deviceType, DeviceOrder::version,
+                             DeviceOrder::ipAddress};
+} // namespace
+
+void MainScreen::addListEntries(QMenu *menu, const QColor &iconColor)
+{
+    m_export = menu->addAction(themedIcon(u"file_download", iconColor), QString());
+    m_export->setObjectName(QStringLiteral("exportAction"));
+    connect(m_export, &QAction::triggered, this, &MainScreen::exportRequested);
+
+    m_orderMenu = menu->addMenu(themedIcon(u"sort", iconColor), QString());
+    m_orderMenu->setObjectName(QStringLiteral("orderMenu"));
+    m_orders = new QActionGroup(this);
+    m_orders->setExclusive(true);
+    for (const DeviceOrder order : kOrders) {
+        QAction *action = m_orderMenu->addAction(QString());
+        action->setObjectName(u"order-"_s + deviceOrderName(order));
+        action->setCheckable(true);
+        action->setData(int(order));
+        m_orders->addAction(action);
+        connect(action, &QAction::triggered, this, [this, order] { Q_EMIT orderChosen(order); });
+    }
+    showOrder(DeviceOrder::found);
+}
+
+QAction *MainScreen::orderAction(DeviceOrder order) const
+{
+    const auto actions = m_orders->actions();
+    for (QAction *action : actions) {
+        if (action->data().toInt() == int(order))
+            return action;
+    }
+    return nullptr;
+}
+
+void MainScreen::showOrder(DeviceOrder order)
+{
+    if (QAction *action = orderAction(order))
+        action->setChecked(true);
 }
 
 void MainScreen::addShortcuts()
@@ -155,6 +205,14 @@ void MainScreen::retranslate()
     m_resetKeys->setText(m_catalogue.resetKeys());
     m_about->setText(m_catalogue.about());
     m_searchAddresses->setText(m_catalogue.searchAddresses());
+    m_export->setText(m_catalogue.exportDeviceList());
+    m_orderMenu->setTitle(m_catalogue.sortBy());
+    // The field names of the device info, which the rows show.
+    orderAction(DeviceOrder::found)->setText(m_catalogue.orderFound());
+    orderAction(DeviceOrder::serialNumber)->setText(m_catalogue.deviceSerialNumber());
+    orderAction(DeviceOrder::deviceType)->setText(m_catalogue.deviceDeviceType());
+    orderAction(DeviceOrder::version)->setText(m_catalogue.deviceFirmwareVersion());
+    orderAction(DeviceOrder::ipAddress)->setText(m_catalogue.deviceIpAddress());
     m_menu->setToolTip(tr("Show menu"));
     m_list->setButtonTexts(m_catalogue.deviceInfoTitle(), m_catalogue.deviceSettings());
     if (m_shownStatus)

@@ -10,6 +10,7 @@ class FloatingButton;
 class LicenseRegistry;
 class MessageCatalogue;
 class QAction;
+class QActionGroup;
 class QMenu;
 
 // The home page: the device list with its filter, the floating refresh
@@ -32,6 +33,10 @@ public:
     QAction *resetKeysAction() const { return m_resetKeys; }
     QAction *aboutAction() const { return m_about; }
     QAction *searchAddressesAction() const { return m_searchAddresses; }
+    QAction *exportAction() const { return m_export; }
+    QAction *orderAction(DeviceOrder order) const;
+    // Checks the order the list is in; choosing one is orderChosen.
+    void showOrder(DeviceOrder order);
 
 Q_SIGNALS:
     void scanRequested();
@@ -48,6 +53,10 @@ Q_SIGNALS:
     // "Search addresses…": the root opens the dialog over the list of
     // addresses it keeps.
     void searchAddressesRequested();
+    // "Export device list…": the root asks for a file and writes the
+    // shown list into it.
+    void exportRequested();
+    void orderChosen(DeviceOrder order);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -55,6 +64,7 @@ protected:
 
 private:
     void addShortcuts();
+    void addListEntries(QMenu *menu, const QColor &iconColor);
     void retranslate();
     void updateRefreshButton(DeviceListStatus status);
     void openDeviceInfo(const DevicePtr &device);
@@ -69,6 +79,9 @@ private:
     QAction *m_resetKeys = nullptr;
     QAction *m_about = nullptr;
     QAction *m_searchAddresses = nullptr;
+    QAction *m_export = nullptr;
+    QMenu *m_orderMenu = nullptr;
+    QActionGroup *m_orders = nullptr;
     DeviceList m_devices; // the full list of the current state
     std::optional<DeviceListStatus> m_shownStatus;
 };

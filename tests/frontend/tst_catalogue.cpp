@@ -202,6 +202,7 @@ void TestCatalogue::accessors_data()
     ROW(jsonFiles);
     ROW(exportFailed);
     ROW(sortBy);
+    ROW(orderFound);
 #undef ROW
 }
 

@@ -5,7 +5,10 @@
 // the first scan, a device's info, the key prompt, a result banner, the
 // device pages (settings menu, network settings with a field in error,
 // device-specific settings with an encrypted parameter), the firmware
-// banner mid-upload, the about box and the key prompt in German. Each scene leaves the window as
+// banner mid-upload, the about box, the key prompt in German, the
+// application menu with "Sort by" open, the search addresses dialog and,
+// once those addresses are searched, an address conflict in the list
+// sorted by address. Each scene leaves the window as
 // it found it, so scenes can be added or reordered freely.
 
 #include "aboutbox.h"
@@ -21,6 +24,7 @@
 #include "mainscreen.h"
 #include "overlaydialog.h"
 #include "rebootcontroller.h"
+#include "searchaddressesdialog.h"
 #include "securitykey.h"
 #include "securitykeydialog.h"
 #include "settingspages.h"
@@ -31,9 +35,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -308,6 +316,62 @@ int main(int argc, char *argv[])
         dialog->modeButton()->click();
         shoot.save(u"key-prompt-de"_s);
         dialog->cancelButton()->click();
+    }
+    root.chooseLanguage({u"en-US"_s});
+
+    // The application menu with its "Sort by" open. Menus are windows of
+    // their own, so this picture is taken from the screen.
+    QToolButton *menuButton = nullptr;
+    for (QToolButton *button : window.findChildren<QToolButton *>()) {
+        if (button->defaultAction() && button->defaultAction()->objectName() == u"menuAction")
+            menuButton = button;
+    }
+    auto *orders = root.mainScreen().findChild<QMenu *>(u"orderMenu"_s);
+    if (menuButton && orders && menuButton->defaultAction()->menu()) {
+        QMenu *menu = menuButton->defaultAction()->menu();
+        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        (void)QTest::qWaitForWindowExposed(menu);
+        menu->setActiveAction(orders->menuAction());
+        QTest::keyClick(menu, Qt::Key_Right);
+        (void)QTest::qWaitForWindowExposed(orders);
+        QTest::qWait(kSettleMs);
+        const QString file = QDir(folder).filePath(u"list-menu.png"_s);
+        const QRect area = window.geometry();
+        const bool saved =
+            window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+        orders->close();
+        menu->close();
+    } else {
+        shoot.failed("no application menu");
+    }
+
+    // The search addresses: the router's segment (routed-segment.json),
+    // where two tiles claim one address.
+    root.mainScreen().searchAddressesAction()->trigger();
+    if (auto *dialog = qobject_cast<SearchAddressesDialog *>(shoot.topDialog())) {
+        dialog->editor()->setPlainText(u"198.19.130.11\n198.19.131.0/28\n198.19.140.1-198.19.140.40"_s);
+        shoot.save(u"search-addresses"_s);
+        dialog->okButton()->click();
+        root.deviceListController().scanRequested();
+        const bool scanned = QTest::qWaitFor(
+            [&] {
+                return root.deviceListController().state().status == DeviceListStatus::upToDate;
+            },
+            kScanTimeoutMs);
+        if (scanned) {
+            MainScreen &screen = root.mainScreen();
+            screen.orderAction(DeviceOrder::ipAddress)->trigger();
+            QLineEdit *filter = screen.deviceList()->filterField()->lineEdit();
+            QTest::keyClicks(filter, u"tile"_s);
+            shoot.save(u"address-conflict"_s);
+            screen.deviceList()->filterField()->clearButton()->click();
+            screen.orderAction(DeviceOrder::found)->trigger();
+        } else {
+            shoot.failed("the scan of the search addresses did not end");
+        }
+    } else {
+        shoot.failed("no search addresses dialog");
     }
     return shoot.ok() ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include "appwindow.h"
 #include "bannerqueue.h"
 #include "changeaeskeycontroller.h"
+#include "devicelistformats.h"
+#include "devicelistview.h"
 #include "devicerepository.h"
 #include "keygate.h"
 #include "keystore.h"
@@ -18,6 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,9 +44,22 @@ private Q_SLOTS:
     void bannersAppearOverPushedPages();
     void keyPromptAnswersTheKeyGate_data();
     void keyPromptAnswersTheKeyGate();
+    void exportWritesWhatTheListShows_data();
+    void exportWritesWhatTheListShows();
+    void exportFromTheFileDialog();
+    void orderRememberedAcrossStarts();
+    void exportRefusalsSayWhy_data();
+    void exportRefusalsSayWhy();
 
 private:
-    QTemporaryDir m_home;
+    // The list as the screen shows it: filtered and sorted, so that an
+    // export of the whole list or of another order would differ.
+    DeviceList showList();
+    // Answers "Export device list…" with `choice` instead of a dialog.
+    void pickWith(std::optional<ExportChoice> choice);
+
+    // Fresh for every test: settings.ini and the exported files with it.
+    std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<DeviceRepository> m_repository;
     std::shared_ptr<KeyStore> m_store;
     std::unique_ptr<AppRoot> m_root;
@@ -49,9 +67,10 @@ private:
 
 void TestAppRoot::init()
 {
-    QVERIFY(m_home.isValid());
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
     m_repository = std::make_unique<DeviceRepository>(std::make_shared<UdpClient>());
-    m_store = std::make_shared<KeyStore>(m_home.path(), nullptr);
+    m_store = std::make_shared<KeyStore>(m_home->path(), nullptr);
     m_root = std::make_unique<AppRoot>(*m_repository, Theme::defaultColors(),
                                        LicenseRegistry::shipped(), m_store, DefaultKeys{});
     m_root->chooseLanguage({u"en-US"_s});
@@ -62,6 +81,7 @@ void TestAppRoot::cleanup()
     m_root.reset();
     m_store.reset();
     m_repository.reset();
+    m_home.reset();
 }
 
 void TestAppRoot::oneControllerOfEachKind()
@@ -101,6 +121,9 @@ void TestAppRoot::languageReachesEveryScreen()
     // Qt posts the change to every window; screens refresh their texts then.
     m_root->chooseLanguage({u"fr-FR"_s, u"de-AT"_s});
     QTRY_COMPARE(screen.resetKeysAction()->text(), u"Gespeicherte Schlüssel zurücksetzen"_s);
+    QCOMPARE(screen.exportAction()->text(), u"Geräteliste exportieren…"_s);
+    QCOMPARE(screen.orderAction(DeviceOrder::found)->text(), u"Fundreihenfolge"_s);
+    QCOMPARE(screen.orderAction(DeviceOrder::ipAddress)->text(), u"IP-Adresse"_s);
     QCOMPARE(window.findChild<QLabel *>(u"appBarTitle"_s)->text(), u"Kelvarion"_s);
 
     m_root->chooseLanguage({u"fr-FR"_s});
@@ -160,6 +183,149 @@ void TestAppRoot::keyPromptAnswersTheKeyGate()
 
     QCOMPARE(QCoro::waitFor(gate), admitted);
     QCOMPARE(device->aesKey.has_value(), admitted);
+}
+
+DeviceList TestAppRoot::showList()
+{
+    const DeviceList all{makeDevice(u"Orvu-Tile"_s, u"T-2"_s, u"1.0"_s, u"198.18.0.20"_s),
+                         makeDevice(u"Orvu-Hub3"_s, u"H-1"_s, u"3.1"_s, u"198.18.0.9"_s),
+                         makeDevice(u"Orvu-Tile"_s, u"T-1"_s, u"1.1"_s, u"198.18.0.10"_s)};
+    const DeviceList shown{all[2], all[0]};
+    m_root->mainScreen().showState(listState(all, shown, u"tile"_s, DeviceListStatus::upToDate));
+    return shown;
+}
+
+void TestAppRoot::pickWith(std::optional<ExportChoice> choice)
+{
+    m_root->setExportFilePicker([choice](QWidget *, const MessageCatalogue &)
+                                    -> QCoro::Task<std::optional<ExportChoice>> {
+        co_return choice;
+    });
+}
+
+void TestAppRoot::exportWritesWhatTheListShows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written"); // the file that must appear
+
+    QTest::newRow("CSV") << u"devices"_s << u"CSV files (*.csv)"_s << u"devices.csv"_s;
+    QTest::newRow("JSON") << u"devices"_s << u"JSON files (*.json)"_s << u"devices.json"_s;
+    QTest::newRow("JSON, named") << u"list.json"_s << u"JSON files (*.json)"_s << u"list.json"_s;
+}
+
+void TestAppRoot::exportWritesWhatTheListShows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+
+    const DeviceList shown = showList();
+    const QString path = QDir(m_home->path()).filePath(written);
+    pickWith(ExportChoice{QDir(m_home->path()).filePath(name), filter});
+    m_root->mainScreen().exportAction()->trigger();
+
+    BannerQueue *banners = m_root->window().banners();
+    QTRY_COMPARE(banners->queued().size(), 1);
+    QCOMPARE(banners->queued().first().icon, BannerIcon::success);
+    QCOMPARE(banners->queued().first().text, u"Device list saved as %1"_s.arg(path));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray bytes = file.readAll();
+    if (filter.contains(u"json"))
+        QCOMPARE(QJsonDocument::fromJson(bytes).array(), devicesJson(shown));
+    else
+        QCOMPARE(bytes, devicesCsv(shown).toUtf8());
+}
+
+void TestAppRoot::exportFromTheFileDialog()
+{
+    // The toolkit's own dialog, never the desktop's: a test must not wait
+    // for a window outside the program.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    const DeviceList shown = showList();
+    m_root->chooseLanguage({u"de-DE"_s});
+    m_root->mainScreen().exportAction()->trigger();
+    auto *dialog = m_root->window().findChild<QFileDialog *>(u"exportFileDialog"_s);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->nameFilters(),
+             (QStringList{u"CSV-Dateien (*.csv)"_s, u"JSON-Dateien (*.json)"_s}));
+    dialog->selectNameFilter(u"JSON-Dateien (*.json)"_s);
+    dialog->selectFile(QDir(m_home->path()).filePath(u"fleet"_s));
+    static_cast<QDialog *>(dialog)->accept();
+
+    const QString path = QDir(m_home->path()).filePath(u"fleet.json"_s);
+    QTRY_COMPARE(m_root->window().banners()->queued().size(), 1);
+    QCOMPARE(m_root->window().banners()->queued().first().text,
+             u"Geräteliste gespeichert als %1"_s.arg(path));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    QCOMPARE(QJsonDocument::fromJson(file.readAll()).array(), devicesJson(shown));
+
+    // Cancelled: nothing written, nothing said.
+    m_root->mainScreen().exportAction()->trigger();
+    dialog = m_root->window().findChild<QFileDialog *>(u"exportFileDialog"_s);
+    QVERIFY(dialog);
+    dialog->reject();
+    QTest::qWait(50);
+    QCOMPARE(m_root->window().banners()->queued().size(), 1);
+}
+
+void TestAppRoot::orderRememberedAcrossStarts()
+{
+    MainScreen &screen = m_root->mainScreen();
+    QVERIFY(screen.orderAction(DeviceOrder::found)->isChecked());
+    QCOMPARE(m_root->deviceListController().order(), DeviceOrder::found);
+
+    screen.orderAction(DeviceOrder::ipAddress)->trigger();
+    QCOMPARE(m_root->deviceListController().order(), DeviceOrder::ipAddress);
+    QVERIFY(!screen.orderAction(DeviceOrder::found)->isChecked());
+    QFile settings(QDir(m_home->path()).filePath(u"settings.ini"_s));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(settings.readAll());
+    QVERIFY2(text.contains(u"[list]"_s) && text.contains(u"order=address"_s), qPrintable(text));
+
+    // The next start, over the same folder.
+    m_root.reset();
+    m_root = std::make_unique<AppRoot>(*m_repository, Theme::defaultColors(),
+                                       LicenseRegistry::shipped(), m_store, DefaultKeys{});
+    QCOMPARE(m_root->deviceListController().order(), DeviceOrder::ipAddress);
+    QVERIFY(m_root->mainScreen().orderAction(DeviceOrder::ipAddress)->isChecked());
+    // Still the state before the first scan, which the window's first
+    // showing answers with that scan.
+    QCOMPARE(m_root->deviceListController().state().kind, DeviceListStateKind::DeviceListInitial);
+}
+
+void TestAppRoot::exportRefusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("folder missing") << u"missing/devices.csv"_s;
+    QTest::newRow("a folder by that name") << u"taken.csv"_s;
+}
+
+void TestAppRoot::exportRefusalsSayWhy()
+{
+    QFETCH(QString, place);
+
+    QVERIFY(QDir(m_home->path()).mkpath(u"taken.csv"_s));
+    showList();
+    pickWith(ExportChoice{QDir(m_home->path()).filePath(place), u"CSV files (*.csv)"_s});
+    m_root->mainScreen().exportAction()->trigger();
+    BannerQueue *banners = m_root->window().banners();
+    QTRY_COMPARE(banners->queued().size(), 1);
+    const BannerMessage banner = banners->queued().first();
+    QCOMPARE(banner.icon, BannerIcon::warning);
+    QVERIFY2(banner.text.startsWith(u"The device list could not be written: "_s),
+             qPrintable(banner.text));
+    QVERIFY2(banner.text.size() > u"The device list could not be written: "_s.size(),
+             "the reason is missing");
+    QVERIFY(!QFile::exists(QDir(m_home->path()).filePath(u"missing"_s)));
+
+    // Cancelled: nothing written, nothing said.
+    pickWith(std::nullopt);
+    m_root->mainScreen().exportAction()->trigger();
+    QTest::qWait(20);
+    QCOMPARE(banners->queued().size(), 1);
 }
 
 QTEST_MAIN(TestAppRoot)
