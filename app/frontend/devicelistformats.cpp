@@ -113,10 +113,18 @@ DeviceListTarget deviceListTarget(const QString &chosenPath, const QString &chos
 {
     DeviceListTarget target;
     target.path = chosenPath;
-    // The filter's pattern, not its words: those are translated.
-    target.format = chosenFilter.contains(QStringLiteral("*.json")) ? DeviceListFormat::json
-                                                                    : DeviceListFormat::csv;
-    if (QFileInfo(chosenPath).suffix().isEmpty()) {
+    const QString suffix = QFileInfo(chosenPath).suffix();
+    // A name ending in one of the two forms' extensions gets that form, so
+    // that "list.json" never holds CSV; otherwise the filter decides, by its
+    // pattern and not its words, which are translated.
+    if (suffix.compare(u"json", Qt::CaseInsensitive) == 0)
+        target.format = DeviceListFormat::json;
+    else if (suffix.compare(u"csv", Qt::CaseInsensitive) == 0)
+        target.format = DeviceListFormat::csv;
+    else
+        target.format = chosenFilter.contains(QStringLiteral("*.json")) ? DeviceListFormat::json
+                                                                        : DeviceListFormat::csv;
+    if (suffix.isEmpty()) {
         if (!target.path.endsWith(u'.'))
             target.path += u'.';
         target.path += target.format == DeviceListFormat::json ? QStringLiteral("json")

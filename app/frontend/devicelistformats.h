@@ -29,9 +29,9 @@ enum class DeviceListFormat
     json
 };
 
-// Where an export goes and in which form: the format is the one of the
-// file dialog's chosen filter, and a name without an extension gets that
-// format's.
+// Where an export goes and in which form: a name ending in .csv or .json
+// has that format, any other the one of the file dialog's chosen filter,
+// and a name without an extension gets that format's.
 struct DeviceListTarget
 {
     QString path;

@@ -152,9 +152,16 @@ void TestDeviceListFormats::targetFromTheDialog_data()
         << u"/d/list"_s << json << u"/d/list.json"_s << DeviceListFormat::json;
     QTest::newRow("json, extension given")
         << u"/d/list.json"_s << json << u"/d/list.json"_s << DeviceListFormat::json;
-    // The filter decides; a name the user gave is kept as given.
+    // Another extension: the filter decides; a name the user gave is kept.
     QTest::newRow("csv filter, other extension")
         << u"/d/list.txt"_s << csv << u"/d/list.txt"_s << DeviceListFormat::csv;
+    QTest::newRow("json filter, other extension")
+        << u"/d/list.txt"_s << json << u"/d/list.txt"_s << DeviceListFormat::json;
+    // One of the two extensions wins over the filter: list.json holds JSON.
+    QTest::newRow("csv filter, .json name")
+        << u"/d/list.json"_s << csv << u"/d/list.json"_s << DeviceListFormat::json;
+    QTest::newRow("json filter, .CSV name")
+        << u"/d/list.CSV"_s << json << u"/d/list.CSV"_s << DeviceListFormat::csv;
     QTest::newRow("trailing dot") << u"/d/list."_s << json << u"/d/list.json"_s
                                   << DeviceListFormat::json;
     QTest::newRow("dotted folder")
