@@ -11,8 +11,10 @@
 class DeviceListController::ScanWatch : public QObject
 {
 public:
-    ScanWatch(DeviceListController *controller, std::unique_ptr<DeviceDiscovery> discovery)
-        : QObject(controller), m_controller(controller), m_discovery(std::move(discovery))
+    ScanWatch(DeviceListController *controller, std::unique_ptr<DeviceDiscovery> discovery,
+              quint64 scan)
+        : QObject(controller), m_controller(controller), m_discovery(std::move(discovery)),
+          m_scan(scan)
     {
         m_quiet.setSingleShot(true);
         m_quiet.setTimerType(Qt::PreciseTimer);
@@ -21,7 +23,7 @@ public:
         connect(m_discovery.get(), &DeviceDiscovery::listDelivered, this,
                 [this](const DeviceList &devices) {
                     m_quiet.start();
-                    m_controller->devicesFound(devices);
+                    m_controller->devicesFound(m_scan, devices);
                 });
         connect(m_discovery.get(), &DeviceDiscovery::stillSending, this,
                 [this] { m_quiet.start(); });
@@ -49,17 +51,14 @@ private:
         m_ended = true;
         m_quiet.stop();
         disconnect(m_discovery.get(), nullptr, this, nullptr);
-        const auto count = m_controller->m_state.devices.size();
-        diagnostic(QStringLiteral("Found %1 %2 on the local network. Scan complete.")
-                       .arg(count)
-                       .arg(count == 1 ? QStringLiteral("device") : QStringLiteral("devices")));
-        m_controller->scanFinished();
+        m_controller->scanFinished(m_scan);
         deleteLater();
     }
 
     DeviceListController *m_controller;
     std::unique_ptr<DeviceDiscovery> m_discovery;
     QTimer m_quiet;
+    const quint64 m_scan;
     bool m_ended = false;
 };
 
@@ -140,21 +139,87 @@ void DeviceListController::scanRequested()
     DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::loading);
     next.devices.clear();
     next.filteredDevices.clear();
+    next.absentLastSeen.clear();
     publish(std::move(next));
-    diagnostic(QStringLiteral("Scanning local network for devices ..."));
-    new ScanWatch(this, m_repository.discoverDevices());
+    startScan(false);
 }
 
-void DeviceListController::devicesFound(const DeviceList &devices)
+void DeviceListController::backgroundScanRequested()
 {
+    if (m_scanning)
+        return;
+    startScan(true);
+}
+
+void DeviceListController::startScan(bool background)
+{
+    m_scanning = true;
+    m_background = background;
+    m_backgroundList.clear();
+    diagnostic(QStringLiteral("Scanning local network for devices ..."));
+    new ScanWatch(this, m_repository.discoverDevices(), ++m_scanNumber);
+}
+
+void DeviceListController::setWatching(bool on)
+{
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    m_sightings.clear();
+    // The scan that ended last counts as the first of the watch; once
+    // watching ends, the devices that stopped answering leave the list.
+    if (on && !m_scanning && m_state.status == DeviceListStatus::upToDate)
+        m_sightings.scanCompleted(m_state.devices, QDateTime::currentDateTime());
+    if (!on && !m_state.absentLastSeen.isEmpty()) {
+        DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
+        DeviceList answering;
+        for (const DevicePtr &device : std::as_const(next.devices)) {
+            if (!next.absentLastSeen.contains(device->serialNumber))
+                answering.append(device);
+        }
+        next.devices = answering;
+        next.filteredDevices = filterDevices(answering, next.filterText);
+        next.absentLastSeen.clear();
+        publish(std::move(next));
+    }
+}
+
+void DeviceListController::devicesFound(quint64 scan, const DeviceList &devices)
+{
+    if (scan != m_scanNumber)
+        return;
+    if (m_background) {
+        m_backgroundList = devices;
+        return;
+    }
     DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::loading);
     next.devices = devices;
     publish(std::move(next));
 }
 
-void DeviceListController::scanFinished()
+void DeviceListController::scanFinished(quint64 scan)
 {
-    publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+    if (scan != m_scanNumber)
+        return;
+    m_scanning = false;
+    DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate);
+    if (m_background)
+        next.devices = m_backgroundList;
+    m_backgroundList.clear();
+    const auto count = next.devices.size();
+    diagnostic(QStringLiteral("Found %1 %2 on the local network. Scan complete.")
+                   .arg(count)
+                   .arg(count == 1 ? QStringLiteral("device") : QStringLiteral("devices")));
+    if (m_watching) {
+        // Once per complete scan, never per delivered list: with thousands
+        // of devices the comparison is not free.
+        m_sightings.scanCompleted(next.devices, QDateTime::currentDateTime());
+        next.devices += m_sightings.absentDevices();
+        next.absentLastSeen = m_sightings.absentLastSeen();
+    }
+    if (m_background || m_watching)
+        next.filteredDevices = filterDevices(next.devices, next.filterText);
+    publish(std::move(next));
 }
 
 void DeviceListController::filterChanged(const QString &text)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "devicerepository.h"
+#include "devicesightings.h"
 #include "devicestream.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,6 +33,10 @@ struct DeviceListState
     // were read. A read can end after the user left its page, so only that
     // device's page may act on it.
     DevicePtr valuesDevice;
+    // While watching: the listed devices the latest complete scan did not
+    // find (serial number -> when they last answered). They stay in the list
+    // after the ones that answered.
+    QHash<QString, QDateTime> absentLastSeen;
 };
 
 // A scan ends after this much quiet, counted from its start and from every
@@ -60,6 +67,19 @@ public:
     void setScanInactivity(std::chrono::milliseconds quiet) { m_scanInactivity = quiet; }
 
     void scanRequested();
+    // A scan that leaves the shown list alone until it is complete and then
+    // replaces it in one state; nothing happens while another scan runs.
+    // The window's watch uses it, so a list being read is not emptied every
+    // half minute.
+    void backgroundScanRequested();
+    bool isScanning() const { return m_scanning; }
+
+    // Watching: every complete scan is compared with the ones before, and
+    // devices that stop answering stay listed (see absentLastSeen) until
+    // watching ends.
+    void setWatching(bool on);
+    bool isWatching() const { return m_watching; }
+
     void filterChanged(const QString &text);
     void configurationRequested(const DevicePtr &device);
     void specificValuesRequested(const DevicePtr &device);
@@ -70,12 +90,21 @@ Q_SIGNALS:
 private:
     class ScanWatch;
 
-    void devicesFound(const DeviceList &devices);
-    void scanFinished();
+    void startScan(bool background);
+    void devicesFound(quint64 scan, const DeviceList &devices);
+    void scanFinished(quint64 scan);
     void publish(DeviceListState state);
     DeviceListState current(DeviceListStateKind kind, DeviceListStatus status) const;
 
     DeviceRepository &m_repository;
     DeviceListState m_state;
     std::chrono::milliseconds m_scanInactivity = kScanInactivity;
+    // Each scan's number: a scan replaced by a newer one still ends, and
+    // what it says then is no longer news.
+    quint64 m_scanNumber = 0;
+    bool m_scanning = false;
+    bool m_background = false;
+    DeviceList m_backgroundList;
+    bool m_watching = false;
+    DeviceSightings m_sightings;
 };

@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -29,6 +31,9 @@ class RebootController;
 class ResetController;
 class SearchAddressList;
 class SpecificSettingsController;
+
+// How often the window scans while watching, as its menu says.
+inline constexpr std::chrono::seconds kWatchInterval{30};
 
 // The top of the interface. It holds the eight controllers the screens share
 // (one each, made at first use and kept for the application's lifetime), the
@@ -78,12 +83,22 @@ public:
     void setDevicePageFactory(DevicePageFactory factory) { m_devicePage = std::move(factory); }
     void openDeviceSettings(const DevicePtr &device);
 
+    // "Scan every 30 seconds": remembered in settings.ini, applied to the
+    // device list controller and its timer.
+    void setWatching(bool on);
+    // The watch timer's turn: a background scan, unless the user is busy
+    // with a device (a page, a dialog or an operation's progress over the
+    // list); that turn is then skipped.
+    void backgroundScanDue();
+    bool deviceWorkInProgress() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
     void openSearchAddresses();
+    void applyWatching(bool on);
 
     DeviceRepository &m_repository;
     ThemeColors m_colors;
@@ -109,4 +124,5 @@ private:
     std::unique_ptr<AppWindow> m_window;
     QPointer<MainScreen> m_mainScreen;
     OperationFeedback *m_feedback = nullptr;
+    QTimer m_watchTimer;
 };

@@ -3,6 +3,7 @@
 #include "devicestream.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 
@@ -27,6 +28,17 @@ public:
         m_conflictTooltip = std::move(tooltip);
     }
     bool inConflict(const UdpDevice &device) const { return m_conflicts.contains(device.serialNumber); }
+    // Serial number -> when the device last answered, for the listed
+    // devices that no longer do; their rows are greyed with a text made by
+    // `text` where the subtitle begins.
+    void setAbsent(QHash<QString, QDateTime> lastSeen);
+    void setLastSeenText(std::function<QString(const QDateTime &lastSeen)> text)
+    {
+        m_lastSeenText = std::move(text);
+    }
+    bool isAbsent(const UdpDevice &device) const { return m_absent.contains(device.serialNumber); }
+    // Empty for a device that answers.
+    QString lastSeenText(const UdpDevice &device) const;
     const DeviceList &devices() const { return m_devices; }
     DevicePtr device(int row) const;
 
@@ -37,4 +49,6 @@ private:
     DeviceList m_devices;
     QHash<QString, QStringList> m_conflicts;
     std::function<QString(const QStringList &)> m_conflictTooltip;
+    QHash<QString, QDateTime> m_absent;
+    std::function<QString(const QDateTime &)> m_lastSeenText;
 };

@@ -30,6 +30,9 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     m_list->model()->setConflictTooltip([this](const QStringList &others) {
         return m_catalogue.ipConflictWith(others.join(QStringLiteral(", ")));
     });
+    m_list->model()->setLastSeenText([this](const QDateTime &lastSeen) {
+        return m_catalogue.lastSeen(lastSeen.toLocalTime().toString(QStringLiteral("HH:mm")));
+    });
     connect(m_list, &DeviceListView::scanRequested, this, &MainScreen::scanRequested);
     connect(m_list, &DeviceListView::filterChanged, this, &MainScreen::filterChanged);
     connect(m_list, &DeviceListView::infoRequested, this, &MainScreen::openDeviceInfo);
@@ -51,6 +54,10 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     m_resetKeys = menu->addAction(themedIcon(u"key_off", iconColor), QString());
     m_resetKeys->setObjectName(QStringLiteral("resetKeysAction"));
     connect(m_resetKeys, &QAction::triggered, this, &MainScreen::openResetKeys);
+    m_watch = menu->addAction(themedIcon(u"refresh", iconColor), QString());
+    m_watch->setObjectName(QStringLiteral("watchAction"));
+    m_watch->setCheckable(true);
+    connect(m_watch, &QAction::triggered, this, &MainScreen::watchToggled);
     m_about = menu->addAction(themedIcon(u"info", iconColor), QString());
     m_about->setObjectName(QStringLiteral("aboutAction"));
     connect(m_about, &QAction::triggered, this, &MainScreen::openAbout);
@@ -155,6 +162,7 @@ void MainScreen::retranslate()
     m_resetKeys->setText(m_catalogue.resetKeys());
     m_about->setText(m_catalogue.about());
     m_searchAddresses->setText(m_catalogue.searchAddresses());
+    m_watch->setText(m_catalogue.scanEvery30Seconds());
     m_menu->setToolTip(tr("Show menu"));
     m_list->setButtonTexts(m_catalogue.deviceInfoTitle(), m_catalogue.deviceSettings());
     if (m_shownStatus)

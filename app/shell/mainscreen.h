@@ -32,6 +32,8 @@ public:
     QAction *resetKeysAction() const { return m_resetKeys; }
     QAction *aboutAction() const { return m_about; }
     QAction *searchAddressesAction() const { return m_searchAddresses; }
+    // Checkable: "Scan every 30 seconds".
+    QAction *watchAction() const { return m_watch; }
 
 Q_SIGNALS:
     void scanRequested();
@@ -48,6 +50,8 @@ Q_SIGNALS:
     // "Search addresses…": the root opens the dialog over the list of
     // addresses it keeps.
     void searchAddressesRequested();
+    // The watch toggle was switched by the user.
+    void watchToggled(bool on);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -69,6 +73,7 @@ private:
     QAction *m_resetKeys = nullptr;
     QAction *m_about = nullptr;
     QAction *m_searchAddresses = nullptr;
+    QAction *m_watch = nullptr;
     DeviceList m_devices; // the full list of the current state
     std::optional<DeviceListStatus> m_shownStatus;
 };
