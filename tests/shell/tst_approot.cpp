@@ -7,6 +7,7 @@
 #include "appwindow.h"
 #include "bannerqueue.h"
 #include "changeaeskeycontroller.h"
+#include "devicelistcontroller.h"
 #include "devicerepository.h"
 #include "keygate.h"
 #include "keystore.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void bannersAppearOverPushedPages();
     void keyPromptAnswersTheKeyGate_data();
     void keyPromptAnswersTheKeyGate();
+    void watchToggleRemembered();
 
 private:
     QTemporaryDir m_home;
@@ -160,6 +162,26 @@ void TestAppRoot::keyPromptAnswersTheKeyGate()
 
     QCOMPARE(QCoro::waitFor(gate), admitted);
     QCOMPARE(device->aesKey.has_value(), admitted);
+}
+
+void TestAppRoot::watchToggleRemembered()
+{
+    QAction *toggle = m_root->mainScreen().watchAction();
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!m_root->deviceListController().isWatching());
+    toggle->trigger();
+    QVERIFY(m_root->deviceListController().isWatching());
+
+    // The next start finds it on, and off again once switched off.
+    for (const bool on : {true, false}) {
+        m_root = std::make_unique<AppRoot>(*m_repository, Theme::defaultColors(),
+                                           LicenseRegistry::shipped(), m_store, DefaultKeys{});
+        QAction *again = m_root->mainScreen().watchAction();
+        QCOMPARE(again->isChecked(), on);
+        QCOMPARE(m_root->deviceListController().isWatching(), on);
+        if (on)
+            again->trigger();
+    }
 }
 
 QTEST_MAIN(TestAppRoot)
