@@ -5,7 +5,8 @@
 // the first scan, a device's info, the key prompt, a result banner, the
 // device pages (settings menu, network settings with a field in error,
 // device-specific settings with an encrypted parameter), the firmware
-// banner mid-upload, the about box and the key prompt in German. Each scene leaves the window as
+// banner mid-upload, the about box, a device greyed while the network is watched and
+// the key prompt in German. Each scene leaves the window as
 // it found it, so scenes can be added or reordered freely.
 
 #include "aboutbox.h"
@@ -28,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -36,6 +38,8 @@
 #include <QTest>
 
 #include <cstdio>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -299,6 +303,28 @@ int main(int argc, char *argv[])
     shoot.save(u"about"_s);
     if (auto *dialog = shoot.topDialog())
         dialog->reject();
+
+    // Watching, with the second segment's fleet silent: its device stays
+    // listed, greyed, at the end of the list.
+    QFile pidFile(qEnvironmentVariable("KELVARION_LAB_DIR") + u"/demo-2.pid"_s);
+    const pid_t silentFleet = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLong()) : 0;
+    if (silentFleet > 0 && ::kill(silentFleet, SIGSTOP) == 0) {
+        QAction *watch = root.mainScreen().watchAction();
+        watch->trigger();
+        root.backgroundScanDue();
+        const bool scanned = QTest::qWaitFor(
+            [&] { return !root.deviceListController().isScanning(); }, kScanTimeoutMs);
+        ::kill(silentFleet, SIGCONT);
+        if (scanned && !root.deviceListController().state().absentLastSeen.isEmpty()) {
+            list->scrollToBottom();
+            shoot.save(u"greyed-device"_s);
+        } else {
+            shoot.failed("no device went silent");
+        }
+        watch->trigger();
+    } else {
+        shoot.failed("cannot pause the second fleet's simulator");
+    }
 
     // The same prompt in German.
     root.chooseLanguage({u"de-DE"_s});
