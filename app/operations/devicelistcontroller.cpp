@@ -4,6 +4,9 @@
 
 #include <QTimer>
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
 
 // Watches one scan's list stream with the inactivity limit. Lives until that
@@ -90,6 +93,22 @@ bool matchesLowered(const UdpDevice &device, const QString &needle)
            || device.serialNumber.contains(needle, Qt::CaseInsensitive)
            || device.version.contains(needle, Qt::CaseInsensitive)
            || dottedAddress(device.identifyFrom, buffer).contains(needle);
+}
+// A background scan's list in the order of the one shown: rows do not jump
+// about every half minute because answers came back in another order. New
+// devices go last, in the order they answered.
+DeviceList inShownOrder(const DeviceList &found, const DeviceList &shown)
+{
+    QHash<QString, qsizetype> position;
+    position.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        position.insert(shown[i]->serialNumber, i);
+    DeviceList ordered = found;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const DevicePtr &a, const DevicePtr &b) {
+        return position.value(a->serialNumber, shown.size())
+               < position.value(b->serialNumber, shown.size());
+    });
+    return ordered;
 }
 } // namespace
 
@@ -217,6 +236,9 @@ void DeviceListController::scanFinished(quint64 scan)
         next.devices += m_sightings.absentDevices();
         next.absentLastSeen = m_sightings.absentLastSeen();
     }
+    // A device that falls silent keeps its row.
+    if (m_background)
+        next.devices = inShownOrder(next.devices, m_state.devices);
     if (m_background || m_watching)
         next.filteredDevices = filterDevices(next.devices, next.filterText);
     publish(std::move(next));

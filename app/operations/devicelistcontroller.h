@@ -34,8 +34,8 @@ struct DeviceListState
     // device's page may act on it.
     DevicePtr valuesDevice;
     // While watching: the listed devices the latest complete scan did not
-    // find (serial number -> when they last answered). They stay in the list
-    // after the ones that answered.
+    // find (serial number -> when they last answered). They stay in the list,
+    // where they were after a background scan, last after a manual one.
     QHash<QString, QDateTime> absentLastSeen;
 };
 

@@ -13,6 +13,20 @@ void DeviceListModel::setDevices(const DeviceList &devices)
         devices.size() >= shown
         && (devices.constData() == m_devices.constData()
             || std::equal(m_devices.cbegin(), m_devices.cend(), devices.cbegin()));
+    // A background scan's result lists the same devices in the same rows,
+    // as records of its own: the rows stay, so do selection and scroll.
+    const bool sameRows =
+        !keepsShown && devices.size() == shown
+        && std::equal(m_devices.cbegin(), m_devices.cend(), devices.cbegin(),
+                      [](const DevicePtr &a, const DevicePtr &b) {
+                          return a->serialNumber == b->serialNumber;
+                      });
+    if (sameRows) {
+        m_devices = devices;
+        if (shown > 0)
+            Q_EMIT dataChanged(index(0), index(int(shown - 1)));
+        return;
+    }
     if (!keepsShown) {
         beginResetModel();
         m_devices = devices;

@@ -11,7 +11,8 @@
 
 // The shown devices, one row each, in the controller's order. A list that
 // extends the previous one (as a running scan delivers them) is announced as
-// appended rows, so the view keeps its place; anything else resets.
+// appended rows, so the view keeps its place, and so does the same list of
+// serial numbers in new records; anything else resets.
 class DeviceListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -29,6 +29,19 @@ bool isSameList(const DeviceList &a, const DeviceList &b)
     return a.size() == b.size() && a.constData() == b.constData();
 }
 
+DeviceList answeringDevices(const DeviceListState &state)
+{
+    if (state.absentLastSeen.isEmpty())
+        return state.devices;
+    DeviceList answering;
+    answering.reserve(state.devices.size());
+    for (const DevicePtr &device : state.devices) {
+        if (!state.absentLastSeen.contains(device->serialNumber))
+            answering.append(device);
+    }
+    return answering;
+}
+
 } // namespace
 
 FilterField::FilterField(QWidget *parent) : QWidget(parent)
@@ -229,10 +242,8 @@ void DeviceListView::showState(const DeviceListState &state)
     m_state = state;
     // Against the whole list: a device hidden by the filter still holds its
     // address.
-    // Silent devices come last and hold no address any more.
-    m_model->setConflicts(
-        findAddressConflicts(state.devices.first(
-            qMax<qsizetype>(0, state.devices.size() - state.absentLastSeen.size()))));
+    // A silent device holds no address any more.
+    m_model->setConflicts(findAddressConflicts(answeringDevices(state)));
     m_model->setAbsent(state.absentLastSeen);
     if (m_built) {
         answer(state);

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QListView>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -100,6 +101,12 @@ void TestWatchGuiLab::silentDeviceGreyedThenBack()
     QVERIFY(toggle->isChecked());
     QVERIFY(controller.isWatching());
     QCOMPARE(model.rowCount(), 2);
+    const int leaving = rowOf(model, kLeaving);
+    const int steady = rowOf(model, kSteady);
+    QVERIFY(leaving >= 0 && steady >= 0);
+    // The user's place in the list: kept through every background scan.
+    QListView *list = root.mainScreen().deviceList()->listView();
+    list->setCurrentIndex(model.index(leaving));
 
     pauseLeavingFleet(true);
     root.backgroundScanDue();
@@ -110,12 +117,9 @@ void TestWatchGuiLab::silentDeviceGreyedThenBack()
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), kScanLimitMs);
 
     QCOMPARE(controller.state().absentLastSeen.keys(), QStringList{kLeaving});
-    QCOMPARE(model.rowCount(), 2);
-    const int leaving = rowOf(model, kLeaving);
-    const int steady = rowOf(model, kSteady);
-    QVERIFY(leaving >= 0 && steady >= 0);
-    // The silent one comes after those that answer.
-    QVERIFY(leaving > steady);
+    // Greyed in its own row.
+    QCOMPARE(rowOf(model, kLeaving), leaving);
+    QCOMPARE(list->currentIndex().row(), leaving);
     QVERIFY(model.isAbsent(*model.device(leaving)));
     QVERIFY(!model.isAbsent(*model.device(steady)));
     const QString description = model.index(leaving).data(Qt::AccessibleDescriptionRole).toString();
@@ -135,7 +139,9 @@ void TestWatchGuiLab::silentDeviceGreyedThenBack()
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), kScanLimitMs);
     QVERIFY(controller.state().absentLastSeen.isEmpty());
     QCOMPARE(model.rowCount(), 2);
-    QVERIFY(!model.isAbsent(*model.device(rowOf(model, kLeaving))));
+    QCOMPARE(rowOf(model, kLeaving), leaving);
+    QCOMPARE(list->currentIndex().row(), leaving);
+    QVERIFY(!model.isAbsent(*model.device(leaving)));
 
     // Remembered for the next start.
     const QSettings settings(QDir(m_config.path()).filePath(u"kelvarion/settings.ini"_s),
