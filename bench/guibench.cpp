@@ -8,6 +8,10 @@
 //       A scan's lists arriving one by one as fast as the loop takes them,
 //       each answered with the filter as the real screen does: the longest
 //       single stall of the event loop (default 2000 devices).
+//   kelvarion-guibench watch [DEVICES]    (offscreen is enough)
+//       With DEVICES listed (default 10000): a watch's complete background
+//       scan, 1 % of the devices silent, compared with the one before (CPU
+//       time) and shown (the longest turn of the event loop, CPU time).
 //   kelvarion-guibench startup EXPECTED   (inside the lab, real display or Xvfb)
 //       The real application: time from the start of main to the first
 //       painted frame, the longest event-loop stall while the scan streams
@@ -25,6 +29,7 @@
 #include "appwindow.h"
 #include "devicelistcontroller.h"
 #include "devicelistview.h"
+#include "devicesightings.h"
 #include "licenseregistry.h"
 #include "mainscreen.h"
 #include "messagecatalogue.h"
@@ -337,6 +342,53 @@ int benchStream(int count)
     return 0;
 }
 
+int benchWatch(int count)
+{
+    Screen s;
+    DeviceList first;
+    for (int i = 0; i < count; ++i)
+        first.append(benchDevice(i));
+    s.list.deliver(first, DeviceListStatus::upToDate);
+    QCoreApplication::processEvents();
+    DeviceSightings sightings;
+    sightings.scanCompleted(first, QDateTime::currentDateTime());
+
+    // The next scan: new records of the same devices, every hundredth silent.
+    DeviceList answered;
+    for (int i = 0; i < count; ++i) {
+        if (i % 100 != 0)
+            answered.append(benchDevice(i));
+    }
+    const double before = threadCpuMs();
+    const auto sighted = sightings.scanCompleted(answered, QDateTime::currentDateTime());
+    const auto lastSeen = sightings.absentLastSeen();
+    const double compareMs = threadCpuMs() - before;
+    // In the rows they had, as the controller keeps them.
+    DeviceList shown;
+    qsizetype next = 0;
+    for (int i = 0; i < count; ++i)
+        shown.append(i % 100 == 0 ? first[i] : answered[next++]);
+
+    StallWatch stalls;
+    stalls.start();
+    QTimer::singleShot(5, &s.list, [&] {
+        s.list.state.absentLastSeen = lastSeen;
+        s.list.deliver(shown, DeviceListStatus::upToDate);
+    });
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("watch: %d devices, %lld silent: comparing %.2f ms CPU, longest loop turn showing "
+                "it %.2f ms CPU (%.2f ms wall), %lld rows shown\n",
+                count, qlonglong(sighted.size()), compareMs, stalls.longestCpuMs(),
+                stalls.longestMs(),
+                qlonglong(s.screen->deviceList()->listView()->model()->rowCount()));
+    std::printf("figure gui.watch.compare_cpu_ms %.2f\n", compareMs);
+    std::printf("figure gui.watch.stall_cpu_ms %.2f\n", stalls.longestCpuMs());
+    return 0;
+}
+
 double cpuSeconds()
 {
     rusage usage{};
@@ -431,9 +483,11 @@ int main(int argc, char *argv[])
         return benchFilter(count > 0 ? count : 5000);
     if (mode == "stream")
         return benchStream(count > 0 ? count : 2000);
+    if (mode == "watch")
+        return benchWatch(count > 0 ? count : 10000);
     if (mode == "startup")
         return benchStartup(sinceMain, count > 0 ? count : 1);
-    std::fprintf(stderr, "usage: kelvarion-guibench filter|stream|startup [COUNT]\n");
+    std::fprintf(stderr, "usage: kelvarion-guibench filter|stream|watch|startup [COUNT]\n");
     return 2;
 }
 
