@@ -10,8 +10,10 @@
 //       single stall of the event loop (default 2000 devices).
 //   kelvarion-guibench watch [DEVICES]    (offscreen is enough)
 //       With DEVICES listed (default 10000): a watch's complete background
-//       scan, 1 % of the devices silent, compared with the one before (CPU
-//       time) and shown (the longest turn of the event loop, CPU time).
+//       scan, 1 % of the devices silent, compared with the one before and
+//       put in the shown order (the controller's part, CPU time), and the
+//       longest turn of the event loop, which holds that part and the
+//       screen showing the result (CPU time).
 //   kelvarion-guibench startup EXPECTED   (inside the lab, real display or Xvfb)
 //       The real application: time from the start of main to the first
 //       painted frame, the longest event-loop stall while the scan streams
@@ -359,30 +361,30 @@ int benchWatch(int count)
         if (i % 100 != 0)
             answered.append(benchDevice(i));
     }
-    const double before = threadCpuMs();
-    const auto sighted = sightings.scanCompleted(answered, QDateTime::currentDateTime());
-    const auto lastSeen = sightings.absentLastSeen();
-    const double compareMs = threadCpuMs() - before;
-    // In the rows they had, as the controller keeps them.
-    DeviceList shown;
-    qsizetype next = 0;
-    for (int i = 0; i < count; ++i)
-        shown.append(i % 100 == 0 ? first[i] : answered[next++]);
-
+    // The controller's work at the scan's end and the screen showing it
+    // happen in one turn of the loop.
     StallWatch stalls;
     stalls.start();
+    double compareMs = 0;
+    qsizetype sighted = 0;
     QTimer::singleShot(5, &s.list, [&] {
-        s.list.state.absentLastSeen = lastSeen;
-        s.list.deliver(shown, DeviceListStatus::upToDate);
+        const double before = threadCpuMs();
+        DeviceList merged = answered;
+        sighted = sightings.scanCompleted(merged, QDateTime::currentDateTime()).size();
+        merged += sightings.absentDevices();
+        s.list.state.absentLastSeen = sightings.absentLastSeen();
+        merged = inShownOrder(merged, first);
+        s.list.state.filteredDevices = filterDevices(merged, s.list.state.filterText);
+        compareMs = threadCpuMs() - before;
+        s.list.deliver(merged, DeviceListStatus::upToDate);
     });
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::printf("watch: %d devices, %lld silent: comparing %.2f ms CPU, longest loop turn showing "
-                "it %.2f ms CPU (%.2f ms wall), %lld rows shown\n",
-                count, qlonglong(sighted.size()), compareMs, stalls.longestCpuMs(),
-                stalls.longestMs(),
+    std::printf("watch: %d devices, %lld silent: the controller's part %.2f ms CPU, longest loop "
+                "turn %.2f ms CPU (%.2f ms wall), %lld rows shown\n",
+                count, qlonglong(sighted), compareMs, stalls.longestCpuMs(), stalls.longestMs(),
                 qlonglong(s.screen->deviceList()->listView()->model()->rowCount()));
     std::printf("figure gui.watch.compare_cpu_ms %.2f\n", compareMs);
     std::printf("figure gui.watch.stall_cpu_ms %.2f\n", stalls.longestCpuMs());

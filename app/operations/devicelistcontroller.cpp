@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 // Watches one scan's list stream with the inactivity limit. Lives until that
 // stream has ended, which may be after a newer scan has started.
@@ -94,27 +95,31 @@ bool matchesLowered(const UdpDevice &device, const QString &needle)
            || device.version.contains(needle, Qt::CaseInsensitive)
            || dottedAddress(device.identifyFrom, buffer).contains(needle);
 }
-// A background scan's list in the order of the one shown: rows do not jump
-// about every half minute because answers came back in another order. New
-// devices go last, in the order they answered.
+} // namespace
+
+bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText)
+{
+    return filterText.isEmpty() || matchesLowered(device, filterText.toLower());
+}
+
 DeviceList inShownOrder(const DeviceList &found, const DeviceList &shown)
 {
     QHash<QString, qsizetype> position;
     position.reserve(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
         position.insert(shown[i]->serialNumber, i);
-    DeviceList ordered = found;
-    std::stable_sort(ordered.begin(), ordered.end(), [&](const DevicePtr &a, const DevicePtr &b) {
-        return position.value(a->serialNumber, shown.size())
-               < position.value(b->serialNumber, shown.size());
-    });
+    // One look-up per device, then a sort of numbers: a comparison that
+    // looked up both sides would do it thousands of times over.
+    std::vector<std::pair<qsizetype, qsizetype>> order; // (row, index in found)
+    order.reserve(size_t(found.size()));
+    for (qsizetype i = 0; i < found.size(); ++i)
+        order.emplace_back(position.value(found[i]->serialNumber, shown.size() + i), i);
+    std::sort(order.begin(), order.end());
+    DeviceList ordered;
+    ordered.reserve(found.size());
+    for (const auto &entry : order)
+        ordered.append(found[entry.second]);
     return ordered;
-}
-} // namespace
-
-bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText)
-{
-    return filterText.isEmpty() || matchesLowered(device, filterText.toLower());
 }
 
 DeviceList filterDevices(const DeviceList &devices, const QString &filterText)

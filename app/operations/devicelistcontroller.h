@@ -49,6 +49,11 @@ bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText);
 // filter and the command line's --filter are the same.
 DeviceList filterDevices(const DeviceList &devices, const QString &filterText);
 
+// A background scan's list in the order of the one shown, so rows do not
+// jump about every half minute because answers came back in another order;
+// new devices go last, in the order they answered.
+DeviceList inShownOrder(const DeviceList &found, const DeviceList &shown);
+
 // Owns the scan, the device list and its filter, and the two per-device
 // loads of the settings pages. Every state it produces is published, equal
 // or not, because the list screen reacts to each delivered list.

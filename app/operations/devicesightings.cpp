@@ -1,24 +1,22 @@
 #include "devicesightings.h"
 
-#include <QSet>
-
 QList<Sighting> DeviceSightings::scanCompleted(const DeviceList &devices, const QDateTime &when)
 {
+    const quint64 scan = ++m_scans;
     QList<Sighting> sightings;
-    QSet<QString> listed;
-    listed.reserve(devices.size());
     for (const DevicePtr &device : devices) {
-        if (!device || listed.contains(device->serialNumber))
+        if (!device)
             continue;
-        listed.insert(device->serialNumber);
-        auto known = m_entries.find(device->serialNumber);
-        if (known == m_entries.end()) {
-            m_entries.insert(device->serialNumber, Entry{device, when, true});
-            m_order.append(device->serialNumber);
+        const auto known = m_index.constFind(device->serialNumber);
+        if (known == m_index.constEnd()) {
+            m_index.insert(device->serialNumber, qsizetype(m_entries.size()));
+            m_entries.push_back(Entry{device, when, true, scan});
             sightings.append(Sighting{SightingEvent::appeared, device, {}, {}});
             continue;
         }
-        Entry &entry = *known;
+        Entry &entry = m_entries[size_t(*known)];
+        if (entry.listedIn == scan)
+            continue; // listed twice in this scan: the first counts
         // Back after a silence is a return, whatever changed meanwhile: the
         // line says the device is there again, with what it says now.
         if (!entry.present) {
@@ -35,10 +33,10 @@ QList<Sighting> DeviceSightings::scanCompleted(const DeviceList &devices, const 
         entry.device = device;
         entry.lastSeen = when;
         entry.present = true;
+        entry.listedIn = scan;
     }
-    for (const QString &serial : std::as_const(m_order)) {
-        Entry &entry = m_entries[serial];
-        if (entry.present && !listed.contains(serial)) {
+    for (Entry &entry : m_entries) {
+        if (entry.present && entry.listedIn != scan) {
             entry.present = false;
             sightings.append(Sighting{SightingEvent::disappeared, entry.device, {}, {}});
         }
@@ -49,8 +47,7 @@ QList<Sighting> DeviceSightings::scanCompleted(const DeviceList &devices, const 
 DeviceList DeviceSightings::absentDevices() const
 {
     DeviceList absent;
-    for (const QString &serial : m_order) {
-        const Entry &entry = m_entries[serial];
+    for (const Entry &entry : m_entries) {
         if (!entry.present)
             absent.append(entry.device);
     }
@@ -60,9 +57,9 @@ DeviceList DeviceSightings::absentDevices() const
 QHash<QString, QDateTime> DeviceSightings::absentLastSeen() const
 {
     QHash<QString, QDateTime> absent;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (!it->present)
-            absent.insert(it.key(), it->lastSeen);
+    for (const Entry &entry : m_entries) {
+        if (!entry.present)
+            absent.insert(entry.device->serialNumber, entry.lastSeen);
     }
     return absent;
 }
@@ -70,5 +67,5 @@ QHash<QString, QDateTime> DeviceSightings::absentLastSeen() const
 void DeviceSightings::clear()
 {
     m_entries.clear();
-    m_order.clear();
+    m_index.clear();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 enum class SightingEvent { appeared, disappeared, changed };
 
@@ -49,8 +50,13 @@ private:
         DevicePtr device;
         QDateTime lastSeen;
         bool present = false;
+        quint64 listedIn = 0; // the number of the latest scan that listed it
     };
 
-    QHash<QString, Entry> m_entries;
-    QStringList m_order; // serial numbers, first seen first
+    // First seen first, found by serial number through the index: with
+    // thousands of devices, one look-up per device and scan is what a
+    // comparison may cost.
+    std::vector<Entry> m_entries;
+    QHash<QString, qsizetype> m_index;
+    quint64 m_scans = 0;
 };
