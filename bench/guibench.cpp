@@ -12,8 +12,8 @@
 //       With DEVICES listed (default 10000): a watch's complete background
 //       scan, 1 % of the devices silent, compared with the one before and
 //       put in the shown order (the controller's part, CPU time), and the
-//       longest turn of the event loop, which holds that part and the
-//       screen showing the result (CPU time).
+//       longest turn of the event loop: that part, or the screen showing
+//       the result in the turn after (CPU time).
 //   kelvarion-guibench startup EXPECTED   (inside the lab, real display or Xvfb)
 //       The real application: time from the start of main to the first
 //       painted frame, the longest event-loop stall while the scan streams
@@ -361,8 +361,8 @@ int benchWatch(int count)
         if (i % 100 != 0)
             answered.append(benchDevice(i));
     }
-    // The controller's work at the scan's end and the screen showing it
-    // happen in one turn of the loop.
+    // The controller's work at the scan's end, then, in the next turn of
+    // the loop as the controller hands it on, the screen showing it.
     StallWatch stalls;
     stalls.start();
     double compareMs = 0;
@@ -372,11 +372,14 @@ int benchWatch(int count)
         DeviceList merged = answered;
         sighted = sightings.scanCompleted(merged, QDateTime::currentDateTime()).size();
         merged += sightings.absentDevices();
-        s.list.state.absentLastSeen = sightings.absentLastSeen();
+        auto lastSeen = sightings.absentLastSeen();
         merged = inShownOrder(merged, first);
-        s.list.state.filteredDevices = filterDevices(merged, s.list.state.filterText);
         compareMs = threadCpuMs() - before;
-        s.list.deliver(merged, DeviceListStatus::upToDate);
+        QTimer::singleShot(0, &s.list, [&s, merged, lastSeen] {
+            s.list.state.absentLastSeen = lastSeen;
+            s.list.state.filteredDevices = filterDevices(merged, s.list.state.filterText);
+            s.list.deliver(merged, DeviceListStatus::upToDate);
+        });
     });
     QElapsedTimer settle;
     settle.start();

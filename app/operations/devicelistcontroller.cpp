@@ -225,27 +225,51 @@ void DeviceListController::scanFinished(quint64 scan)
 {
     if (scan != m_scanNumber)
         return;
-    m_scanning = false;
-    DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate);
-    if (m_background)
-        next.devices = m_backgroundList;
+    const bool background = m_background;
+    DeviceList devices = background ? m_backgroundList : m_state.devices;
     m_backgroundList.clear();
-    const auto count = next.devices.size();
+    const auto count = devices.size();
     diagnostic(QStringLiteral("Found %1 %2 on the local network. Scan complete.")
                    .arg(count)
                    .arg(count == 1 ? QStringLiteral("device") : QStringLiteral("devices")));
+    if (!background && !m_watching) {
+        m_scanning = false;
+        publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+        return;
+    }
+    QHash<QString, QDateTime> absent;
     if (m_watching) {
         // Once per complete scan, never per delivered list: with thousands
         // of devices the comparison is not free.
-        m_sightings.scanCompleted(next.devices, QDateTime::currentDateTime());
-        next.devices += m_sightings.absentDevices();
-        next.absentLastSeen = m_sightings.absentLastSeen();
+        m_sightings.scanCompleted(devices, QDateTime::currentDateTime());
+        devices += m_sightings.absentDevices();
+        absent = m_sightings.absentLastSeen();
+    }
+    if (!background) {
+        m_scanning = false;
+        publishComplete(devices, absent);
+        return;
     }
     // A device that falls silent keeps its row.
-    if (m_background)
-        next.devices = inShownOrder(next.devices, m_state.devices);
-    if (m_background || m_watching)
-        next.filteredDevices = filterDevices(next.devices, next.filterText);
+    devices = inShownOrder(devices, m_state.devices);
+    // Showing thousands of rows anew is a loop turn's work of its own: the
+    // list follows in the next turn, and the scan runs until then. A scan
+    // started meanwhile makes it old news.
+    QTimer::singleShot(0, this, [this, scan, devices, absent] {
+        if (scan != m_scanNumber)
+            return;
+        m_scanning = false;
+        publishComplete(devices, absent);
+    });
+}
+
+void DeviceListController::publishComplete(const DeviceList &devices,
+                                           const QHash<QString, QDateTime> &absent)
+{
+    DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate);
+    next.devices = devices;
+    next.absentLastSeen = absent;
+    next.filteredDevices = filterDevices(devices, next.filterText);
     publish(std::move(next));
 }
 

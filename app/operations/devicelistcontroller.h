@@ -98,6 +98,7 @@ private:
     void startScan(bool background);
     void devicesFound(quint64 scan, const DeviceList &devices);
     void scanFinished(quint64 scan);
+    void publishComplete(const DeviceList &devices, const QHash<QString, QDateTime> &absent);
     void publish(DeviceListState state);
     DeviceListState current(DeviceListStateKind kind, DeviceListStatus status) const;
 
