@@ -20,7 +20,8 @@ QPointer<StopRequest> g_instance;
 BOOL WINAPI consoleEvent(DWORD)
 {
     if (StopRequest *instance = g_instance.data())
-        QMetaObject::invokeMethod(instance, [instance] { instance->request(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            instance, [instance] { instance->request(); }, Qt::QueuedConnection);
     return TRUE;
 }
 #else

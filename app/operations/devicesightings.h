@@ -10,7 +10,12 @@
 #include <optional>
 #include <vector>
 
-enum class SightingEvent { appeared, disappeared, changed };
+enum class SightingEvent
+{
+    appeared,
+    disappeared,
+    changed
+};
 
 // One difference between two complete scans.
 struct Sighting

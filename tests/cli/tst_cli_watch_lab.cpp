@@ -105,7 +105,8 @@ public:
 private:
     void read(const QString &late = {})
     {
-        const QString out = late.isNull() ? QString::fromUtf8(m_process.readAllStandardOutput()) : late;
+        const QString out =
+            late.isNull() ? QString::fromUtf8(m_process.readAllStandardOutput()) : late;
         if (late.isNull())
             m_rawOut += out;
         m_pending += out;
@@ -114,7 +115,8 @@ private:
             m_lines += m_pending.left(end).split(u'\n');
             m_pending.remove(0, end + 1);
         }
-        m_scansEnded += QString::fromUtf8(m_process.readAllStandardError()).count(u"Scan complete."_s);
+        m_scansEnded +=
+            QString::fromUtf8(m_process.readAllStandardError()).count(u"Scan complete."_s);
     }
 
     CliLab &m_lab;
@@ -210,7 +212,8 @@ void TestCliWatchLab::jsonEventsUntilInterrupted()
     watch.start({u"--watch"_s, u"1"_s, u"--json"_s});
 
     // The first scan: every device appears.
-    QVERIFY2(watch.waitFor([&] { return watch.lines().size() >= 3; }), qPrintable(watch.lines().join(u'\n')));
+    QVERIFY2(watch.waitFor([&] { return watch.lines().size() >= 3; }),
+             qPrintable(watch.lines().join(u'\n')));
 
     // Between two scans the second segment's simulator is replaced: one
     // device answers from another address with another version.
@@ -221,7 +224,8 @@ void TestCliWatchLab::jsonEventsUntilInterrupted()
 
     // The lab's fleet falls silent, then answers again.
     pauseLabFleet(true);
-    QVERIFY2(watch.waitForLine(u"\"event\":\"disappeared\""_s), qPrintable(watch.lines().join(u'\n')));
+    QVERIFY2(watch.waitForLine(u"\"event\":\"disappeared\""_s),
+             qPrintable(watch.lines().join(u'\n')));
     pauseLabFleet(false);
     QVERIFY2(watch.waitFor([&] { return watch.linesAbout(kLeaving).size() >= 3; }),
              qPrintable(watch.lines().join(u'\n')));
@@ -262,8 +266,9 @@ void TestCliWatchLab::textLinesUntilTerminated()
     QVERIFY2(watch.waitForLine(u"^appeared LEAVING-000801 Orvu-Dock 4\\.0\\.0 198\\.18\\.8\\.1$"_s),
              qPrintable(watch.lines().join(u'\n')));
     pauseLabFleet(true);
-    QVERIFY2(watch.waitForLine(u"^disappeared LEAVING-000801 Orvu-Dock 4\\.0\\.0 198\\.18\\.8\\.1$"_s),
-             qPrintable(watch.lines().join(u'\n')));
+    QVERIFY2(
+        watch.waitForLine(u"^disappeared LEAVING-000801 Orvu-Dock 4\\.0\\.0 198\\.18\\.8\\.1$"_s),
+        qPrintable(watch.lines().join(u'\n')));
     pauseLabFleet(false);
 
     const ProcessRun run = watch.stop(SIGTERM);
@@ -294,7 +299,8 @@ void TestCliWatchLab::refusedBeforeAnythingIsSent()
     QFETCH(QString, expected);
     const qsizetype before = CliLab::received(kLabFleet, kLeaving).size();
     const ProcessRun run = m_lab.run(QStringList{u"scan"_s} + args);
-    QVERIFY2(run.exitCode == 2, qPrintable(u"exit %1\n%2\n%3"_s.arg(run.exitCode).arg(run.out, run.err)));
+    QVERIFY2(run.exitCode == 2,
+             qPrintable(u"exit %1\n%2\n%3"_s.arg(run.exitCode).arg(run.out, run.err)));
     QVERIFY2(run.err.contains(expected), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(CliLab::received(kLabFleet, kLeaving).size(), before);

@@ -8,16 +8,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // "A@1/1.0": serial A answering from 198.18.0.1 with version 1.0.
-DeviceList scanOf(const QString &spec)
+DeviceList scanOf(const QString &listing)
 {
     DeviceList devices;
-    for (const QString &entry : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &entry : listing.split(u' ', Qt::SkipEmptyParts)) {
         const auto at = entry.indexOf(u'@');
         const auto slash = entry.indexOf(u'/');
         auto device = std::make_shared<UdpDevice>();
         device->serialNumber = entry.left(at);
         device->deviceType = u"Orvu-Tile"_s;
-        device->identifyFrom = *Ipv4Address::fromString(u"198.18.0."_s + entry.mid(at + 1, slash - at - 1));
+        device->identifyFrom =
+            *Ipv4Address::fromString(u"198.18.0."_s + entry.mid(at + 1, slash - at - 1));
         device->version = entry.mid(slash + 1);
         devices.append(device);
     }
@@ -32,7 +33,8 @@ QString describe(const Sighting &s)
     if (s.event == SightingEvent::disappeared)
         text += u' ' + s.device->version; // as last seen
     if (s.previousAddress)
-        text += u" address %1->%2"_s.arg(s.previousAddress->toString(), s.device->identifyFrom.toString());
+        text += u" address %1->%2"_s.arg(s.previousAddress->toString(),
+                                         s.device->identifyFrom.toString());
     if (s.previousVersion)
         text += u" version %1->%2"_s.arg(*s.previousVersion, s.device->version);
     return text;
@@ -68,7 +70,8 @@ void TestDeviceSightings::eventsOfTheLatestScan_data()
         << QStringList{u"B@2/1.0 A@1/1.0"_s} << QStringList{u"appeared B"_s, u"appeared A"_s}
         << QStringList{};
     QTest::newRow("the same again: nothing")
-        << QStringList{u"A@1/1.0 B@2/1.0"_s, u"B@2/1.0 A@1/1.0"_s} << QStringList{} << QStringList{};
+        << QStringList{u"A@1/1.0 B@2/1.0"_s, u"B@2/1.0 A@1/1.0"_s} << QStringList{}
+        << QStringList{};
     QTest::newRow("another version")
         << QStringList{u"A@1/1.0"_s, u"A@1/1.1"_s} << QStringList{u"changed A version 1.0->1.1"_s}
         << QStringList{};

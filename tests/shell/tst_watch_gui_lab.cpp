@@ -123,9 +123,11 @@ void TestWatchGuiLab::silentDeviceGreyedThenBack()
     QVERIFY(model.isAbsent(*model.device(leaving)));
     QVERIFY(!model.isAbsent(*model.device(steady)));
     const QString description = model.index(leaving).data(Qt::AccessibleDescriptionRole).toString();
-    QVERIFY2(QRegularExpression(u"^Last seen \\d\\d:\\d\\d, Orvu-Dock"_s).match(description).hasMatch(),
-             qPrintable(description));
-    QVERIFY(!model.index(steady).data(Qt::AccessibleDescriptionRole).toString().contains(u"seen"_s));
+    QVERIFY2(
+        QRegularExpression(u"^Last seen \\d\\d:\\d\\d, Orvu-Dock"_s).match(description).hasMatch(),
+        qPrintable(description));
+    QVERIFY(
+        !model.index(steady).data(Qt::AccessibleDescriptionRole).toString().contains(u"seen"_s));
 
     root.chooseLanguage({u"de-DE"_s});
     const QString german = model.index(leaving).data(Qt::AccessibleDescriptionRole).toString();
