@@ -138,7 +138,7 @@ void addReadCommands(CommandLine &line)
                                               : "SECONDS must be a number above 0 and at most 86400, not "
                                                     + text;
                 },
-                "SECONDS"))
+                ""))
             ->excludes(csv);
 
     auto info = std::make_unique<InfoCommand>();
