@@ -11,6 +11,12 @@
 //   ORDER is the list's order as settings.ini names it (found, serial,
 //   type, version, address; default found); any other than found adds
 //   ".sorted" to the figures' keys.
+//   kelvarion-guibench watch [DEVICES]    (offscreen is enough)
+//       With DEVICES listed (default 10000): a watch's complete background
+//       scan, 1 % of the devices silent, compared with the one before and
+//       put in the shown order (the controller's part, CPU time), and the
+//       longest turn of the event loop: that part, or the screen showing
+//       the result in the turn after (CPU time).
 //   kelvarion-guibench startup EXPECTED   (inside the lab, real display or Xvfb)
 //       The real application: time from the start of main to the first
 //       painted frame, the longest event-loop stall while the scan streams
@@ -28,6 +34,7 @@
 #include "appwindow.h"
 #include "devicelistcontroller.h"
 #include "devicelistview.h"
+#include "devicesightings.h"
 #include "licenseregistry.h"
 #include "mainscreen.h"
 #include "messagecatalogue.h"
@@ -356,6 +363,56 @@ int benchStream(int count, DeviceOrder order)
     return 0;
 }
 
+int benchWatch(int count)
+{
+    Screen s;
+    DeviceList first;
+    for (int i = 0; i < count; ++i)
+        first.append(benchDevice(i));
+    s.list.deliver(first, DeviceListStatus::upToDate);
+    QCoreApplication::processEvents();
+    DeviceSightings sightings;
+    sightings.scanCompleted(first, QDateTime::currentDateTime());
+
+    // The next scan: new records of the same devices, every hundredth silent.
+    DeviceList answered;
+    for (int i = 0; i < count; ++i) {
+        if (i % 100 != 0)
+            answered.append(benchDevice(i));
+    }
+    // The controller's work at the scan's end, then, in the next turn of
+    // the loop as the controller hands it on, the screen showing it.
+    StallWatch stalls;
+    stalls.start();
+    double compareMs = 0;
+    qsizetype sighted = 0;
+    QTimer::singleShot(5, &s.list, [&] {
+        const double before = threadCpuMs();
+        DeviceList merged = answered;
+        sighted = sightings.scanCompleted(merged, QDateTime::currentDateTime()).size();
+        merged += sightings.absentDevices();
+        auto lastSeen = sightings.absentLastSeen();
+        merged = inShownOrder(merged, first);
+        compareMs = threadCpuMs() - before;
+        QTimer::singleShot(0, &s.list, [&s, merged, lastSeen] {
+            s.list.state.absentLastSeen = lastSeen;
+            s.list.state.filteredDevices = filterDevices(merged, s.list.state.filterText);
+            s.list.deliver(merged, DeviceListStatus::upToDate);
+        });
+    });
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("watch: %d devices, %lld silent: the controller's part %.2f ms CPU, longest loop "
+                "turn %.2f ms CPU (%.2f ms wall), %lld rows shown\n",
+                count, qlonglong(sighted), compareMs, stalls.longestCpuMs(), stalls.longestMs(),
+                qlonglong(s.screen->deviceList()->listView()->model()->rowCount()));
+    std::printf("figure gui.watch.compare_cpu_ms %.2f\n", compareMs);
+    std::printf("figure gui.watch.stall_cpu_ms %.2f\n", stalls.longestCpuMs());
+    return 0;
+}
+
 double cpuSeconds()
 {
     rusage usage{};
@@ -456,9 +513,12 @@ int main(int argc, char *argv[])
         return benchFilter(count > 0 ? count : 5000, *order);
     if (mode == "stream")
         return benchStream(count > 0 ? count : 2000, *order);
+    if (mode == "watch")
+        return benchWatch(count > 0 ? count : 10000);
     if (mode == "startup")
         return benchStartup(sinceMain, count > 0 ? count : 1);
-    std::fprintf(stderr, "usage: kelvarion-guibench filter|stream [COUNT [ORDER]] | startup [COUNT]\n");
+    std::fprintf(stderr, "usage: kelvarion-guibench filter|stream [COUNT [ORDER]] | watch [COUNT] "
+                         "| startup [COUNT]\n");
     return 2;
 }
 

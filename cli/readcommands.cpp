@@ -4,10 +4,32 @@
 #include "devicelistformats.h"
 #include "deviceoutput.h"
 #include "searchaddressescommand.h"
+#include "sightingoutput.h"
+#include "stoprequest.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
+#include <qcoro/qcorosignal.h>
+
 namespace {
+// Between the scans of a watch when no number is given: the window's pace.
+constexpr double kWatchSecondsDefault = 30;
+// Longer waits than a day are better served by a timer of the system.
+constexpr double kWatchSecondsMost = 86400;
+
+// A positive number of seconds, at most a day; empty is the default.
+std::optional<double> watchSeconds(const std::string &text)
+{
+    if (text.empty())
+        return kWatchSecondsDefault;
+    bool ok = false;
+    const double seconds = QString::fromStdString(text).toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > kWatchSecondsMost)
+        return std::nullopt;
+    return seconds;
+}
+
 class ScanCommand : public CliCommand
 {
 public:
@@ -15,6 +37,10 @@ public:
     {
         session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
         co_await session.openKeyStore();
+        if (watchOption && watchOption->count() > 0) {
+            const int code = co_await watch(session);
+            co_return code;
+        }
         const DeviceList devices = co_await session.scan();
         const DeviceList shown = filterDevices(devices, q(filter));
         if (json)
@@ -30,6 +56,37 @@ public:
     bool csv = false;
     std::string filter;
     double timeout = double(kScanInactivity.count()) / 1000;
+    std::string watchText;
+    CLI::Option *watchOption = nullptr;
+
+private:
+    // Scans until stopped, printing one line per difference as it is found.
+    // A scan cut short by the stop prints nothing: every device it had not
+    // heard from yet would look gone.
+    QCoro::Task<int> watch(CliSession &session)
+    {
+        const auto interval = std::chrono::milliseconds(qint64(*watchSeconds(watchText) * 1000));
+        StopRequest stop;
+        QObject::connect(&stop, &StopRequest::requested, &stop,
+                [&session] { session.repository().closeDeviceStream(); });
+        DeviceSightings sightings;
+        while (!stop.isRequested()) {
+            const DeviceList devices = co_await session.scan();
+            if (stop.isRequested())
+                break;
+            const DeviceList shown = filterDevices(devices, q(filter));
+            for (const Sighting &s : sightings.scanCompleted(shown, QDateTime::currentDateTime())) {
+                printOut((json ? QString::fromUtf8(QJsonDocument(sightingJson(s)).toJson(QJsonDocument::Compact))
+                               : sightingLine(s))
+                         + u'\n');
+            }
+            if (stop.isRequested())
+                break;
+            const auto stopped = co_await qCoro(&stop, &StopRequest::requested, interval);
+            Q_UNUSED(stopped);
+        }
+        co_return kExitDone;
+    }
 };
 
 class InfoCommand : public DeviceCommand
@@ -55,10 +112,11 @@ void addReadCommands(CommandLine &line)
     ScanCommand &s = *scan;
     CLI::App *scanApp = line.add(std::move(scan), "scan", "Scan every interface and list the devices",
                                  "  kelvarion-cli scan\n  kelvarion-cli scan --json --filter hub\n"
-                                 "  kelvarion-cli scan --address 198.19.5.0/24 --address 198.19.9.20");
+                                 "  kelvarion-cli scan --address 198.19.5.0/24 --address 198.19.9.20\n"
+                                 "  kelvarion-cli scan --watch 10 --json");
     auto *format = scanApp->add_option_group("format");
     format->add_flag("--json", s.json, "One JSON object per device");
-    format->add_flag("--csv", s.csv, "The same columns as CSV");
+    CLI::Option *csv = format->add_flag("--csv", s.csv, "The same columns as CSV");
     format->require_option(0, 1);
     scanApp->add_option("--filter", s.filter,
                         "Only devices whose type, serial number, version or reply address contain TEXT");
@@ -67,6 +125,22 @@ void addReadCommands(CommandLine &line)
         ->capture_default_str()
         ->check(CLI::Range(0.1, 600.0));
     addAddressOption(scanApp, line.common.addresses);
+    s.watchOption =
+        scanApp
+            ->add_option("--watch", s.watchText,
+                         "Scan again every SECONDS (30 when not given) until interrupted, printing "
+                         "a line for each device that appears, disappears or changes address or "
+                         "version; with --json one object per line with an \"event\" member")
+            ->expected(0, 1)
+            ->type_name("SECONDS")
+            ->check(CLI::Validator(
+                [](std::string &text) {
+                    return watchSeconds(text) ? std::string()
+                                              : "SECONDS must be a number above 0 and at most 86400, not "
+                                                    + text;
+                },
+                ""))
+            ->excludes(csv);
 
     auto info = std::make_unique<InfoCommand>();
     bool &json = info->json;

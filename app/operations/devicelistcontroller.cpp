@@ -4,15 +4,21 @@
 
 #include <QTimer>
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
+#include <vector>
 
 // Watches one scan's list stream with the inactivity limit. Lives until that
 // stream has ended, which may be after a newer scan has started.
 class DeviceListController::ScanWatch : public QObject
 {
 public:
-    ScanWatch(DeviceListController *controller, std::unique_ptr<DeviceDiscovery> discovery)
-        : QObject(controller), m_controller(controller), m_discovery(std::move(discovery))
+    ScanWatch(DeviceListController *controller, std::unique_ptr<DeviceDiscovery> discovery,
+              quint64 scan)
+        : QObject(controller), m_controller(controller), m_discovery(std::move(discovery)),
+          m_scan(scan)
     {
         m_quiet.setSingleShot(true);
         m_quiet.setTimerType(Qt::PreciseTimer);
@@ -21,7 +27,7 @@ public:
         connect(m_discovery.get(), &DeviceDiscovery::listDelivered, this,
                 [this](const DeviceList &devices) {
                     m_quiet.start();
-                    m_controller->devicesFound(devices);
+                    m_controller->devicesFound(m_scan, devices);
                 });
         connect(m_discovery.get(), &DeviceDiscovery::stillSending, this,
                 [this] { m_quiet.start(); });
@@ -49,17 +55,14 @@ private:
         m_ended = true;
         m_quiet.stop();
         disconnect(m_discovery.get(), nullptr, this, nullptr);
-        const auto count = m_controller->m_state.devices.size();
-        diagnostic(QStringLiteral("Found %1 %2 on the local network. Scan complete.")
-                       .arg(count)
-                       .arg(count == 1 ? QStringLiteral("device") : QStringLiteral("devices")));
-        m_controller->scanFinished();
+        m_controller->scanFinished(m_scan);
         deleteLater();
     }
 
     DeviceListController *m_controller;
     std::unique_ptr<DeviceDiscovery> m_discovery;
     QTimer m_quiet;
+    const quint64 m_scan;
     bool m_ended = false;
 };
 
@@ -97,6 +100,26 @@ bool matchesLowered(const UdpDevice &device, const QString &needle)
 bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText)
 {
     return filterText.isEmpty() || matchesLowered(device, filterText.toLower());
+}
+
+DeviceList inShownOrder(const DeviceList &found, const DeviceList &shown)
+{
+    QHash<QString, qsizetype> position;
+    position.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        position.insert(shown[i]->serialNumber, i);
+    // One look-up per device, then a sort of numbers: a comparison that
+    // looked up both sides would do it thousands of times over.
+    std::vector<std::pair<qsizetype, qsizetype>> order; // (row, index in found)
+    order.reserve(size_t(found.size()));
+    for (qsizetype i = 0; i < found.size(); ++i)
+        order.emplace_back(position.value(found[i]->serialNumber, shown.size() + i), i);
+    std::sort(order.begin(), order.end());
+    DeviceList ordered;
+    ordered.reserve(found.size());
+    for (const auto &entry : order)
+        ordered.append(found[entry.second]);
+    return ordered;
 }
 
 DeviceList filterDevices(const DeviceList &devices, const QString &filterText)
@@ -140,21 +163,114 @@ void DeviceListController::scanRequested()
     DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::loading);
     next.devices.clear();
     next.filteredDevices.clear();
+    next.absentLastSeen.clear();
     publish(std::move(next));
-    diagnostic(QStringLiteral("Scanning local network for devices ..."));
-    new ScanWatch(this, m_repository.discoverDevices());
+    startScan(false);
 }
 
-void DeviceListController::devicesFound(const DeviceList &devices)
+void DeviceListController::backgroundScanRequested()
 {
+    if (m_scanning)
+        return;
+    startScan(true);
+}
+
+void DeviceListController::startScan(bool background)
+{
+    m_scanning = true;
+    m_background = background;
+    m_backgroundList.clear();
+    diagnostic(QStringLiteral("Scanning local network for devices ..."));
+    new ScanWatch(this, m_repository.discoverDevices(), ++m_scanNumber);
+}
+
+void DeviceListController::setWatching(bool on)
+{
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    m_sightings.clear();
+    // The scan that ended last counts as the first of the watch; once
+    // watching ends, the devices that stopped answering leave the list.
+    if (on && !m_scanning && m_state.status == DeviceListStatus::upToDate)
+        m_sightings.scanCompleted(m_state.devices, QDateTime::currentDateTime());
+    if (!on && !m_state.absentLastSeen.isEmpty()) {
+        DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
+        DeviceList answering;
+        for (const DevicePtr &device : std::as_const(next.devices)) {
+            if (!next.absentLastSeen.contains(device->serialNumber))
+                answering.append(device);
+        }
+        next.devices = answering;
+        next.filteredDevices = m_shown.apply(answering, next.filterText, m_order);
+        next.absentLastSeen.clear();
+        publish(std::move(next));
+    }
+}
+
+void DeviceListController::devicesFound(quint64 scan, const DeviceList &devices)
+{
+    if (scan != m_scanNumber)
+        return;
+    if (m_background) {
+        m_backgroundList = devices;
+        return;
+    }
     DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::loading);
     next.devices = devices;
     publish(std::move(next));
 }
 
-void DeviceListController::scanFinished()
+void DeviceListController::scanFinished(quint64 scan)
 {
-    publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+    if (scan != m_scanNumber)
+        return;
+    const bool background = m_background;
+    DeviceList devices = background ? m_backgroundList : m_state.devices;
+    m_backgroundList.clear();
+    const auto count = devices.size();
+    diagnostic(QStringLiteral("Found %1 %2 on the local network. Scan complete.")
+                   .arg(count)
+                   .arg(count == 1 ? QStringLiteral("device") : QStringLiteral("devices")));
+    if (!background && !m_watching) {
+        m_scanning = false;
+        publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+        return;
+    }
+    QHash<QString, QDateTime> absent;
+    if (m_watching) {
+        // Once per complete scan, never per delivered list: with thousands
+        // of devices the comparison is not free.
+        m_sightings.scanCompleted(devices, QDateTime::currentDateTime());
+        devices += m_sightings.absentDevices();
+        absent = m_sightings.absentLastSeen();
+    }
+    if (!background) {
+        m_scanning = false;
+        publishComplete(devices, absent);
+        return;
+    }
+    // A device that falls silent keeps its row.
+    devices = inShownOrder(devices, m_state.devices);
+    // Showing thousands of rows anew is a loop turn's work of its own: the
+    // list follows in the next turn, and the scan runs until then. A scan
+    // started meanwhile makes it old news.
+    QTimer::singleShot(0, this, [this, scan, devices, absent] {
+        if (scan != m_scanNumber)
+            return;
+        m_scanning = false;
+        publishComplete(devices, absent);
+    });
+}
+
+void DeviceListController::publishComplete(const DeviceList &devices,
+                                           const QHash<QString, QDateTime> &absent)
+{
+    DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate);
+    next.devices = devices;
+    next.absentLastSeen = absent;
+    next.filteredDevices = m_shown.apply(devices, next.filterText, m_order);
+    publish(std::move(next));
 }
 
 void DeviceListController::filterChanged(const QString &text)

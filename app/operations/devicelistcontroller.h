@@ -2,8 +2,11 @@
 
 #include "deviceorder.h"
 #include "devicerepository.h"
+#include "devicesightings.h"
 #include "devicestream.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,6 +34,10 @@ struct DeviceListState
     // were read. A read can end after the user left its page, so only that
     // device's page may act on it.
     DevicePtr valuesDevice;
+    // While watching: the listed devices the latest complete scan did not
+    // find (serial number -> when they last answered). They stay in the list,
+    // where they were after a background scan, last after a manual one.
+    QHash<QString, QDateTime> absentLastSeen;
 };
 
 // A scan ends after this much quiet, counted from its start and from every
@@ -42,6 +49,11 @@ bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText);
 // The devices that match the filter text, in list order: the list screen's
 // filter and the command line's --filter are the same.
 DeviceList filterDevices(const DeviceList &devices, const QString &filterText);
+
+// A background scan's list in the order of the one shown, so rows do not
+// jump about every half minute because answers came back in another order;
+// new devices go last, in the order they answered.
+DeviceList inShownOrder(const DeviceList &found, const DeviceList &shown);
 
 // Owns the scan, the device list with its filter and order, and the two per-device
 // loads of the settings pages. Every state it produces is published, equal
@@ -61,6 +73,19 @@ public:
     void setScanInactivity(std::chrono::milliseconds quiet) { m_scanInactivity = quiet; }
 
     void scanRequested();
+    // A scan that leaves the shown list alone until it is complete and then
+    // replaces it in one state; nothing happens while another scan runs.
+    // The window's watch uses it, so a list being read is not emptied every
+    // half minute.
+    void backgroundScanRequested();
+    bool isScanning() const { return m_scanning; }
+
+    // Watching: every complete scan is compared with the ones before, and
+    // devices that stop answering stay listed (see absentLastSeen) until
+    // watching ends.
+    void setWatching(bool on);
+    bool isWatching() const { return m_watching; }
+
     void filterChanged(const QString &text);
     // The filtered list in this order from now on, the current one at once.
     void setOrder(DeviceOrder order);
@@ -74,8 +99,10 @@ Q_SIGNALS:
 private:
     class ScanWatch;
 
-    void devicesFound(const DeviceList &devices);
-    void scanFinished();
+    void startScan(bool background);
+    void devicesFound(quint64 scan, const DeviceList &devices);
+    void scanFinished(quint64 scan);
+    void publishComplete(const DeviceList &devices, const QHash<QString, QDateTime> &absent);
     void publish(DeviceListState state);
     DeviceListState current(DeviceListStateKind kind, DeviceListStatus status) const;
 
@@ -84,4 +111,12 @@ private:
     std::chrono::milliseconds m_scanInactivity = kScanInactivity;
     DeviceOrder m_order = DeviceOrder::found;
     OrderedFilter m_shown;
+    // Each scan's number: a scan replaced by a newer one still ends, and
+    // what it says then is no longer news.
+    quint64 m_scanNumber = 0;
+    bool m_scanning = false;
+    bool m_background = false;
+    DeviceList m_backgroundList;
+    bool m_watching = false;
+    DeviceSightings m_sightings;
 };

@@ -3,7 +3,6 @@
 #include "devicelistcontroller.h"
 #include "settingsfile.h"
 
-#include <QSettings>
 
 #include <algorithm>
 #include <array>
@@ -167,17 +166,13 @@ std::optional<DeviceOrder> deviceOrderFromName(QStringView name)
 
 DeviceOrder readDeviceOrder(const QString &folder)
 {
-    const QSettings settings(settingsFilePath(folder), QSettings::IniFormat);
-    return deviceOrderFromName(settings.value(kOrderKey).toString()).value_or(DeviceOrder::found);
+    return deviceOrderFromName(readSetting(folder, kOrderKey).toString())
+        .value_or(DeviceOrder::found);
 }
 
 bool writeDeviceOrder(const QString &folder, DeviceOrder order)
 {
-    QDir().mkpath(folder);
-    QSettings settings(settingsFilePath(folder), QSettings::IniFormat);
-    settings.setValue(kOrderKey, deviceOrderName(order));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return writeSetting(folder, kOrderKey, deviceOrderName(order));
 }
 
 const DeviceList &OrderedFilter::apply(const DeviceList &devices, const QString &filterText,

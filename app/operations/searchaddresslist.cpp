@@ -4,9 +4,6 @@
 #include "searchaddresses.h"
 #include "settingsfile.h"
 
-#include <QDir>
-#include <QSettings>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -14,9 +11,8 @@ const QString kAddressesKey = u"search/addresses"_s;
 
 QStringList readEntries(const QString &folder)
 {
-    const QSettings settings(settingsFilePath(folder), QSettings::IniFormat);
     QStringList entries;
-    for (const QString &text : settings.value(kAddressesKey).toStringList()) {
+    for (const QString &text : readSetting(folder, kAddressesKey).toStringList()) {
         const QString entry = normalizedSearchEntry(text);
         if (entry.isEmpty())
             continue;
@@ -56,14 +52,8 @@ bool SearchAddressList::setEntries(const QStringList &entries)
             m_entries.append(entry);
     }
     apply();
-    QDir().mkpath(m_folder);
-    QSettings settings(settingsFilePath(m_folder), QSettings::IniFormat);
-    if (m_entries.isEmpty())
-        settings.remove(kAddressesKey);
-    else
-        settings.setValue(kAddressesKey, m_entries);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return writeSetting(m_folder, kAddressesKey,
+                        m_entries.isEmpty() ? QVariant() : QVariant(m_entries));
 }
 
 void SearchAddressList::addForThisRun(const QStringList &entries)

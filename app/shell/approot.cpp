@@ -19,6 +19,7 @@
 #include "progressdialog.h"
 #include "rebootcontroller.h"
 #include "resetcontroller.h"
+#include "scanwatchsetting.h"
 #include "searchaddressesdialog.h"
 #include "searchaddresslist.h"
 #include "securitykeydialog.h"
@@ -87,6 +88,8 @@ AppRoot::AppRoot(DeviceRepository &repository, const ThemeColors &colors, Licens
         Theme::applyDarkTheme(*app, m_colors);
         app->installEventFilter(this);
     }
+    m_watchTimer.setInterval(kWatchInterval);
+    connect(&m_watchTimer, &QTimer::timeout, this, &AppRoot::backgroundScanDue);
 }
 
 // The window goes before the controllers its screens are connected to.
@@ -222,7 +225,9 @@ void AppRoot::buildWindow()
     screen->showOrder(deviceList.order());
     connect(screen, &MainScreen::orderChosen, this, &AppRoot::chooseOrder);
     connect(screen, &MainScreen::exportRequested, this, &AppRoot::exportDeviceList);
+    connect(screen, &MainScreen::watchToggled, this, &AppRoot::setWatching);
     m_window->setHomePage(screen);
+    applyWatching(readScanWatch(m_keyStore->folder()));
 
     // The outcome listeners live as long as the main screen.
     m_feedback = new OperationFeedback(m_catalogue, *m_window->banners(), progressDialog(), screen);
@@ -274,4 +279,35 @@ void AppRoot::openDeviceSettings(const DevicePtr &device)
         return;
     if (QWidget *page = m_devicePage(*this, device))
         window().pushPage(page);
+}
+
+void AppRoot::setWatching(bool on)
+{
+    writeScanWatch(m_keyStore->folder(), on);
+    applyWatching(on);
+}
+
+void AppRoot::applyWatching(bool on)
+{
+    if (m_mainScreen)
+        m_mainScreen->watchAction()->setChecked(on);
+    deviceListController().setWatching(on);
+    if (on)
+        m_watchTimer.start();
+    else
+        m_watchTimer.stop();
+}
+
+bool AppRoot::deviceWorkInProgress() const
+{
+    // The list is visible and nothing lies over it, or the user is at work.
+    const bool listFree = m_mainScreen && m_mainScreen->isVisible() && m_mainScreen->isEnabled();
+    return !listFree || (m_progress && m_progress->isShowing());
+}
+
+void AppRoot::backgroundScanDue()
+{
+    if (deviceWorkInProgress())
+        return;
+    deviceListController().backgroundScanRequested();
 }

@@ -12,7 +12,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -31,6 +33,9 @@ class RebootController;
 class ResetController;
 class SearchAddressList;
 class SpecificSettingsController;
+
+// How often the window scans while watching, as its menu says.
+inline constexpr std::chrono::seconds kWatchInterval{30};
 
 // The top of the interface. It holds the eight controllers the screens share
 // (one each, made at first use and kept for the application's lifetime), the
@@ -83,6 +88,14 @@ public:
     // What "Export device list…" asks for the file with (the file dialog
     // unless set).
     void setExportFilePicker(ExportFilePicker picker) { m_exportPicker = std::move(picker); }
+    // "Scan every 30 seconds": remembered in settings.ini, applied to the
+    // device list controller and its timer.
+    void setWatching(bool on);
+    // The watch timer's turn: a background scan, unless the user is busy
+    // with a device (a page, a dialog or an operation's progress over the
+    // list); that turn is then skipped.
+    void backgroundScanDue();
+    bool deviceWorkInProgress() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +105,7 @@ private:
     void openSearchAddresses();
     void exportDeviceList();
     void chooseOrder(DeviceOrder order);
+    void applyWatching(bool on);
 
     DeviceRepository &m_repository;
     ThemeColors m_colors;
@@ -118,4 +132,5 @@ private:
     std::unique_ptr<AppWindow> m_window;
     QPointer<MainScreen> m_mainScreen;
     OperationFeedback *m_feedback = nullptr;
+    QTimer m_watchTimer;
 };

@@ -16,11 +16,27 @@ void DeviceListModel::setDevices(const DeviceList &devices)
     // that is shown again with each of its states.
     if (devices.constData() == m_devices.constData() && devices.size() == m_devices.size())
         return;
-    if (insertRuns(devices) || reorder(devices))
+    if (sameRows(devices) || insertRuns(devices) || reorder(devices))
         return;
     beginResetModel();
     m_devices = devices;
     endResetModel();
+}
+
+// A background scan's result lists the same devices in the same rows, as
+// records of its own: the rows stay, and so do selection and scroll.
+bool DeviceListModel::sameRows(const DeviceList &devices)
+{
+    if (devices.size() != m_devices.size()
+        || !std::equal(m_devices.cbegin(), m_devices.cend(), devices.cbegin(),
+                       [](const DevicePtr &a, const DevicePtr &b) {
+                           return a->serialNumber == b->serialNumber;
+                       }))
+        return false;
+    m_devices = devices;
+    if (!m_devices.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_devices.size() - 1)));
+    return true;
 }
 
 // Where `devices` is the shown list with rows added in between, announces
@@ -109,6 +125,23 @@ void DeviceListModel::setConflicts(QHash<QString, QStringList> conflicts)
         Q_EMIT dataChanged(index(0), index(int(m_devices.size() - 1)));
 }
 
+void DeviceListModel::setAbsent(QHash<QString, QDateTime> lastSeen)
+{
+    if (lastSeen == m_absent)
+        return;
+    m_absent = std::move(lastSeen);
+    if (!m_devices.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_devices.size() - 1)));
+}
+
+QString DeviceListModel::lastSeenText(const UdpDevice &device) const
+{
+    const auto seen = m_absent.constFind(device.serialNumber);
+    if (seen == m_absent.constEnd())
+        return {};
+    return m_lastSeenText ? m_lastSeenText(*seen) : seen->toString(QStringLiteral("HH:mm"));
+}
+
 DevicePtr DeviceListModel::device(int row) const
 {
     return row >= 0 && row < m_devices.size() ? m_devices.at(row) : nullptr;
@@ -127,8 +160,11 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return device->serialNumber;
-    case Qt::AccessibleDescriptionRole:
-        return deviceTileSubtitle(*device);
+    case Qt::AccessibleDescriptionRole: {
+        const QString lastSeen = lastSeenText(*device);
+        return lastSeen.isEmpty() ? deviceTileSubtitle(*device)
+                                  : lastSeen + QStringLiteral(", ") + deviceTileSubtitle(*device);
+    }
     case Qt::ToolTipRole: {
         const auto others = m_conflicts.constFind(device->serialNumber);
         if (others == m_conflicts.constEnd() || !m_conflictTooltip)

@@ -3,6 +3,7 @@
 #include "devicestream.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 
@@ -11,8 +12,10 @@
 // The shown devices, one row each, in the controller's order. A list that
 // holds every shown row in the same order plus new ones (as a running scan
 // delivers them, at the end or, in a sorted list, in between) is announced
-// as inserted rows, and the same rows in another order as a changed layout,
-// so the view keeps its place and its selection; anything else resets.
+// as inserted rows, the same rows in another order as a changed layout, and
+// the same serial numbers in new records (a background scan's result) as
+// changed rows, so the view keeps its place and its selection; anything
+// else resets.
 class DeviceListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,6 +32,17 @@ public:
         m_conflictTooltip = std::move(tooltip);
     }
     bool inConflict(const UdpDevice &device) const { return m_conflicts.contains(device.serialNumber); }
+    // Serial number -> when the device last answered, for the listed
+    // devices that no longer do; their rows are greyed with a text made by
+    // `text` where the subtitle begins.
+    void setAbsent(QHash<QString, QDateTime> lastSeen);
+    void setLastSeenText(std::function<QString(const QDateTime &lastSeen)> text)
+    {
+        m_lastSeenText = std::move(text);
+    }
+    bool isAbsent(const UdpDevice &device) const { return m_absent.contains(device.serialNumber); }
+    // Empty for a device that answers.
+    QString lastSeenText(const UdpDevice &device) const;
     const DeviceList &devices() const { return m_devices; }
     DevicePtr device(int row) const;
 
@@ -36,10 +50,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    bool sameRows(const DeviceList &devices);
     bool insertRuns(const DeviceList &devices);
     bool reorder(const DeviceList &devices);
 
     DeviceList m_devices;
     QHash<QString, QStringList> m_conflicts;
     std::function<QString(const QStringList &)> m_conflictTooltip;
+    QHash<QString, QDateTime> m_absent;
+    std::function<QString(const QDateTime &)> m_lastSeenText;
 };

@@ -29,6 +29,19 @@ bool isSameList(const DeviceList &a, const DeviceList &b)
     return a.size() == b.size() && a.constData() == b.constData();
 }
 
+DeviceList answeringDevices(const DeviceListState &state)
+{
+    if (state.absentLastSeen.isEmpty())
+        return state.devices;
+    DeviceList answering;
+    answering.reserve(state.devices.size());
+    for (const DevicePtr &device : state.devices) {
+        if (!state.absentLastSeen.contains(device->serialNumber))
+            answering.append(device);
+    }
+    return answering;
+}
+
 } // namespace
 
 FilterField::FilterField(QWidget *parent) : QWidget(parent)
@@ -112,8 +125,10 @@ void DeviceTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
                           option.palette.color(QPalette::Highlight));
     }
-    m_painter.paint(painter, option.rect, *device, option.palette, false, hovered,
-                    m_model->inConflict(*device));
+    // A silent device's settings would only time out: its row has none.
+    const bool absent = m_model->isAbsent(*device);
+    m_painter.paint(painter, option.rect, *device, option.palette, absent, hovered,
+                    m_model->inConflict(*device), m_model->lastSeenText(*device));
 }
 
 QSize DeviceTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -132,7 +147,8 @@ bool DeviceTileDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
     const DevicePtr device = m_model->device(index.row());
     if (!device)
         return false;
-    switch (DeviceTilePainter::buttonAt(option.rect, false, mouse->position().toPoint())) {
+    switch (DeviceTilePainter::buttonAt(option.rect, m_model->isAbsent(*device),
+                                        mouse->position().toPoint())) {
     case TileButton::info:
         Q_EMIT infoClicked(device);
         return true;
@@ -157,7 +173,9 @@ bool DeviceTileDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     QString text;
-    switch (DeviceTilePainter::buttonAt(option.rect, false, event->pos())) {
+    const DevicePtr device = m_model->device(index.row());
+    const bool absent = device && m_model->isAbsent(*device);
+    switch (DeviceTilePainter::buttonAt(option.rect, absent, event->pos())) {
     case TileButton::info:
         text = m_infoText;
         break;
@@ -224,7 +242,9 @@ void DeviceListView::showState(const DeviceListState &state)
     m_state = state;
     // Against the whole list: a device hidden by the filter still holds its
     // address.
-    m_model->setConflicts(findAddressConflicts(state.devices));
+    // A silent device holds no address any more.
+    m_model->setConflicts(findAddressConflicts(answeringDevices(state)));
+    m_model->setAbsent(state.absentLastSeen);
     if (m_built) {
         answer(state);
         // The answer was handled at once and a newer state is already shown.
@@ -314,7 +334,7 @@ bool DeviceListView::listKeyPressed(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (device)
+        if (device && !m_model->isAbsent(*device))
             Q_EMIT settingsRequested(device);
         return true;
     case Qt::Key_Space:

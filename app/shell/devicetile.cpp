@@ -22,6 +22,8 @@ constexpr int kWarningSize = 20;
 constexpr int kWarningGap = 6;
 // Amber: a warning, apart from the theme's red for errors.
 const QColor kWarningColor(0xFF, 0xC1, 0x07);
+// A silent device's row: still legible, plainly set back from the others.
+constexpr qreal kAbsentOpacity = 0.45;
 
 } // namespace
 
@@ -85,10 +87,12 @@ TileButton DeviceTilePainter::buttonAt(const QRect &row, bool hideSettingsButton
 
 void DeviceTilePainter::paint(QPainter *painter, const QRect &row, const UdpDevice &device,
                               const QPalette &palette, bool hideSettingsButton,
-                              TileButton hovered, bool addressConflict) const
+                              TileButton hovered, bool addressConflict,
+                              const QString &lastSeen) const
 {
     const Geometry g = geometry(row, hideSettingsButton);
     const QColor text = palette.color(QPalette::Text);
+    const bool absent = !lastSeen.isEmpty();
     if (text != m_iconColor) {
         m_iconColor = text;
         m_info = themedIcon(u"info_outline", text);
@@ -97,6 +101,8 @@ void DeviceTilePainter::paint(QPainter *painter, const QRect &row, const UdpDevi
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    if (absent)
+        painter->setOpacity(kAbsentOpacity);
     auto drawButton = [&](const QRect &area, const QIcon &icon, bool hover) {
         if (hover) {
             painter->setPen(Qt::NoPen);
@@ -152,10 +158,13 @@ void DeviceTilePainter::paint(QPainter *painter, const QRect &row, const UdpDevi
 
     painter->setFont(m_subtitleFont);
     const QFontMetrics subtitleMetrics(m_subtitleFont);
+    // The time first: a narrow window cuts the subtitle's end.
+    const QString subtitle = absent ? lastSeen + QStringLiteral(" \u2022 ") + deviceTileSubtitle(device)
+                                    : deviceTileSubtitle(device);
     painter->drawText(subtitleLine, Qt::AlignLeft | Qt::AlignVCenter,
-                      subtitleMetrics.elidedText(deviceTileSubtitle(device), Qt::ElideRight,
-                                                 subtitleLine.width()));
+                      subtitleMetrics.elidedText(subtitle, Qt::ElideRight, subtitleLine.width()));
 
+    painter->setOpacity(1.0);
     painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1),
                       QColor::fromRgba(Theme::kDividerColor));
     painter->restore();

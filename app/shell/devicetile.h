@@ -53,10 +53,11 @@ public:
 
     void setBaseFont(const QFont &font);
     // A device in an address conflict gets a warning sign after its serial
-    // number.
+    // number. A device that stopped answering is greyed, with `lastSeen`
+    // ahead of its subtitle.
     void paint(QPainter *painter, const QRect &row, const UdpDevice &device,
                const QPalette &palette, bool hideSettingsButton, TileButton hovered,
-               bool addressConflict = false) const;
+               bool addressConflict = false, const QString &lastSeen = {}) const;
 
 private:
     QFont m_titleFont;

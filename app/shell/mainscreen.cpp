@@ -35,6 +35,9 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     m_list->model()->setConflictTooltip([this](const QStringList &others) {
         return m_catalogue.ipConflictWith(others.join(QStringLiteral(", ")));
     });
+    m_list->model()->setLastSeenText([this](const QDateTime &lastSeen) {
+        return m_catalogue.lastSeen(lastSeen.toLocalTime().toString(QStringLiteral("HH:mm")));
+    });
     connect(m_list, &DeviceListView::scanRequested, this, &MainScreen::scanRequested);
     connect(m_list, &DeviceListView::filterChanged, this, &MainScreen::filterChanged);
     connect(m_list, &DeviceListView::infoRequested, this, &MainScreen::openDeviceInfo);
@@ -53,6 +56,10 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     m_searchAddresses = menu->addAction(themedIcon(u"lan", iconColor), QString());
     m_searchAddresses->setObjectName(QStringLiteral("searchAddressesAction"));
     connect(m_searchAddresses, &QAction::triggered, this, &MainScreen::searchAddressesRequested);
+    m_watch = menu->addAction(themedIcon(u"refresh", iconColor), QString());
+    m_watch->setObjectName(QStringLiteral("watchAction"));
+    m_watch->setCheckable(true);
+    connect(m_watch, &QAction::triggered, this, &MainScreen::watchToggled);
     addListEntries(menu, iconColor);
     m_resetKeys = menu->addAction(themedIcon(u"key_off", iconColor), QString());
     m_resetKeys->setObjectName(QStringLiteral("resetKeysAction"));
@@ -213,6 +220,7 @@ void MainScreen::retranslate()
     orderAction(DeviceOrder::deviceType)->setText(m_catalogue.deviceDeviceType());
     orderAction(DeviceOrder::version)->setText(m_catalogue.deviceFirmwareVersion());
     orderAction(DeviceOrder::ipAddress)->setText(m_catalogue.deviceIpAddress());
+    m_watch->setText(m_catalogue.scanEvery30Seconds());
     m_menu->setToolTip(tr("Show menu"));
     m_list->setButtonTexts(m_catalogue.deviceInfoTitle(), m_catalogue.deviceSettings());
     if (m_shownStatus)

@@ -37,6 +37,8 @@ public:
     QAction *orderAction(DeviceOrder order) const;
     // Checks the order the list is in; choosing one is orderChosen.
     void showOrder(DeviceOrder order);
+    // Checkable: "Scan every 30 seconds".
+    QAction *watchAction() const { return m_watch; }
 
 Q_SIGNALS:
     void scanRequested();
@@ -57,6 +59,8 @@ Q_SIGNALS:
     // shown list into it.
     void exportRequested();
     void orderChosen(DeviceOrder order);
+    // The watch toggle was switched by the user.
+    void watchToggled(bool on);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -82,6 +86,7 @@ private:
     QAction *m_export = nullptr;
     QMenu *m_orderMenu = nullptr;
     QActionGroup *m_orders = nullptr;
+    QAction *m_watch = nullptr;
     DeviceList m_devices; // the full list of the current state
     std::optional<DeviceListStatus> m_shownStatus;
 };

@@ -5,11 +5,11 @@
 // the first scan, a device's info, the key prompt, a result banner, the
 // device pages (settings menu, network settings with a field in error,
 // device-specific settings with an encrypted parameter), the firmware
-// banner mid-upload, the about box, the key prompt in German, the
-// application menu with "Sort by" open, the search addresses dialog and,
-// once those addresses are searched, an address conflict in the list
-// sorted by address. Each scene leaves the window as
-// it found it, so scenes can be added or reordered freely.
+// banner mid-upload, the about box, a device greyed while the network is
+// watched, the key prompt in German, the application menu with "Sort by"
+// open, the search addresses dialog and, once those addresses are searched,
+// an address conflict in the list sorted by address. Each scene leaves the
+// window as it found it, so scenes can be added or reordered freely.
 
 #include "aboutbox.h"
 #include "application.h"
@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -44,6 +45,8 @@
 #include <QToolButton>
 
 #include <cstdio>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -307,6 +310,28 @@ int main(int argc, char *argv[])
     shoot.save(u"about"_s);
     if (auto *dialog = shoot.topDialog())
         dialog->reject();
+
+    // Watching, with the second segment's fleet silent: its device stays
+    // listed, greyed, at the end of the list.
+    QFile pidFile(qEnvironmentVariable("KELVARION_LAB_DIR") + u"/demo-2.pid"_s);
+    const pid_t silentFleet = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLong()) : 0;
+    if (silentFleet > 0 && ::kill(silentFleet, SIGSTOP) == 0) {
+        QAction *watch = root.mainScreen().watchAction();
+        watch->trigger();
+        root.backgroundScanDue();
+        const bool scanned = QTest::qWaitFor(
+            [&] { return !root.deviceListController().isScanning(); }, kScanTimeoutMs);
+        ::kill(silentFleet, SIGCONT);
+        if (scanned && !root.deviceListController().state().absentLastSeen.isEmpty()) {
+            list->scrollToBottom();
+            shoot.save(u"greyed-device"_s);
+        } else {
+            shoot.failed("no device went silent");
+        }
+        watch->trigger();
+    } else {
+        shoot.failed("cannot pause the second fleet's simulator");
+    }
 
     // The same prompt in German.
     root.chooseLanguage({u"de-DE"_s});

@@ -9,6 +9,7 @@
 #include "changeaeskeycontroller.h"
 #include "devicelistformats.h"
 #include "devicelistview.h"
+#include "devicelistcontroller.h"
 #include "devicerepository.h"
 #include "keygate.h"
 #include "keystore.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void orderRememberedAcrossStarts();
     void exportRefusalsSayWhy_data();
     void exportRefusalsSayWhy();
+    void watchToggleRemembered();
 
 private:
     // The list as the screen shows it: filtered and sorted, so that an
@@ -326,6 +328,24 @@ void TestAppRoot::exportRefusalsSayWhy()
     m_root->mainScreen().exportAction()->trigger();
     QTest::qWait(20);
     QCOMPARE(banners->queued().size(), 1);
+void TestAppRoot::watchToggleRemembered()
+{
+    QAction *toggle = m_root->mainScreen().watchAction();
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!m_root->deviceListController().isWatching());
+    toggle->trigger();
+    QVERIFY(m_root->deviceListController().isWatching());
+
+    // The next start finds it on, and off again once switched off.
+    for (const bool on : {true, false}) {
+        m_root = std::make_unique<AppRoot>(*m_repository, Theme::defaultColors(),
+                                           LicenseRegistry::shipped(), m_store, DefaultKeys{});
+        QAction *again = m_root->mainScreen().watchAction();
+        QCOMPARE(again->isChecked(), on);
+        QCOMPARE(m_root->deviceListController().isWatching(), on);
+        if (on)
+            again->trigger();
+    }
 }
 
 QTEST_MAIN(TestAppRoot)

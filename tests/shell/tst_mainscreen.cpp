@@ -14,7 +14,9 @@
 #include "toolkittexts.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void escapeGoesBackFromAPage();
     void iconButtonsAreNamed_data();
     void iconButtonsAreNamed();
+    void silentDevicesGreyedWithoutSettings();
 
 private:
     // Shows the screen with the stand-in controller wired as the root wires
@@ -558,6 +561,68 @@ void TestMainScreen::iconButtonsAreNamed()
         QTRY_COMPARE(QToolTip::text(), name);
     }
     QToolTip::hideText();
+}
+
+void TestMainScreen::silentDevicesGreyedWithoutSettings()
+{
+    // The silent device once answered from the address the other has now.
+    const DevicePtr answering = makeDevice(u"Orvu-Hub3"_s, u"H-1"_s, u"3.1"_s, u"198.18.0.20"_s);
+    const DevicePtr silent = makeDevice(u"Orvu-Tile"_s, u"T-2"_s, u"1.1"_s, u"198.18.0.20"_s);
+    DeviceListState state = listState({answering, silent}, {answering, silent}, {},
+                                      DeviceListStatus::upToDate);
+    state.absentLastSeen.insert(silent->serialNumber,
+                                QDateTime(QDate(2026, 12, 16), QTime(7, 5), Qt::LocalTime));
+    m_controller->state = state;
+    showWired();
+    QListView *list = m_screen->deviceList()->listView();
+    const QAbstractItemModel *model = list->model();
+
+    QCOMPARE(model->index(1, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             u"Last seen 07:05, Orvu-Tile \u2022 1.1 \u2022 198.18.0.20"_s);
+    QCOMPARE(model->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             u"Orvu-Hub3 \u2022 3.1 \u2022 198.18.0.20"_s);
+    // An address a silent device used to have is no conflict.
+    QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).isNull());
+
+    QStringList events;
+    connect(m_screen, &MainScreen::deviceSettingsRequested, this,
+            [&](const DevicePtr &d) { events << d->serialNumber; });
+    // Its settings would only time out: no button, and Enter does nothing.
+    clickTileButton(list, 1, TileButton::settings);
+    list->setFocus();
+    list->setCurrentIndex(model->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(events.isEmpty());
+    list->setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    clickTileButton(list, 0, TileButton::settings);
+    QCOMPARE(events, (QStringList{u"H-1"_s, u"H-1"_s}));
+    // What is known about it can still be read.
+    clickTileButton(list, 1, TileButton::info);
+    QCOMPARE(openDialogs(m_window).size(), 1);
+    openDialogs(m_window).last()->reject();
+
+    // Painted set back from the others: on black, its brightest text is
+    // darker than that of a device that answers.
+    const QSize size = list->visualRect(model->index(0, 0)).size();
+    QPalette whiteText = list->palette();
+    whiteText.setColor(QPalette::Text, Qt::white);
+    const auto brightest = [&](const QString &lastSeen) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        DeviceTilePainter().paint(&p, QRect(QPoint(), size), *answering, whiteText, true,
+                                  TileButton::none, false, lastSeen);
+        p.end();
+        int most = 0;
+        for (int y = 0; y < image.height() - 1; ++y) // the divider is not text
+            for (int x = 0; x < image.width(); ++x)
+                most = qMax(most, QColor(image.pixel(x, y)).lightness());
+        return most;
+    };
+    const int present = brightest({});
+    const int greyed = brightest(u"Last seen 07:05"_s);
+    QVERIFY2(greyed < present * 0.6, qPrintable(u"%1 vs %2"_s.arg(greyed).arg(present)));
 }
 
 QTEST_MAIN(TestMainScreen)

@@ -1,0 +1,54 @@
+#include "sightingoutput.h"
+
+#include "clioutput.h"
+#include "deviceoutput.h"
+
+#include <QStringList>
+
+namespace {
+QString eventName(SightingEvent event)
+{
+    switch (event) {
+    case SightingEvent::appeared:
+        return QStringLiteral("appeared");
+    case SightingEvent::disappeared:
+        return QStringLiteral("disappeared");
+    case SightingEvent::changed:
+        return QStringLiteral("changed");
+    }
+    return {};
+}
+} // namespace
+
+QJsonObject sightingJson(const Sighting &sighting)
+{
+    QJsonObject object = deviceJson(*sighting.device);
+    object.insert(QStringLiteral("event"), eventName(sighting.event));
+    if (sighting.event == SightingEvent::changed) {
+        QJsonObject previous;
+        if (sighting.previousAddress)
+            previous.insert(QStringLiteral("identifyFrom"), sighting.previousAddress->toString());
+        if (sighting.previousVersion)
+            previous.insert(QStringLiteral("version"), *sighting.previousVersion);
+        object.insert(QStringLiteral("previous"), previous);
+    }
+    return object;
+}
+
+QString sightingLine(const Sighting &sighting)
+{
+    const UdpDevice &d = *sighting.device;
+    QStringList fields{eventName(sighting.event), displayText(d.serialNumber),
+                       displayText(d.deviceType), displayText(d.version),
+                       d.identifyFrom.toString()};
+    QStringList changes;
+    if (sighting.previousAddress)
+        changes << QStringLiteral("address %1 -> %2")
+                       .arg(sighting.previousAddress->toString(), d.identifyFrom.toString());
+    if (sighting.previousVersion)
+        changes << QStringLiteral("version %1 -> %2")
+                       .arg(displayText(*sighting.previousVersion), displayText(d.version));
+    if (!changes.isEmpty())
+        fields << changes.join(QStringLiteral(", "));
+    return fields.join(u' ');
+}
