@@ -1,6 +1,7 @@
 #include "sightingoutput.h"
 
 #include "clioutput.h"
+#include "devicelistformats.h"
 #include "deviceoutput.h"
 
 #include <QStringList>

@@ -1,6 +1,7 @@
 // The window's orders of the device list: texts as people read them,
 // addresses by value, ties by serial number; the shown list kept in order
 // while a scan grows it; the order remembered in settings.ini.
+#include "devicefixture.h"
 #include "devicelistcontroller.h"
 #include "deviceorder.h"
 #include "settingsfile.h"
@@ -14,23 +15,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Serial number first, as the tables read.
 DevicePtr device(const QString &serial, const QString &type, const QString &version,
                  const QString &from)
 {
-    auto d = std::make_shared<UdpDevice>();
-    d->serialNumber = serial;
-    d->deviceType = type;
-    d->version = version;
-    d->identifyFrom = *Ipv4Address::fromString(from);
-    return d;
-}
-
-QStringList serials(const DeviceList &devices)
-{
-    QStringList out;
-    for (const auto &d : devices)
-        out << d->serialNumber;
-    return out;
+    return makeDevice(type, serial, version, from);
 }
 
 // A small fleet in the order found, with the ties and number runs that the

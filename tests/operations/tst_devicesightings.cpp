@@ -2,6 +2,8 @@
 // changed devices, keyed by serial number, and when silent ones last answered.
 #include "devicesightings.h"
 
+#include "devicefixture.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,14 +40,6 @@ QString describe(const Sighting &s)
     if (s.previousVersion)
         text += u" version %1->%2"_s.arg(*s.previousVersion, s.device->version);
     return text;
-}
-
-QStringList serials(const DeviceList &devices)
-{
-    QStringList out;
-    for (const auto &d : devices)
-        out << d->serialNumber;
-    return out;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // Helpers shared by the widget tests. Nothing here scans: screens get
 // controller states made by hand, and their requests are caught as signals.
 
+#include "devicefixture.h"
 #include "devicelistcontroller.h"
 #include "devicetile.h"
 #include "overlaydialog.h"
@@ -14,18 +15,6 @@
 #include <QWidget>
 
 #include <memory>
-
-inline DevicePtr makeDevice(const QString &type, const QString &serial,
-                            const QString &version = QStringLiteral("1.0"),
-                            const QString &from = QStringLiteral("198.18.0.10"))
-{
-    auto device = std::make_shared<UdpDevice>();
-    device->deviceType = type;
-    device->serialNumber = serial;
-    device->version = version;
-    device->identifyFrom = *Ipv4Address::fromString(from);
-    return device;
-}
 
 inline DeviceListState listState(const DeviceList &devices, const DeviceList &filtered,
                                  const QString &filterText, DeviceListStatus status)

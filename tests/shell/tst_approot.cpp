@@ -328,6 +328,8 @@ void TestAppRoot::exportRefusalsSayWhy()
     m_root->mainScreen().exportAction()->trigger();
     QTest::qWait(20);
     QCOMPARE(banners->queued().size(), 1);
+}
+
 void TestAppRoot::watchToggleRemembered()
 {
     QAction *toggle = m_root->mainScreen().watchAction();
