@@ -1,5 +1,9 @@
 #include "addressconflicts.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 Ipv4Address addressInUse(const UdpDevice &device)
 {
     return device.networkAddress ? device.networkAddress->ipAddress : device.identifyFrom;
@@ -7,21 +11,32 @@ Ipv4Address addressInUse(const UdpDevice &device)
 
 QHash<QString, QStringList> findAddressConflicts(const DeviceList &devices)
 {
-    QHash<quint32, QStringList> byAddress;
-    for (const auto &device : devices) {
-        const quint32 address = addressInUse(*device).value;
+    // Run for every list a scan delivers, up to 10,000 devices each time:
+    // sorting plain numbers finds the shared addresses without a list per
+    // address, and conflicts are rare, so only they cost more.
+    std::vector<std::pair<quint32, qsizetype>> used;
+    used.reserve(size_t(devices.size()));
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const quint32 address = addressInUse(*devices[i]).value;
         if (address != 0)
-            byAddress[address].append(device->serialNumber);
+            used.emplace_back(address, i);
     }
+    std::sort(used.begin(), used.end());
     QHash<QString, QStringList> conflicts;
-    for (const QStringList &serials : std::as_const(byAddress)) {
-        if (serials.size() < 2)
-            continue;
-        for (const QString &serial : serials) {
-            QStringList others = serials;
-            others.removeAll(serial);
-            conflicts.insert(serial, others);
+    for (auto run = used.cbegin(); run != used.cend();) {
+        const auto end = std::find_if(run, used.cend(),
+                                      [&](const auto &u) { return u.first != run->first; });
+        if (end - run > 1) {
+            for (auto self = run; self != end; ++self) {
+                QStringList others;
+                for (auto other = run; other != end; ++other) {
+                    if (other != self)
+                        others.append(devices[other->second]->serialNumber);
+                }
+                conflicts.insert(devices[self->second]->serialNumber, others);
+            }
         }
+        run = end;
     }
     return conflicts;
 }
