@@ -49,6 +49,8 @@ public:
     // its outcome. True when the store is usable.
     QCoro::Task<bool> open();
     bool isOpen() const { return m_state == State::open; }
+    // open() has finished, usable or not.
+    bool hasOpened() const { return m_state == State::open || m_state == State::unusable; }
     // After open(): the store cannot be used because the secret service that
     // holds its master key is out of reach (the command-line tool over SSH,
     // say). No entry is touched while it is locked.

@@ -212,7 +212,7 @@ void AppRoot::buildWindow()
     DeviceListController &deviceList = deviceListController();
     screen->showState(deviceList.state());
     connect(&deviceList, &DeviceListController::stateChanged, screen, &MainScreen::showState);
-    connect(screen, &MainScreen::scanRequested, &deviceList, &DeviceListController::scanRequested);
+    connect(screen, &MainScreen::scanRequested, this, &AppRoot::scanOnceStoreOpen);
     connect(screen, &MainScreen::filterChanged, &deviceList, &DeviceListController::filterChanged);
     connect(screen, &MainScreen::configurationRequested, &deviceList,
             &DeviceListController::configurationRequested);
@@ -263,6 +263,28 @@ void AppRoot::openSearchAddresses()
 void AppRoot::exportDeviceList()
 {
     exportShownList(QPointer<AppRoot>(this), m_exportPicker);
+}
+
+// A scan gives each device it lists the key stored for it, and until the
+// store has opened it holds none: a scan started before that would list the
+// devices without their keys, and the user would be asked for keys already
+// stored. Opening also reaches the secret service, whose first answer then
+// falls before the scan instead of into its busiest moments.
+void AppRoot::scanOnceStoreOpen()
+{
+    if (m_keyStore->hasOpened()) {
+        deviceListController().scanRequested();
+        return;
+    }
+    if (std::exchange(m_scanWaitsForStore, true))
+        return;
+    connect(
+        m_keyStore.get(), &KeyStore::openFinished, this,
+        [this] {
+            m_scanWaitsForStore = false;
+            deviceListController().scanRequested();
+        },
+        Qt::SingleShotConnection);
 }
 
 void AppRoot::chooseOrder(DeviceOrder order)

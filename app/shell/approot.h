@@ -103,6 +103,7 @@ protected:
 private:
     void buildWindow();
     void openSearchAddresses();
+    void scanOnceStoreOpen();
     void exportDeviceList();
     void chooseOrder(DeviceOrder order);
     void applyWatching(bool on);
@@ -111,6 +112,7 @@ private:
     ThemeColors m_colors;
     LicenseRegistry m_licenses;
     std::shared_ptr<KeyStore> m_keyStore;
+    bool m_scanWaitsForStore = false;
     DefaultKeys m_defaultKeys;
     MessageCatalogue m_catalogue;
     ToolkitTexts m_toolkitTexts;

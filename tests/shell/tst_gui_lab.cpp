@@ -10,6 +10,7 @@
 #include "devicelistcontroller.h"
 #include "devicelistview.h"
 #include "floatingbutton.h"
+#include "keystore.h"
 #include "mainscreen.h"
 
 #include <QApplication>
@@ -65,8 +66,11 @@ void TestGuiLab::windowScansAndListsTheFleet()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    // The scan started by itself; the button turns while it runs.
-    QCOMPARE(root.deviceListController().state().status, DeviceListStatus::loading);
+    // The scan starts by itself once the key store has opened; the button
+    // turns while it runs.
+    QTRY_COMPARE_WITH_TIMEOUT(root.deviceListController().state().status,
+                              DeviceListStatus::loading, 10000);
+    QVERIFY(root.keyStore().hasOpened());
     QVERIFY(root.mainScreen().refreshButton()->isBusy());
 
     QTRY_COMPARE_WITH_TIMEOUT(root.deviceListController().state().status,
