@@ -43,7 +43,7 @@ struct Options
     int timeoutMs = 3000;
     std::string source = "198.18.0.1";
     bool floor = false;
-    int window = 64;
+    int window = 32;
 };
 
 struct Round

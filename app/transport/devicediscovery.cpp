@@ -19,8 +19,11 @@ constexpr int kAddressReadAttempts = 2;
 // Address reads of one scan in flight at once. They go out by broadcast, so
 // every device of a segment receives each one; thousands at once overflow
 // the devices' receive buffers, and each lost request costs a 4-second
-// retry. 64 keep the round trips busy while a burst stays small.
-constexpr int kAddressReadSlots = 64;
+// retry. 32 keep the round trips busy (10,000 addresses in well under a
+// second) while a burst stays small; each answered read is a socket
+// notification of its own, and 64 answered in one loop turn held the
+// window for longer than a frame.
+constexpr int kAddressReadSlots = 32;
 // A device answers from an address of its own. Serial numbers that share
 // one (fresh devices on one factory address, or a host announcing invented
 // devices) take turns this many at a time, so they cannot hold every slot.
