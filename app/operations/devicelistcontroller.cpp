@@ -2,9 +2,8 @@
 
 #include "diagnostics.h"
 
-#include <QTimer>
-
 #include <QHash>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -122,6 +121,19 @@ DeviceList inShownOrder(const DeviceList &found, const DeviceList &shown)
     return ordered;
 }
 
+DeviceList answeringDevices(const DeviceListState &state)
+{
+    if (state.absentLastSeen.isEmpty())
+        return state.devices;
+    DeviceList answering;
+    answering.reserve(state.devices.size());
+    for (const DevicePtr &device : state.devices) {
+        if (!state.absentLastSeen.contains(device->serialNumber))
+            answering.append(device);
+    }
+    return answering;
+}
+
 DeviceList filterDevices(const DeviceList &devices, const QString &filterText)
 {
     if (filterText.isEmpty())
@@ -196,13 +208,8 @@ void DeviceListController::setWatching(bool on)
         m_sightings.scanCompleted(m_state.devices, QDateTime::currentDateTime());
     if (!on && !m_state.absentLastSeen.isEmpty()) {
         DeviceListState next = current(DeviceListStateKind::DeviceListState, m_state.status);
-        DeviceList answering;
-        for (const DevicePtr &device : std::as_const(next.devices)) {
-            if (!next.absentLastSeen.contains(device->serialNumber))
-                answering.append(device);
-        }
-        next.devices = answering;
-        next.filteredDevices = m_shown.apply(answering, next.filterText, m_order);
+        next.devices = answeringDevices(next);
+        next.filteredDevices = m_shown.apply(next.devices, next.filterText, m_order);
         next.absentLastSeen.clear();
         publish(std::move(next));
     }

@@ -50,6 +50,9 @@ bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText);
 // filter and the command line's --filter are the same.
 DeviceList filterDevices(const DeviceList &devices, const QString &filterText);
 
+// The listed devices less those a watch keeps listed after they went silent.
+DeviceList answeringDevices(const DeviceListState &state);
+
 // A background scan's list in the order of the one shown, so rows do not
 // jump about every half minute because answers came back in another order;
 // new devices go last, in the order they answered.

@@ -29,19 +29,6 @@ bool isSameList(const DeviceList &a, const DeviceList &b)
     return a.size() == b.size() && a.constData() == b.constData();
 }
 
-DeviceList answeringDevices(const DeviceListState &state)
-{
-    if (state.absentLastSeen.isEmpty())
-        return state.devices;
-    DeviceList answering;
-    answering.reserve(state.devices.size());
-    for (const DevicePtr &device : state.devices) {
-        if (!state.absentLastSeen.contains(device->serialNumber))
-            answering.append(device);
-    }
-    return answering;
-}
-
 } // namespace
 
 FilterField::FilterField(QWidget *parent) : QWidget(parent)
