@@ -6,6 +6,7 @@
 #include "protocolconstants.h"
 #include "requestexchange.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
@@ -20,14 +21,24 @@ bool echoesBlockIndex(const UdpResponse &reply, const QByteArray &payload)
 }
 
 // A coarse timer may fire up to 5 % early, and a bootloader is only promised
-// to answer after the full wait.
+// to answer after the full wait. The system in turn may wake a long sleep
+// late by a thousandth of its length (5 ms of 5 s), so the last stretch is
+// slept on its own.
 QCoro::Task<> waitFully(std::chrono::milliseconds wait)
 {
+    constexpr std::chrono::milliseconds kLastStretch{50};
+    const QDeadlineTimer deadline(wait, Qt::PreciseTimer);
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    timer.start(wait);
-    co_await timer;
+    for (;;) {
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline.remainingTimeAsDuration());
+        if (remaining <= std::chrono::milliseconds::zero())
+            break;
+        timer.start(remaining > 2 * kLastStretch ? remaining - kLastStretch : remaining);
+        co_await timer;
+    }
 }
 
 UdpRequest writeUpdateRequest(UdpClient &client, const UdpDevice &device, QByteArray payload,
@@ -105,8 +116,13 @@ QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, Dev
     bool uploaded = false;
     try {
         co_yield FirmwareProgress::started;
+        // Every exchange of the upload goes to the same device, one after
+        // the other: one socket serves them all, instead of one opened,
+        // bound and closed for each.
+        const auto channel = std::make_shared<RequestChannel>();
         co_await sendRequest(client, device,
-                             requestFor(*client, *device, UdpOpcode::enterBootloader));
+                             requestFor(*client, *device, UdpOpcode::enterBootloader), {},
+                             channel);
         co_yield FirmwareProgress::bootloaderRequested;
         // A challenged enterBootloader means the bootloader wants every block
         // encrypted under that same challenge.
@@ -117,7 +133,7 @@ QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, Dev
 
         UdpRequest identify = requestFor(*client, *device, UdpOpcode::identify);
         identify.deviceTypeId = QString::fromUtf16(kAnyDevice);
-        const auto identified = co_await sendRequest(client, device, identify);
+        const auto identified = co_await sendRequest(client, device, identify, {}, channel);
         if (identified && identified->returnCode == ReturnCode::success) {
             device->deviceType = identified->deviceTypeId;
             diagnostic(u"device got new DeviceType "_s + device->deviceType);
@@ -127,17 +143,15 @@ QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, Dev
         if (device->deviceType.endsWith(u"Bl"_s)) {
             diagnostic(u"device in bootloader"_s);
             co_await sendRequest(client, device,
-                                 requestFor(*client, *device, UdpOpcode::initUpdate));
+                                 requestFor(*client, *device, UdpOpcode::initUpdate), {}, channel);
             co_yield FirmwareProgress::updateAnnounced;
             diagnostic(u"device init upload done"_s);
 
             const QList<QByteArray> blocks = loadFirmwareFile(file);
             co_yield FirmwareProgress::fileRead;
 
-            // The blocks go one after the other to the same device: one
-            // socket serves them all. Each block's request is made while the
-            // device works on the one before.
-            const auto channel = std::make_shared<RequestChannel>();
+            // Each block's request is made while the device works on the
+            // one before.
             std::optional<UdpResponse> lastReply;
             std::optional<PreparedBlock> next;
             for (qsizetype i = 0; i < blocks.size(); ++i) {

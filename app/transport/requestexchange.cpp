@@ -124,9 +124,7 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
     }
     DatagramReceiver &receiver =
         ownReceiver ? *ownReceiver : channel->receiver(local, multicastInterface);
-    QUdpSocket *const socket = &receiver.socket();
-
-    socket->writeDatagram(wire, route.destination, kDevicePort);
+    receiver.send(wire, route.destination, kDevicePort);
     const QDeadlineTimer deadline(kExchangeTimeout);
     const quint64 droppedBefore = receiver.dropped();
     qint8 expectedCounter = request.senderCounter;
@@ -185,7 +183,7 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
                 alternativePayload.isEmpty() ? request.payload : alternativePayload);
             device->challengeCipher = cipher;
             expectedCounter = envelope.senderCounter;
-            socket->writeDatagram(encodeRequest(envelope), route.destination, kDevicePort);
+            receiver.send(encodeRequest(envelope), route.destination, kDevicePort);
             sentEnvelope = true;
             // The firmware upload reads it to go on with the same cipher.
             device->encryptedExchange = true;

@@ -146,45 +146,71 @@ DatagramReceiver::~DatagramReceiver()
 
 void DatagramReceiver::drain()
 {
+    // The waiter may end and destroy this receiver whenever it is resumed;
+    // the destructor then leaves the socket, whose signal this is, to be
+    // deleted later, and nothing here is touched afterwards.
+    const QPointer<DatagramReceiver> self(this);
+    m_resumingInSignal = true;
     bool queued = false;
+    // One read per datagram: the notification promises the first one, and
+    // an over-long datagram shows itself by filling the one byte more than
+    // any device sends. Asking the size first would cost another system
+    // call, and a round trip to a device costs only a few of them.
     // The rest of a burst waits in the system's buffer for the next turn:
     // the socket keeps notifying while datagrams are pending, as long as
     // each notification was answered by a read.
-    for (int read = 0; read < kDatagramsPerTurn && m_socket->hasPendingDatagrams(); ++read) {
-        // No device sends more than it can receive; a longer datagram is
-        // taken off the socket into a byte, never into memory of its size.
-        if (m_socket->pendingDatagramSize() > kMaxDatagramSize) {
-            char sink;
-            m_socket->readDatagram(&sink, 1);
+    char buffer[kMaxDatagramSize + 1];
+    for (int read = 0; read < kDatagramsPerTurn; ++read) {
+        if (read > 0 && !m_socket->hasPendingDatagrams())
+            break;
+        QHostAddress sender;
+        quint16 port = 0;
+        const qint64 size = m_socket->readDatagram(buffer, qint64(sizeof buffer), &sender, &port);
+        // A failed read (nothing there after all) is skipped, and so is a
+        // datagram longer than any device sends: only its first bytes were
+        // taken off the socket, never memory of its size.
+        if (size < 0 || size > kMaxDatagramSize)
             continue;
-        }
-        QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramSize);
-        // A failed read is skipped; a flood beyond the bound is dropped
-        // rather than held, since no one waits for that much.
-        if (!datagram.isValid())
-            continue;
-        const qsizetype cost = datagram.data().size() + kQueuedDatagramCost;
+        const qsizetype cost = qsizetype(size) + kQueuedDatagramCost;
+        // A flood beyond the bound is dropped rather than held, since no
+        // one waits for that much.
         if (m_queuedBytes + cost > m_maxQueuedBytes) {
             ++m_dropped;
             continue;
         }
         m_queuedBytes += cost;
-        m_queue.push_back(std::move(datagram));
+        QNetworkDatagram &datagram = m_queue.emplace_back(QByteArray(buffer, qsizetype(size)));
+        datagram.setSender(sender, port);
         queued = true;
+        // The waiter goes on at once with the first datagram: an exchange
+        // answered in this turn sends its next request (an upload's next
+        // block, a scan slot's next address read) before this looks for
+        // more, so the device already works on it meanwhile. Later ones of
+        // a burst are handed over together.
+        if (read == 0 && m_waiter) {
+            m_sent = false;
+            resumeWaiter();
+            if (!self)
+                return;
+            queued = false;
+            // It sent a request and waits for the answer, which cannot be
+            // here yet. Asking the socket for more would cost a system call
+            // that almost always finds nothing; whatever else did come is
+            // still notified on the next turn.
+            if (m_sent && m_waiter && m_queue.empty())
+                break;
+        }
     }
-    if (!queued || !m_waiter)
-        return;
-    // The waiter goes on at once: an exchange answered in this turn sends
-    // its next request in this turn too (an upload's next block, a scan
-    // slot's next address read), instead of a whole turn of the loop later.
-    // It may end and destroy this receiver; the destructor leaves the socket,
-    // whose signal this is, to be deleted later, and nothing here is touched
-    // afterwards.
-    const QPointer<DatagramReceiver> self(this);
-    m_resumingInSignal = true;
-    resumeWaiter();
+    if (queued && m_waiter)
+        resumeWaiter();
     if (self)
         m_resumingInSignal = false;
+}
+
+qint64 DatagramReceiver::send(const QByteArray &datagram, const QHostAddress &to, quint16 port)
+{
+    m_sent = true;
+    return m_socket->writeDatagram(datagram, to, port);
 }
 
 void DatagramReceiver::wake()
@@ -200,7 +226,10 @@ void DatagramReceiver::resumeWaiter()
     const std::coroutine_handle<> waiter = std::exchange(m_waiter, {});
     if (!waiter)
         return;
-    m_deadline.stop();
+    // The deadline timer is left running: stopping it would cost every
+    // answered exchange a little on the way to its next request, and when
+    // it fires for an exchange long over, it finds no one waiting, or a
+    // receive() that checks its own deadline and waits on.
     waiter.resume();
 }
 

@@ -72,6 +72,10 @@ public:
 
     QUdpSocket &socket() { return *m_socket; }
 
+    // Sends through the socket. A waiter that sends its next request
+    // before waiting again has had what it came for (see drain()).
+    qint64 send(const QByteArray &datagram, const QHostAddress &to, quint16 port);
+
     // Next datagram, or nothing once the deadline has passed. One caller at
     // a time; the receiver must outlive the wait (the caller owns both).
     QCoro::Task<std::optional<QNetworkDatagram>> receive(QDeadlineTimer deadline);
@@ -104,4 +108,5 @@ private:
     QTimer m_deadline;
     // Set while drain() resumes the waiter inside the socket's own signal.
     bool m_resumingInSignal = false;
+    bool m_sent = false;
 };
