@@ -51,6 +51,15 @@ constexpr char kLocalAddress[] = "198.18.0.1";
 constexpr unsigned long kBootloaderEntryMs = 300;
 constexpr int kReplyTimeoutMs = 4000;
 
+// This process's own processor time, user and system.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakRssKb()
 {
     rusage usage{};
@@ -166,8 +175,14 @@ bool waitUntilBack(qint8 &counter)
     return false;
 }
 
-// Seconds for the block round trips, or nothing when the device failed one.
-std::optional<double> boundSeconds(const QList<QByteArray> &blocks, qint8 &counter)
+struct BoundTimes
+{
+    double seconds = 0;
+    double cpuSeconds = 0; // this process's, for the block round trips
+};
+
+// The block round trips, or nothing when the device failed one.
+std::optional<BoundTimes> boundTimes(const QList<QByteArray> &blocks, qint8 &counter)
 {
     BareSocket socket;
     if (!socket.roundTrip(encoded(UdpOpcode::enterBootloader, kDeviceType, {}, ++counter)))
@@ -183,13 +198,14 @@ std::optional<double> boundSeconds(const QList<QByteArray> &blocks, qint8 &count
                                     writeUpdatePayload(i, blocks[i]), ++counter));
     }
 
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
     for (const QByteArray &datagram : datagrams) {
         if (!socket.roundTrip(datagram))
             return std::nullopt;
     }
-    return double(clock.nsecsElapsed()) / 1e9;
+    return BoundTimes{double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpuBefore};
 }
 
 // ---- the upload as the application runs it ---------------------------------
@@ -199,6 +215,9 @@ struct UploadTimes
     bool succeeded = false;
     double totalSeconds = 0;  // first value to the last
     double blocksSeconds = 0; // from the value before block 0 to the last
+    double blocksCpuSeconds = 0;
+    // Time of each value before the blocks, from the first value.
+    std::vector<std::pair<int, double>> steps;
 };
 
 QCoro::Task<> runUpload(std::shared_ptr<UdpClient> client, DevicePtr device, QString file,
@@ -207,14 +226,20 @@ QCoro::Task<> runUpload(std::shared_ptr<UdpClient> client, DevicePtr device, QSt
     QElapsedTimer clock;
     clock.start();
     qint64 firstBlockNs = -1;
+    double firstBlockCpu = 0;
     int last = 0;
     QCORO_FOREACH(const int value, uploadFirmware(client, device, file))
     {
-        if (value == 10 && firstBlockNs < 0)
+        if (value == 10 && firstBlockNs < 0) {
             firstBlockNs = clock.nsecsElapsed();
+            firstBlockCpu = cpuSeconds();
+        }
+        if (value < 10 || times->steps.empty() || times->steps.back().first < 10)
+            times->steps.emplace_back(value, double(clock.nsecsElapsed()) / 1e9);
         last = value;
     }
     const qint64 endNs = clock.nsecsElapsed();
+    times->blocksCpuSeconds = cpuSeconds() - firstBlockCpu;
     times->succeeded = last == FirmwareProgress::done;
     times->totalSeconds = double(endNs) / 1e9;
     times->blocksSeconds = firstBlockNs < 0 ? 0 : double(endNs - firstBlockNs) / 1e9;
@@ -279,15 +304,15 @@ int main(int argc, char *argv[])
     }
     std::printf("reading the file: %.1f ms, best of 3 (%lld blocks)\n", readMs,
                 qlonglong(readBlocks));
-    std::printf("%-6s %10s %12s %12s %14s %12s\n", "round", "bound s", "upload s", "blocks s",
-                "upload-5s / b", "blocks / b");
+    std::printf("%-6s %10s %12s %12s %14s %12s %18s\n", "round", "bound s", "upload s",
+                "blocks s", "upload-5s / b", "blocks / b", "CPU us/block b|u");
     std::vector<double> ratios;
     std::vector<double> bounds;
     long rssBeforeUploads = 0;
     qint8 counter = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const auto bound = boundSeconds(blocks, counter);
-        if (!bound || !waitUntilBack(counter)) {
+        const auto boundRun = boundTimes(blocks, counter);
+        if (!boundRun || !waitUntilBack(counter)) {
             std::printf("%-6d the bound run failed\n", round);
             return 1;
         }
@@ -298,12 +323,20 @@ int main(int argc, char *argv[])
             std::printf("%-6d the upload failed\n", round);
             return 1;
         }
+        const double *const bound = &boundRun->seconds;
         const double wait = double(kBootloaderWait.count()) / 1000.0;
         const double ratio = (times.totalSeconds - wait) / *bound;
         ratios.push_back(ratio);
         bounds.push_back(*bound);
-        std::printf("%-6d %10.3f %12.3f %12.3f %14.2f %12.2f\n", round, *bound, times.totalSeconds,
-                    times.blocksSeconds, ratio, times.blocksSeconds / *bound);
+        std::printf("%-6d %10.3f %12.3f %12.3f %14.2f %12.2f %9.1f|%.1f\n", round, *bound,
+                    times.totalSeconds, times.blocksSeconds, ratio, times.blocksSeconds / *bound,
+                    boundRun->cpuSeconds * 1e6 / double(kBlocks),
+                    times.blocksCpuSeconds * 1e6 / double(kBlocks));
+        // Where the time before the first block went, value by value.
+        std::printf("       steps:");
+        for (const auto &[value, at] : times.steps)
+            std::printf(" %d@%.4f", value, at);
+        std::printf("\n");
         std::fflush(stdout);
     }
     std::sort(ratios.begin(), ratios.end());
