@@ -17,11 +17,14 @@
 //       put in the shown order (the controller's part, CPU time), and the
 //       longest turn of the event loop: that part, or the screen showing
 //       the result in the turn after (CPU time).
-//   kelvarion-guibench startup EXPECTED   (inside the lab, real display or Xvfb)
+//   kelvarion-guibench startup EXPECTED [explain]   (inside the lab, real display or Xvfb)
 //       The real application: time from the start of main to the first
-//       painted frame, the longest event-loop stall while the scan streams
-//       in, the time until EXPECTED devices are listed, and the resident
-//       memory once the first scan has ended.
+//       painted frame, the longest turn of the event loop while the scan
+//       streams in, the time until EXPECTED devices are listed, and the
+//       resident memory once the first scan has ended. With "explain",
+//       every event is timed too, to tell what the longest turn held;
+//       reading the thread's clock twice per event is a system call each,
+//       which makes the turns longer, so the figures come from runs without.
 //         scripts/lab --sim build/bin/kelvarion-devicesim
 //             --fleet sim/fleets/scale-2000.json --
 //             xvfb-run -a build/bin/kelvarion-guibench startup 2000
@@ -136,6 +139,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // The monotonic clock is read without a system call.
+        if (m_depth == 0 && m_firstEventNs < 0 && m_turnClock.isValid())
+            m_firstEventNs = m_turnClock.nsecsElapsed();
         if (m_depth > 0 || !m_watching)
             return QApplication::notify(receiver, event);
         // The receiver may be gone afterwards (a deferred delete).
@@ -155,6 +161,21 @@ public:
             m_slowest = what;
         }
         return handled;
+    }
+
+    // When the first event of the turn under way was handed out, in ns
+    // since the first call; -1 before it. A turn's wall clock starts there,
+    // after its wait.
+    qint64 startTurn()
+    {
+        if (!m_turnClock.isValid())
+            m_turnClock.start();
+        m_firstEventNs = -1;
+        return m_turnClock.nsecsElapsed();
+    }
+    double turnWallMs() const
+    {
+        return m_firstEventNs < 0 ? 0 : double(m_turnClock.nsecsElapsed() - m_firstEventNs) / 1e6;
     }
 
     // Called at every turn of the loop; keeps what the longest turn held.
@@ -186,6 +207,8 @@ private:
     QMap<QString, QPair<int, double>> m_longestTurn;
     int m_depth = 0;
     bool m_watching = false;
+    QElapsedTimer m_turnClock;
+    qint64 m_firstEventNs = -1;
     double m_slowestMs = 0;
     QString m_slowest;
 };
@@ -198,11 +221,12 @@ private:
 class StallWatch : public QObject
 {
 public:
-    StallWatch()
+    // endsTurns: each gap counts as a turn for the explain breakdown.
+    explicit StallWatch(bool endsTurns = true)
     {
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(1);
-        connect(&m_tick, &QTimer::timeout, this, [this] {
+        connect(&m_tick, &QTimer::timeout, this, [this, endsTurns] {
             const qint64 now = m_clock.nsecsElapsed();
             const double cpu = threadCpuMs();
             m_longest = std::max(m_longest, now - m_last);
@@ -211,7 +235,8 @@ public:
                 m_longestCpuMs = cpu - m_lastCpuMs;
                 m_longestCpuEndMs = now / 1e6;
             }
-            static_cast<TimedApplication *>(qApp)->turnEnded(longest);
+            if (endsTurns)
+                static_cast<TimedApplication *>(qApp)->turnEnded(longest);
             m_last = now;
             m_lastCpuMs = cpu;
         });
@@ -433,7 +458,7 @@ long residentKb()
     return -1;
 }
 
-int benchStartup(const QElapsedTimer &sinceMain, int expected)
+int benchStartup(const QElapsedTimer &sinceMain, int expected, bool explain)
 {
     if (qEnvironmentVariableIsEmpty("KELVARION_LAB_DIR")) {
         std::fprintf(stderr, "startup scans: run it inside scripts/lab\n");
@@ -448,7 +473,7 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
     AppWindow &window = root.window();
     PaintWatch painted;
     window.installEventFilter(&painted);
-    StallWatch stalls;
+    StallWatch stalls(false);
     window.resize(1280, 720);
     window.show();
     while (painted.paints == 0)
@@ -457,39 +482,63 @@ int benchStartup(const QElapsedTimer &sinceMain, int expected)
     const long firstFrameKb = residentKb();
 
     stalls.start();
-    static_cast<TimedApplication *>(qApp)->watch();
+    if (explain)
+        static_cast<TimedApplication *>(qApp)->watch();
+    // A turn of the loop is one call of processEvents(): it waits, wakes
+    // and hands out what came. Its CPU time leaves out the waiting; its
+    // wall clock runs from the first event it handed out.
+    auto *app = static_cast<TimedApplication *>(qApp);
+    double turnCpuMs = 0;
+    double turnMs = 0;
+    double turnEndMs = 0;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer scan;
     scan.start();
     const DeviceListController &devices = root.deviceListController();
     double listedMs = -1;
     while (devices.state().status != DeviceListStatus::upToDate) {
+        app->startTurn();
+        const double turnStartCpu = threadCpuMs();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double cpu = threadCpuMs() - turnStartCpu;
+        const bool longest = cpu > turnCpuMs;
+        if (longest) {
+            turnCpuMs = cpu;
+            turnMs = app->turnWallMs();
+            turnEndMs = scan.nsecsElapsed() / 1e6;
+        }
+        app->turnEnded(longest);
         if (listedMs < 0 && devices.state().devices.size() >= expected)
             listedMs = scan.nsecsElapsed() / 1e6;
     }
-    const double stallMs = stalls.longestMs();
-    const double stallCpuMs = stalls.longestCpuMs();
     const double scanCpu = cpuSeconds() - cpuBefore;
     QCoreApplication::processEvents();
     const long afterScanKb = residentKb();
     std::printf("startup: first frame %.0f ms after main, %ld kB resident then\n", firstFrameMs,
                 firstFrameKb);
-    std::printf("scan: %lld devices listed, all %d after %.0f ms, longest stall %.2f ms "
-                "(%.2f ms CPU, ending %.0f ms into the scan), %.2f s CPU (with the 4 s quiet end)\n",
-                qlonglong(devices.state().devices.size()), expected, listedMs, stallMs, stallCpuMs,
-                stalls.longestCpuEndMs(), scanCpu);
+    std::printf("scan: %lld devices listed, all %d after %.0f ms, longest loop turn %.2f ms CPU "
+                "(%.2f ms wall, ending %.0f ms into the scan), %.2f s CPU (with the 4 s quiet end)\n",
+                qlonglong(devices.state().devices.size()), expected, listedMs, turnCpuMs, turnMs,
+                turnEndMs, scanCpu);
+    // Not a turn: Qt runs a due timer once per turn at most, so a gap holds
+    // the rest of one turn after its timers and the start of the next.
+    std::printf("a timer due every millisecond waited at most %.2f ms (%.2f ms CPU)\n",
+                stalls.longestMs(), stalls.longestCpuMs());
     std::printf("memory: %ld kB resident after the first scan\n", afterScanKb);
-    std::printf("slowest event during the scan: %s\n",
-                qPrintable(static_cast<TimedApplication *>(qApp)->slowest()));
-    std::printf("the longest turn held:\n%s",
-                qPrintable(static_cast<TimedApplication *>(qApp)->longestTurn()));
+    if (explain) {
+        std::printf("slowest event during the scan: %s\n",
+                    qPrintable(static_cast<TimedApplication *>(qApp)->slowest()));
+        std::printf("the longest turn held (timing each event made it longer):\n%s",
+                    qPrintable(static_cast<TimedApplication *>(qApp)->longestTurn()));
+    }
     std::printf("figure gui.startup.first_frame_ms %.0f\n", firstFrameMs);
     std::printf("figure gui.startup.first_frame_mb %.1f\n", double(firstFrameKb) / 1024.0);
     std::printf("figure gui.startup.after_scan_mb %.1f\n", double(afterScanKb) / 1024.0);
     std::printf("figure gui.scan.growth_mb %.1f\n", double(afterScanKb - firstFrameKb) / 1024.0);
-    std::printf("figure gui.scan.stall_ms %.2f\n", stallMs);
-    std::printf("figure gui.scan.stall_cpu_ms %.2f\n", stallCpuMs);
+    std::printf("figure gui.scan.stall_ms %.2f\n", turnMs);
+    std::printf("figure gui.scan.stall_cpu_ms %.2f\n", turnCpuMs);
+    std::printf("figure gui.scan.timer_gap_ms %.2f\n", stalls.longestMs());
+    std::printf("figure gui.scan.timer_gap_cpu_ms %.2f\n", stalls.longestCpuMs());
     std::printf("figure gui.scan.listed_ms %.0f\n", listedMs);
     return devices.state().devices.size() >= expected ? 0 : 1;
 }
@@ -503,6 +552,9 @@ int main(int argc, char *argv[])
     TimedApplication app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("filter");
     const int count = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    if (mode == "startup")
+        return benchStartup(sinceMain, count > 0 ? count : 1,
+                            argc > 3 && QByteArray(argv[3]) == "explain");
     const std::optional<DeviceOrder> order =
         deviceOrderFromName(argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"found"_s);
     if (!order) {
@@ -515,10 +567,8 @@ int main(int argc, char *argv[])
         return benchStream(count > 0 ? count : 2000, *order);
     if (mode == "watch")
         return benchWatch(count > 0 ? count : 10000);
-    if (mode == "startup")
-        return benchStartup(sinceMain, count > 0 ? count : 1);
     std::fprintf(stderr, "usage: kelvarion-guibench filter|stream [COUNT [ORDER]] | watch [COUNT] "
-                         "| startup [COUNT]\n");
+                         "| startup [COUNT [explain]]\n");
     return 2;
 }
 
