@@ -108,7 +108,14 @@ struct DatagramReceiver::Wait
     void await_suspend(std::coroutine_handle<> handle)
     {
         receiver->m_waiter = handle;
-        receiver->m_deadline.start(timeout);
+        // A timer still running for an earlier wait that fires no later
+        // than this one needs is kept: waking early only makes receive()
+        // look at its deadline and wait on. One run of exchanges (an
+        // upload's blocks) thus sets the timer once in four seconds, not
+        // once per exchange.
+        QTimer &timer = receiver->m_deadline;
+        if (!timer.isActive() || timer.remainingTime() > timeout.count())
+            timer.start(timeout);
     }
     void await_resume() const noexcept {}
 };
