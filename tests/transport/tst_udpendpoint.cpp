@@ -62,6 +62,8 @@ private Q_SLOTS:
     void oversizedDatagramsAreDropped();
     void queueIsBoundedInBytes();
     void waiterMayEndTheReceiver();
+    void waiterThatSendsGetsTheRestOfABurst();
+    void shorterWaitAfterALongerOneEndsOnTime();
 };
 
 // A scan holds hundreds of exchange sockets on one address. Two of them on
@@ -162,6 +164,63 @@ void TestUdpEndpoint::waiterMayEndTheReceiver()
         // The socket left behind goes with the next turns of the loop.
         QTest::qWait(20);
     }
+}
+
+// An exchange that sends its next request as soon as it has an answer makes
+// the receiver stop reading for that turn. What else came in the same burst
+// must still reach it, in order.
+void TestUdpEndpoint::waiterThatSendsGetsTheRestOfABurst()
+{
+    DatagramReceiver receiver(openUdpSocket(kLoopback, kRequestTtl));
+    const quint16 port = receiver.socket().localPort();
+    QUdpSocket device;
+    QVERIFY(device.bind(QHostAddress::LocalHost, 0));
+    QList<QByteArray> got;
+    bool ended = false;
+    const auto exchanges = [&]() -> QCoro::Task<> {
+        for (int i = 0; i < 3; ++i) {
+            auto next = receiver.receive(QDeadlineTimer(5000));
+            const auto datagram = co_await next;
+            if (!datagram)
+                break;
+            got.append(datagram->data());
+            receiver.send(QByteArray("next"), QHostAddress::LocalHost, device.localPort());
+        }
+        ended = true;
+    };
+    exchanges();
+    for (const char *answer : {"one", "two", "three"})
+        device.writeDatagram(QByteArray(answer), QHostAddress::LocalHost, port);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+    QCOMPARE(got, (QList<QByteArray>{"one", "two", "three"}));
+    int taken = 0;
+    const auto requestsTaken = [&device, &taken] {
+        while (device.hasPendingDatagrams())
+            taken += device.receiveDatagram().data() == "next" ? 1 : 0;
+        return taken;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTaken(), 3, 2000);
+}
+
+// The deadline timer outlives an answered wait. A later, shorter wait must
+// still end at its own deadline, not at the earlier one's.
+void TestUdpEndpoint::shorterWaitAfterALongerOneEndsOnTime()
+{
+    DatagramReceiver receiver(openUdpSocket(kLoopback, kRequestTtl));
+    const quint16 port = receiver.socket().localPort();
+    QUdpSocket sender;
+    bool answered = false;
+    bool ended = false;
+    const auto waits = [&]() -> QCoro::Task<> {
+        auto first = receiver.receive(QDeadlineTimer(30000));
+        answered = (co_await first).has_value();
+        auto second = receiver.receive(QDeadlineTimer(100));
+        ended = !(co_await second).has_value();
+    };
+    waits();
+    sender.writeDatagram(QByteArray("answer"), QHostAddress::LocalHost, port);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestUdpEndpoint)
