@@ -41,6 +41,7 @@
 #include "licenseregistry.h"
 #include "mainscreen.h"
 #include "messagecatalogue.h"
+#include "processusage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -436,14 +436,6 @@ int benchWatch(int count)
     std::printf("figure gui.watch.compare_cpu_ms %.2f\n", compareMs);
     std::printf("figure gui.watch.stall_cpu_ms %.2f\n", stalls.longestCpuMs());
     return 0;
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long residentKb()

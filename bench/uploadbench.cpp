@@ -12,6 +12,7 @@
 #include "devicerepository.h"
 #include "firmwarefile.h"
 #include "firmwareupload.h"
+#include "processusage.h"
 #include "protocolconstants.h"
 #include "udprequest.h"
 #include "udpresponse.h"
@@ -28,7 +29,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,22 +50,6 @@ constexpr char kLocalAddress[] = "198.18.0.1";
 // The fleet's bootloader answers 150 ms after enterBootloader.
 constexpr unsigned long kBootloaderEntryMs = 300;
 constexpr int kReplyTimeoutMs = 4000;
-
-// This process's own processor time, user and system.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 QList<QByteArray> imageBlocks()
 {
@@ -323,13 +307,13 @@ int main(int argc, char *argv[])
             std::printf("%-6d the upload failed\n", round);
             return 1;
         }
-        const double *const bound = &boundRun->seconds;
+        const double bound = boundRun->seconds;
         const double wait = double(kBootloaderWait.count()) / 1000.0;
-        const double ratio = (times.totalSeconds - wait) / *bound;
+        const double ratio = (times.totalSeconds - wait) / bound;
         ratios.push_back(ratio);
-        bounds.push_back(*bound);
-        std::printf("%-6d %10.3f %12.3f %12.3f %14.2f %12.2f %9.1f|%.1f\n", round, *bound,
-                    times.totalSeconds, times.blocksSeconds, ratio, times.blocksSeconds / *bound,
+        bounds.push_back(bound);
+        std::printf("%-6d %10.3f %12.3f %12.3f %14.2f %12.2f %9.1f|%.1f\n", round, bound,
+                    times.totalSeconds, times.blocksSeconds, ratio, times.blocksSeconds / bound,
                     boundRun->cpuSeconds * 1e6 / double(kBlocks),
                     times.blocksCpuSeconds * 1e6 / double(kBlocks));
         // Where the time before the first block went, value by value.
