@@ -2,6 +2,7 @@
 
 #include "protocolerror.h"
 
+#include <algorithm>
 #include <string>
 
 void BoundedWriter::require(qsizetype count) const
@@ -47,4 +48,21 @@ void BoundedWriter::bytes(QByteArrayView data)
 {
     require(data.size());
     m_out.append(data);
+}
+
+void BoundedWriter::utf8(QStringView text)
+{
+    // Device type identifiers and serial numbers are plain ASCII nearly
+    // always; those are written as they are, without a converted copy.
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        bytes(text.toUtf8());
+        return;
+    }
+    require(text.size());
+    const qsizetype at = m_out.size();
+    m_out.resize(at + text.size());
+    std::transform(text.begin(), text.end(), m_out.data() + at,
+                   [](QChar c) { return static_cast<char>(c.unicode()); });
 }

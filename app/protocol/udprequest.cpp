@@ -9,13 +9,17 @@
 
 QByteArray encodeRequest(const UdpRequest &request)
 {
-    BoundedWriter out(kMaxDatagramSize);
+    // Exact for ASCII texts, which leaves a firmware block's request inside
+    // the allocator's fast size classes.
+    const qsizetype expected = 8 + request.deviceTypeId.size() + request.serialNumber.size()
+                               + request.payload.size();
+    BoundedWriter out(kMaxDatagramSize, expected);
     out.u8(kProtocolVersion);
     out.u24be(request.senderId & 0xFFFFFF);
     out.u8(static_cast<quint8>(request.senderCounter));
-    out.bytes(request.deviceTypeId.toUtf8());
+    out.utf8(request.deviceTypeId);
     out.u8(0);
-    out.bytes(request.serialNumber.toUtf8());
+    out.utf8(request.serialNumber);
     out.u8(0);
     out.u8(wireByte(request.opcode));
     out.bytes(request.payload);

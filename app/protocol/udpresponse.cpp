@@ -4,13 +4,20 @@
 #include "bytereader.h"
 #include "protocolconstants.h"
 
+#include <algorithm>
+#include <array>
+
 UdpResponse parseResponse(QByteArrayView datagram)
 {
-    QByteArray padded = datagram.toByteArray();
-    if (padded.size() < kReplyPaddedSize)
-        padded.append(kReplyPaddedSize - padded.size(), '\0');
+    // Only a short datagram is copied to be padded; a long one is read
+    // where it lies, since every exchange parses its reply.
+    std::array<char, kReplyPaddedSize> padded{};
+    if (datagram.size() < kReplyPaddedSize) {
+        std::copy(datagram.begin(), datagram.end(), padded.begin());
+        datagram = QByteArrayView(padded.data(), padded.size());
+    }
 
-    ByteReader in(padded);
+    ByteReader in(datagram);
     UdpResponse response;
     response.protocol = in.s8();
     if (response.protocol >= 2) {
