@@ -125,8 +125,8 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
         if (stream->isClosed())
             break;
         try {
-            auto device = answeringDevice(datagram->data(), request,
-                                          toIpv4Address(datagram->senderAddress()), interface);
+            auto device = answeringDevice(datagram->data, request,
+                                          datagram->sender, interface);
             if (!device)
                 continue;
             if (multicast)
@@ -199,13 +199,13 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
                 continue;
             break;
         }
-        const Ipv4Address from = toIpv4Address(datagram->senderAddress());
+        const Ipv4Address from = datagram->sender;
         // Only the addresses asked answer this socket; anything else is a
         // stray or forged datagram.
         if (!asked.contains(from.value))
             continue;
         try {
-            if (auto device = answeringDevice(datagram->data(), request, from, std::nullopt))
+            if (auto device = answeringDevice(datagram->data, request, from, std::nullopt))
                 stream->add(device);
         } catch (const ProtocolError &) {
             continue;

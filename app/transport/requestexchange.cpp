@@ -99,7 +99,16 @@ QCoro::Task<std::optional<UdpResponse>>
 sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
             QByteArray alternativePayload, std::shared_ptr<RequestChannel> channel)
 {
-    const QByteArray wire = encodeRequest(request);
+    QByteArray wire = encodeRequest(request);
+    return sendEncodedRequest(std::move(client), std::move(device), std::move(request),
+                              std::move(wire), std::move(alternativePayload), std::move(channel));
+}
+
+QCoro::Task<std::optional<UdpResponse>>
+sendEncodedRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
+                   QByteArray wire, QByteArray alternativePayload,
+                   std::shared_ptr<RequestChannel> channel)
+{
     if (request.opcode != UdpOpcode::crypt)
         device->encryptedExchange = false;
     // Whether this exchange itself has sent an envelope. Other exchanges
@@ -137,7 +146,7 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
             break;
         UdpResponse reply;
         try {
-            reply = parseResponse(datagram->data());
+            reply = parseResponse(datagram->data);
         } catch (const ProtocolError &) {
             // Anyone on the segment can reach this socket; junk must not
             // cut short the wait for the real answer.
@@ -145,10 +154,10 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
         }
         if (!matches(reply, request.senderId, expectedCounter) || !namesTheDevice(reply, request))
             continue;
-        if (!from.contains(toIpv4Address(datagram->senderAddress()))) {
+        if (!from.contains(datagram->sender)) {
             if (!std::exchange(toldForeign, true)) {
                 diagnostic(QStringLiteral("skipped a reply from ")
-                           + datagram->senderAddress().toString()
+                           + datagram->sender.toString()
                            + QStringLiteral(", none of the device's addresses"));
             }
             continue;

@@ -83,6 +83,14 @@ QCoro::Task<std::optional<UdpResponse>>
 sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
             QByteArray alternativePayload = {}, std::shared_ptr<RequestChannel> channel = {});
 
+// The same with the request already encoded (`wire` is encodeRequest of
+// it), for a caller that makes its next request while one is in flight: the
+// time from a reply to the next request then holds no encoding.
+QCoro::Task<std::optional<UdpResponse>>
+sendEncodedRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
+                   QByteArray wire, QByteArray alternativePayload = {},
+                   std::shared_ptr<RequestChannel> channel = {});
+
 // A request to the device from the client's current sender id and next
 // counter.
 UdpRequest requestFor(UdpClient &client, const UdpDevice &device, UdpOpcode opcode,

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 
 namespace {
@@ -167,12 +168,11 @@ void DatagramReceiver::drain()
     // the socket keeps notifying while datagrams are pending, as long as
     // each notification was answered by a read.
     char buffer[kMaxDatagramSize + 1];
+    QHostAddress sender;
     for (int read = 0; read < kDatagramsPerTurn; ++read) {
         if (read > 0 && !m_socket->hasPendingDatagrams())
             break;
-        QHostAddress sender;
-        quint16 port = 0;
-        const qint64 size = m_socket->readDatagram(buffer, qint64(sizeof buffer), &sender, &port);
+        const qint64 size = m_socket->readDatagram(buffer, qint64(sizeof buffer), &sender);
         // A failed read (nothing there after all) is skipped, and so is a
         // datagram longer than any device sends: only its first bytes were
         // taken off the socket, never memory of its size.
@@ -186,8 +186,7 @@ void DatagramReceiver::drain()
             continue;
         }
         m_queuedBytes += cost;
-        QNetworkDatagram &datagram = m_queue.emplace_back(QByteArray(buffer, qsizetype(size)));
-        datagram.setSender(sender, port);
+        m_queue.push_back({QByteArray(buffer, qsizetype(size)), toIpv4Address(sender)});
         queued = true;
         // The waiter goes on at once with the first datagram: an exchange
         // answered in this turn sends its next request (an upload's next
@@ -217,7 +216,30 @@ void DatagramReceiver::drain()
 qint64 DatagramReceiver::send(const QByteArray &datagram, const QHostAddress &to, quint16 port)
 {
     m_sent = true;
-    return m_socket->writeDatagram(datagram, to, port);
+    bool ipv4 = false;
+    const quint32 address = to.toIPv4Address(&ipv4);
+    if (!ipv4)
+        return m_socket->writeDatagram(datagram, to, port);
+    // Straight to the system: QUdpSocket builds three addresses and emits a
+    // signal for every datagram, and an upload sends thousands back to back.
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr.s_addr = htonl(address);
+#ifdef _WIN32
+    const int sent = ::sendto(static_cast<SOCKET>(m_socket->socketDescriptor()),
+                              datagram.constData(), static_cast<int>(datagram.size()), 0,
+                              reinterpret_cast<const sockaddr *>(&target), sizeof target);
+    return sent == SOCKET_ERROR ? -1 : sent;
+#else
+    ssize_t sent = 0;
+    do {
+        sent = ::sendto(static_cast<int>(m_socket->socketDescriptor()), datagram.constData(),
+                        size_t(datagram.size()), 0, reinterpret_cast<const sockaddr *>(&target),
+                        sizeof target);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+#endif
 }
 
 void DatagramReceiver::wake()
@@ -240,13 +262,13 @@ void DatagramReceiver::resumeWaiter()
     waiter.resume();
 }
 
-QCoro::Task<std::optional<QNetworkDatagram>> DatagramReceiver::receive(QDeadlineTimer deadline)
+QCoro::Task<std::optional<ReceivedDatagram>> DatagramReceiver::receive(QDeadlineTimer deadline)
 {
     for (;;) {
         if (!m_queue.empty()) {
-            QNetworkDatagram datagram = std::move(m_queue.front());
+            ReceivedDatagram datagram = std::move(m_queue.front());
             m_queue.pop_front();
-            m_queuedBytes -= datagram.data().size() + kQueuedDatagramCost;
+            m_queuedBytes -= datagram.data.size() + kQueuedDatagramCost;
             co_return datagram;
         }
         if (deadline.hasExpired())

@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -59,6 +58,15 @@ inline constexpr qsizetype kDiscoveryQueueBytes = 8 * 1024 * 1024;
 // the array's headers, the addresses and the allocator's share.
 inline constexpr qsizetype kQueuedDatagramCost = 192;
 
+// A received datagram: its bytes and the IPv4 address it came from, which
+// is all an exchange or a search looks at. Lighter than QNetworkDatagram,
+// which allocates its own record and two addresses for every datagram.
+struct ReceivedDatagram
+{
+    QByteArray data;
+    Ipv4Address sender;
+};
+
 class DatagramReceiver : public QObject
 {
     Q_OBJECT
@@ -78,7 +86,7 @@ public:
 
     // Next datagram, or nothing once the deadline has passed. One caller at
     // a time; the receiver must outlive the wait (the caller owns both).
-    QCoro::Task<std::optional<QNetworkDatagram>> receive(QDeadlineTimer deadline);
+    QCoro::Task<std::optional<ReceivedDatagram>> receive(QDeadlineTimer deadline);
 
     bool hasQueued() const { return !m_queue.empty(); }
 
@@ -100,7 +108,7 @@ private:
     void resumeWaiter();
 
     std::unique_ptr<QUdpSocket> m_socket;
-    std::deque<QNetworkDatagram> m_queue;
+    std::deque<ReceivedDatagram> m_queue;
     const qsizetype m_maxQueuedBytes;
     qsizetype m_queuedBytes = 0;
     quint64 m_dropped = 0;

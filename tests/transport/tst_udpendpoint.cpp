@@ -4,6 +4,7 @@
 #include "protocolconstants.h"
 #include "udpendpoint.h"
 
+#include <QNetworkDatagram>
 #include <QSet>
 #include <QTest>
 
@@ -32,7 +33,7 @@ QCoro::Task<QList<QByteArray>> drained(DatagramReceiver &receiver)
         const auto datagram = co_await next;
         if (!datagram)
             co_return out;
-        out.append(datagram->data());
+        out.append(datagram->data);
     }
 }
 
@@ -153,7 +154,7 @@ void TestUdpEndpoint::waiterMayEndTheReceiver()
             auto next = receiver->receive(QDeadlineTimer(5000));
             const auto datagram = co_await next;
             if (datagram)
-                got = datagram->data();
+                got = datagram->data;
             receiver.reset();
             ended = true;
         };
@@ -183,7 +184,7 @@ void TestUdpEndpoint::waiterThatSendsGetsTheRestOfABurst()
             const auto datagram = co_await next;
             if (!datagram)
                 break;
-            got.append(datagram->data());
+            got.append(datagram->data);
             receiver.send(QByteArray("next"), QHostAddress::LocalHost, device.localPort());
         }
         ended = true;
