@@ -11,19 +11,24 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 // A reply shorter than the index cannot echo it.
 bool echoesBlockIndex(const UdpResponse &reply, const QByteArray &payload)
 {
-    return reply.payload.size() >= 2 && reply.payload.first(2) == payload.first(2);
+    return reply.payload.size() >= 2 && payload.size() >= 2
+           && QByteArrayView(reply.payload).first(2) == QByteArrayView(payload).first(2);
 }
 
 // A coarse timer may fire up to 5 % early, and a bootloader is only promised
 // to answer after the full wait. The system in turn may wake a long sleep
 // late by a thousandth of its length (5 ms of 5 s), so the last stretch is
-// slept on its own.
+// slept on its own. Timers count whole milliseconds: the fraction of one
+// that is left at the end passes in loop turns, instead of a whole
+// millisecond more.
 QCoro::Task<> waitFully(std::chrono::milliseconds wait)
 {
     constexpr std::chrono::milliseconds kLastStretch{50};
@@ -32,11 +37,15 @@ QCoro::Task<> waitFully(std::chrono::milliseconds wait)
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     for (;;) {
-        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(
+        const auto remaining = std::chrono::floor<std::chrono::milliseconds>(
             deadline.remainingTimeAsDuration());
         if (remaining <= std::chrono::milliseconds::zero())
             break;
         timer.start(remaining > 2 * kLastStretch ? remaining - kLastStretch : remaining);
+        co_await timer;
+    }
+    while (!deadline.hasExpired()) {
+        timer.start(0);
         co_await timer;
     }
 }
@@ -55,11 +64,12 @@ UdpRequest writeUpdateRequest(UdpClient &client, const UdpDevice &device, QByteA
 }
 
 // One block ready to go: its payload in the clear, for the echo check, and
-// the request that carries it.
+// the request that carries it, encoded.
 struct PreparedBlock
 {
     QByteArray payload;
     UdpRequest request;
+    QByteArray wire;
     QByteArray challengeVector; // the challenge an envelope was made under
 };
 
@@ -69,6 +79,7 @@ PreparedBlock prepareBlock(UdpClient &client, const UdpDevice &device, qsizetype
     PreparedBlock prepared;
     prepared.payload = writeUpdatePayload(index, block);
     prepared.request = writeUpdateRequest(client, device, prepared.payload, asEnvelope);
+    prepared.wire = encodeRequest(prepared.request);
     if (asEnvelope)
         prepared.challengeVector = device.challengeCipher->iv;
     return prepared;
@@ -100,13 +111,13 @@ int blockProgress(qsizetype index, qsizetype count)
 
 QByteArray writeUpdatePayload(qsizetype index, QByteArrayView block)
 {
-    QByteArray payload;
-    payload.reserve(4 + block.size());
-    payload.append(static_cast<char>((index >> 8) & 0xFF));
-    payload.append(static_cast<char>(index & 0xFF));
-    payload.append(static_cast<char>((block.size() >> 8) & 0xFF));
-    payload.append(static_cast<char>(block.size() & 0xFF));
-    payload.append(block);
+    QByteArray payload(4 + block.size(), Qt::Uninitialized);
+    char *out = payload.data();
+    out[0] = static_cast<char>((index >> 8) & 0xFF);
+    out[1] = static_cast<char>(index & 0xFF);
+    out[2] = static_cast<char>((block.size() >> 8) & 0xFF);
+    out[3] = static_cast<char>(block.size() & 0xFF);
+    std::copy(block.begin(), block.end(), out + 4);
     return payload;
 }
 
@@ -162,7 +173,8 @@ QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, Dev
                     next = prepareBlock(*client, *device, i, blocks[i], encryptBlocks);
                 const PreparedBlock block = std::move(*next);
                 next.reset();
-                auto exchange = sendRequest(client, device, block.request, {}, channel);
+                auto exchange =
+                    sendEncodedRequest(client, device, block.request, block.wire, {}, channel);
                 // The exchange is in flight: nothing may throw until it ends.
                 if (i + 1 < blocks.size())
                     next = prepareAhead(*client, *device, i + 1, blocks[i + 1], encryptBlocks);
