@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -161,9 +162,44 @@ constexpr std::array<signed char, 256> kHexDigitValue = [] {
 // Decodes `count` bytes from the 2 * count digits at `in`; false at the
 // first character that is not a digit, leaving the reporting to the
 // careful reader.
+// Decodes the eight digits at `in` into four bytes, all lanes of one 64-bit
+// word at once; false when any of the eight is not a digit. Every byte is
+// below 0x80 before a lane is offset, so no sum carries into its neighbour.
+bool decodeEightDigits(const uchar *in, char *out)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    quint64 w = 0;
+    std::memcpy(&w, in, sizeof w);
+    if (w & kHigh)
+        return false;
+    const quint64 digit = ((w + (0x80 - '0') * kOnes) & ~(w + (0x7F - '9') * kOnes)) & kHigh;
+    const quint64 folded = w | (0x20 * kOnes); // 'A'..'F' to 'a'..'f'
+    const quint64 letter =
+        ((folded + (0x80 - 'a') * kOnes) & ~(folded + (0x7F - 'f') * kOnes)) & kHigh;
+    if ((digit | letter) != kHigh)
+        return false;
+    // A digit's value is its low four bits, a letter's nine more.
+    const quint64 nibbles = (w & (0x0F * kOnes)) + (letter >> 7) * 9;
+    // Pairs of nibbles into bytes, then the four bytes side by side.
+    constexpr quint64 kEvenBytes = 0x00FF00FF00FF00FFULL;
+    quint64 packed = ((nibbles & kEvenBytes) << 4) | ((nibbles >> 8) & kEvenBytes);
+    packed = (packed | (packed >> 8)) & 0x0000FFFF0000FFFFULL;
+    const auto four = static_cast<quint32>(packed | (packed >> 16));
+    std::memcpy(out, &four, sizeof four);
+    return true;
+}
+
 bool decodeHexRun(const uchar *in, qsizetype count, char *out)
 {
-    for (qsizetype i = 0; i < count; ++i) {
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4) {
+            if (!decodeEightDigits(in + 2 * i, out + i))
+                return false;
+        }
+    }
+    for (; i < count; ++i) {
         const int high = kHexDigitValue[in[2 * i]];
         const int low = kHexDigitValue[in[2 * i + 1]];
         if ((high | low) < 0)
@@ -377,8 +413,9 @@ std::optional<QJsonArray> optionalArray(const Member &m)
 
 QList<QByteArray> readHexBlockFirmware(QByteArrayView fileBytes)
 {
-    requireUtf8(fileBytes);
-
+    // The text is checked as UTF-8 only once something in it is wrong, and
+    // before that is reported: a file read cleanly is hex digits only,
+    // which is valid UTF-8, and the check costs a pass over megabytes.
     const qsizetype end = fileBytes.size();
     QList<QByteArray> blocks;
     qsizetype pos = 0;
@@ -387,6 +424,13 @@ QList<QByteArray> readHexBlockFirmware(QByteArrayView fileBytes)
         const auto block = [&] { return "block " + std::to_string(blocks.size() + 1); };
 
         int count = 0;
+        const auto *lengthDigits = reinterpret_cast<const uchar *>(fileBytes.data()) + pos;
+        const bool lengthRead =
+            end - pos >= 4 && std::all_of(lengthDigits, lengthDigits + 4, [](uchar b) {
+                return kHexDigitValue[b] >= 0;
+            });
+        if (!lengthRead)
+            requireUtf8(fileBytes);
         for (int k = 0; k < 4; ++k) {
             if (pos + k >= end) {
                 fail("offset " + std::to_string(charOffset(fileBytes, end)) +
@@ -408,6 +452,7 @@ QList<QByteArray> readHexBlockFirmware(QByteArrayView fileBytes)
             blocks.append(std::move(data));
             continue;
         }
+        requireUtf8(fileBytes);
         // Report the first fault in file order: a bad digit before the end of
         // the text is more useful than "too short".
         for (qsizetype i = 0; i < 2 * count; ++i) {

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void hexBlockFileRejected_data();
     void hexBlockFileRejected();
     void hexBlockFileLargeBlocks();
+    void hexDigitsInEveryPosition();
 
     void jsonBlocks_data();
     void jsonBlocks();
@@ -238,6 +239,35 @@ void TestFirmwareFile::hexBlockFileRejected()
     QCOMPARE(reportedOffset(message), offset);
     for (const QString &m : mentions)
         QVERIFY2(message.contains(m), qPrintable(message));
+}
+
+// Block data is decoded eight digits at a time; every digit, and every
+// character next to a digit range, must be read right in each of the eight
+// places of such a group and in the digits left over after the groups.
+void TestFirmwareFile::hexDigitsInEveryPosition()
+{
+    const QByteArray digits("0123456789abcdefABCDEF");
+    for (int shift = 0; shift < digits.size(); ++shift) {
+        QByteArray data;
+        for (int i = 0; i < 36; ++i)
+            data.append(digits[(i + shift) % digits.size()]);
+        const QByteArray text = "0012" + data;
+        QCOMPARE(readHexBlockFirmware(text), QByteArrayList{QByteArray::fromHex(data)});
+    }
+
+    const QByteArray good(36, '7');
+    for (const char bad : QByteArray("/:@G`g \x7f")) {
+        for (int i = 0; i < good.size(); ++i) {
+            QByteArray text = "0012" + good;
+            text[4 + i] = bad;
+            const QString message = errorOf([&] { readHexBlockFirmware(text); });
+            QVERIFY2(!message.isNull(), qPrintable(QStringLiteral("accepted 0x%1 at %2")
+                                                      .arg(int(uchar(bad)), 2, 16, QLatin1Char('0'))
+                                                      .arg(i)));
+            QCOMPARE(reportedOffset(message), qsizetype(4 + i));
+            QVERIFY2(message.contains(QStringLiteral("data of block 1")), qPrintable(message));
+        }
+    }
 }
 
 // Maximum-size blocks and many blocks: guards the 16-bit length and the
