@@ -4,11 +4,12 @@
 // or directly
 //   scripts/lab --no-trace --sim build/bin/kelvarion-devicesim
 //       --fleet bench/fleets/firmware-upload.json -- build/bin/kelvarion-uploadbench 3
-// Each round first takes the lower bound: the same 2,048 writeUpdate round
-// trips, of the same sizes, to the same device over the same path, from a
-// bare blocking socket loop with every datagram encoded beforehand. Then the
-// real upload runs with its fixed 5-second bootloader wait. Prints both, their
-// ratio with the wait taken out, and peak memory.
+// The lower bound is the same 2,048 writeUpdate round trips, of the same
+// sizes, to the same device over the same path, from a bare blocking socket
+// loop with every datagram encoded beforehand. It runs before the first
+// upload and after each one; each real upload, with its fixed 5-second
+// bootloader wait, is compared with the mean of the bound runs around it.
+// Prints both, their ratio with the wait taken out, and peak memory.
 #include "devicerepository.h"
 #include "firmwarefile.h"
 #include "firmwareupload.h"
@@ -288,33 +289,44 @@ int main(int argc, char *argv[])
     }
     std::printf("reading the file: %.1f ms, best of 3 (%lld blocks)\n", readMs,
                 qlonglong(readBlocks));
-    std::printf("%-6s %10s %12s %12s %14s %12s %18s\n", "round", "bound s", "upload s",
+    std::printf("%-6s %15s %10s %12s %14s %12s %18s\n", "round", "bound s b|a", "upload s",
                 "blocks s", "upload-5s / b", "blocks / b", "CPU us/block b|u");
+    // The machine's load moves within seconds, and the bound with it (by a
+    // quarter between rounds). Each upload is therefore compared with the
+    // mean of the bound run just before and the one just after it; the
+    // ratio against the run before alone is printed beside it.
     std::vector<double> ratios;
+    std::vector<double> ratiosBefore;
     std::vector<double> bounds;
     long rssBeforeUploads = 0;
     qint8 counter = 0;
+    std::optional<BoundTimes> before = boundTimes(blocks, counter);
+    if (!before || !waitUntilBack(counter)) {
+        std::printf("the first bound run failed\n");
+        return 1;
+    }
+    rssBeforeUploads = peakRssKb();
     for (int round = 1; round <= rounds; ++round) {
-        const auto boundRun = boundTimes(blocks, counter);
-        if (!boundRun || !waitUntilBack(counter)) {
-            std::printf("%-6d the bound run failed\n", round);
-            return 1;
-        }
-        if (round == 1)
-            rssBeforeUploads = peakRssKb();
         const UploadTimes times = upload(client, file);
         if (!times.succeeded || !waitUntilBack(counter)) {
             std::printf("%-6d the upload failed\n", round);
             return 1;
         }
-        const double bound = boundRun->seconds;
+        const auto after = boundTimes(blocks, counter);
+        if (!after || !waitUntilBack(counter)) {
+            std::printf("%-6d the bound run failed\n", round);
+            return 1;
+        }
+        const double bound = (before->seconds + after->seconds) / 2;
         const double wait = double(kBootloaderWait.count()) / 1000.0;
         const double ratio = (times.totalSeconds - wait) / bound;
         ratios.push_back(ratio);
+        ratiosBefore.push_back((times.totalSeconds - wait) / before->seconds);
         bounds.push_back(bound);
-        std::printf("%-6d %10.3f %12.3f %12.3f %14.2f %12.2f %9.1f|%.1f\n", round, bound,
-                    times.totalSeconds, times.blocksSeconds, ratio, times.blocksSeconds / bound,
-                    boundRun->cpuSeconds * 1e6 / double(kBlocks),
+        std::printf("%-6d %7.3f|%.3f %10.3f %12.3f %14.2f %12.2f %9.1f|%.1f\n", round,
+                    before->seconds, after->seconds, times.totalSeconds, times.blocksSeconds,
+                    ratio, times.blocksSeconds / bound,
+                    (before->cpuSeconds + after->cpuSeconds) / 2 * 1e6 / double(kBlocks),
                     times.blocksCpuSeconds * 1e6 / double(kBlocks));
         // Where the time before the first block went, value by value.
         std::printf("       steps:");
@@ -322,6 +334,7 @@ int main(int argc, char *argv[])
             std::printf(" %d@%.4f", value, at);
         std::printf("\n");
         std::fflush(stdout);
+        before = after;
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("median (upload - 5 s) / bound: %.2f (goal: at most 1.30)\n",
@@ -331,6 +344,8 @@ int main(int argc, char *argv[])
     std::printf("figure upload.ratio %.2f\n", ratios[ratios.size() / 2]);
     std::printf("figure upload.file_read_ms %.1f\n", readMs);
     std::printf("figure upload.ratio_best %.2f\n", ratios.front());
+    std::sort(ratiosBefore.begin(), ratiosBefore.end());
+    std::printf("figure upload.ratio_before %.2f\n", ratiosBefore[ratiosBefore.size() / 2]);
     std::sort(bounds.begin(), bounds.end());
     std::printf("figure upload.bound_s %.3f\n", bounds[bounds.size() / 2]);
     return 0;
