@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -411,6 +412,63 @@ std::optional<QJsonArray> optionalArray(const Member &m)
 
 } // namespace
 
+namespace {
+// A sound hex block file read in pieces, never held whole: the text of a
+// 1 MiB image is 2 MiB, and memory that large is new to the process each
+// time, which costs more to touch than the text costs to decode. Nothing
+// when the file is not sound: readHexBlockFirmware then reads it again to
+// say what is wrong, and where.
+std::optional<QList<QByteArray>> readHexBlocksInPieces(QFile &file)
+{
+    constexpr qsizetype kPiece = 64 * 1024;
+    QByteArray text; // read, not yet decoded from `pos` on
+    qsizetype pos = 0;
+    // At least `count` bytes from `pos` on, reading more as needed; false
+    // when the file ends (or fails) first.
+    const auto have = [&](qsizetype count) {
+        if (text.size() - pos >= count)
+            return true;
+        text.remove(0, pos);
+        pos = 0;
+        while (text.size() < count) {
+            const qsizetype before = text.size();
+            text.resize(before + std::max(kPiece, count - before));
+            const qint64 got = file.read(text.data() + before, text.size() - before);
+            text.resize(before + std::max<qint64>(got, 0));
+            if (got <= 0)
+                return false;
+        }
+        return true;
+    };
+
+    QList<QByteArray> blocks;
+    for (;;) {
+        if (!have(4)) {
+            const bool ended = text.size() == pos && file.atEnd() && file.error() == QFile::NoError;
+            return ended ? std::optional(std::move(blocks)) : std::nullopt;
+        }
+        const auto *digits = reinterpret_cast<const uchar *>(text.constData()) + pos;
+        int count = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int digit = kHexDigitValue[digits[k]];
+            if (digit < 0)
+                return std::nullopt;
+            count = (count << 4) | digit;
+        }
+        pos += 4;
+        if (!have(2 * count))
+            return std::nullopt;
+        QByteArray data(count, Qt::Uninitialized);
+        if (!decodeHexRun(reinterpret_cast<const uchar *>(text.constData()) + pos, count,
+                          data.data())) {
+            return std::nullopt;
+        }
+        pos += 2 * count;
+        blocks.append(std::move(data));
+    }
+}
+} // namespace
+
 QList<QByteArray> readHexBlockFirmware(QByteArrayView fileBytes)
 {
     // The text is checked as UTF-8 only once something in it is wrong, and
@@ -570,6 +628,13 @@ QList<QByteArray> loadFirmwareFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail("cannot open " + named + ": " + file.errorString().toStdString());
+    if (!isJsonFirmwareName(path)) {
+        if (auto blocks = readHexBlocksInPieces(file))
+            return *std::move(blocks);
+        // Something is wrong with it: read it whole, which tells what.
+        if (!file.seek(0))
+            fail("cannot read " + named + ": " + file.errorString().toStdString());
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail("cannot read " + named + ": " + file.errorString().toStdString());

@@ -676,6 +676,16 @@ void TestFirmwareFile::loadFromDisk_data()
                                << jsonFile({{"firmware", R"([{"data":"0102","mac":"AABB"}])"}})
                                << QByteArrayList{QByteArray::fromHex("0102AABB")};
     QTest::newRow("empty file") << QStringLiteral("empty") << QByteArray() << QByteArrayList{};
+    // A hex block file is read in pieces of 64 KiB; blocks end and start
+    // anywhere in them.
+    const QByteArrayList large{repeatedPattern(0xFFFF, 1), repeatedPattern(3, 2),
+                               repeatedPattern(0x8001, 3), repeatedPattern(0, 4),
+                               repeatedPattern(0x7FFF, 5)};
+    QByteArray largeText;
+    for (const QByteArray &block : large)
+        largeText += hexBlock(block);
+    QTest::newRow("blocks across read pieces") << QStringLiteral("large.orvu") << largeText
+                                               << large;
     QTest::newRow("non-ASCII path") << QString::fromUtf8("pr\xC3\xBC"
                                                          "fung.efw")
                                     << jsonFile() << QByteArrayList{};
@@ -711,6 +721,13 @@ void TestFirmwareFile::loadErrorNamesPath_data()
                                << QStringLiteral("cannot open");
     QTest::newRow("bad hex content")
         << QStringLiteral("image.hex") << QByteArray("0001F") << true << QStringLiteral("offset 5");
+    const QByteArray first = hexBlock(repeatedPattern(0xFFFF, 1));
+    QTest::newRow("bad digit past the first read piece")
+        << QStringLiteral("image.hex") << first + "0002ABxD" << true
+        << QStringLiteral("offset %1").arg(first.size() + 6);
+    QTest::newRow("text ends past the first read piece")
+        << QStringLiteral("image.hex") << first + "00" << true
+        << QStringLiteral("offset %1").arg(first.size() + 2);
     QTest::newRow("bad json content")
         << QStringLiteral("image.efw") << jsonFile({{"mac", R"("0")"}}) << true
         << QStringLiteral("member \"mac\"");
