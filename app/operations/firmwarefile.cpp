@@ -160,9 +160,6 @@ constexpr std::array<signed char, 256> kHexDigitValue = [] {
     return values;
 }();
 
-// Decodes `count` bytes from the 2 * count digits at `in`; false at the
-// first character that is not a digit, leaving the reporting to the
-// careful reader.
 // Decodes the eight digits at `in` into four bytes, all lanes of one 64-bit
 // word at once; false when any of the eight is not a digit. Every byte is
 // below 0x80 before a lane is offset, so no sum carries into its neighbour.
@@ -191,6 +188,9 @@ bool decodeEightDigits(const uchar *in, char *out)
     return true;
 }
 
+// Decodes `count` bytes from the 2 * count digits at `in`; false at the
+// first character that is not a digit, leaving the reporting to the
+// careful reader.
 bool decodeHexRun(const uchar *in, qsizetype count, char *out)
 {
     qsizetype i = 0;
@@ -410,9 +410,6 @@ std::optional<QJsonArray> optionalArray(const Member &m)
     return m.value.toArray();
 }
 
-} // namespace
-
-namespace {
 // A sound hex block file read in pieces, never held whole: the text of a
 // 1 MiB image is 2 MiB, and memory that large is new to the process each
 // time, which costs more to touch than the text costs to decode. Nothing

@@ -9,8 +9,9 @@
 
 UdpResponse parseResponse(QByteArrayView datagram)
 {
-    // Only a short datagram is copied to be padded; a long one is read
-    // where it lies, since every exchange parses its reply.
+    // A short datagram is padded in a buffer on the stack and a long one
+    // read where it lies: every exchange parses its reply, and a copy on
+    // the heap each time cost more than the parse itself.
     std::array<char, kReplyPaddedSize> padded{};
     if (datagram.size() < kReplyPaddedSize) {
         std::copy(datagram.begin(), datagram.end(), padded.begin());

@@ -125,8 +125,7 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
         if (stream->isClosed())
             break;
         try {
-            auto device = answeringDevice(datagram->data, request,
-                                          datagram->sender, interface);
+            auto device = answeringDevice(datagram->data, request, datagram->sender, interface);
             if (!device)
                 continue;
             if (multicast)

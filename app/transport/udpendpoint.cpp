@@ -229,7 +229,8 @@ qint64 DatagramReceiver::send(const QByteArray &datagram, const QHostAddress &to
 #ifdef _WIN32
     const int sent = ::sendto(static_cast<SOCKET>(m_socket->socketDescriptor()),
                               datagram.constData(), static_cast<int>(datagram.size()), 0,
-                              reinterpret_cast<const sockaddr *>(&target), sizeof target);
+                              reinterpret_cast<const sockaddr *>(&target),
+                              static_cast<int>(sizeof target));
     return sent == SOCKET_ERROR ? -1 : sent;
 #else
     ssize_t sent = 0;
