@@ -18,7 +18,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>

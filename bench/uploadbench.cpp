@@ -298,14 +298,13 @@ int main(int argc, char *argv[])
     std::vector<double> ratios;
     std::vector<double> ratiosBefore;
     std::vector<double> bounds;
-    long rssBeforeUploads = 0;
     qint8 counter = 0;
     std::optional<BoundTimes> before = boundTimes(blocks, counter);
     if (!before || !waitUntilBack(counter)) {
         std::printf("the first bound run failed\n");
         return 1;
     }
-    rssBeforeUploads = peakRssKb();
+    const long rssBeforeUploads = peakRssKb();
     for (int round = 1; round <= rounds; ++round) {
         const UploadTimes times = upload(client, file);
         if (!times.succeeded || !waitUntilBack(counter)) {

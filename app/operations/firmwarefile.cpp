@@ -210,6 +210,20 @@ bool decodeHexRun(const uchar *in, qsizetype count, char *out)
     return true;
 }
 
+// The length field of a block: four digits at `digits`, or nothing when one
+// of them is not a digit.
+std::optional<int> blockLength(const uchar *digits)
+{
+    int count = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int digit = kHexDigitValue[digits[k]];
+        if (digit < 0)
+            return std::nullopt;
+        count = (count << 4) | digit;
+    }
+    return count;
+}
+
 int hexDigitAt(QByteArrayView bytes, qsizetype i)
 {
     const auto b = static_cast<uchar>(bytes[i]);
@@ -444,14 +458,10 @@ std::optional<QList<QByteArray>> readHexBlocksInPieces(QFile &file)
             const bool ended = text.size() == pos && file.atEnd() && file.error() == QFile::NoError;
             return ended ? std::optional(std::move(blocks)) : std::nullopt;
         }
-        const auto *digits = reinterpret_cast<const uchar *>(text.constData()) + pos;
-        int count = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int digit = kHexDigitValue[digits[k]];
-            if (digit < 0)
-                return std::nullopt;
-            count = (count << 4) | digit;
-        }
+        const auto length = blockLength(reinterpret_cast<const uchar *>(text.constData()) + pos);
+        if (!length)
+            return std::nullopt;
+        const int count = *length;
         pos += 4;
         if (!have(2 * count))
             return std::nullopt;
@@ -478,25 +488,23 @@ QList<QByteArray> readHexBlockFirmware(QByteArrayView fileBytes)
         // Built only on failure: a file may hold a great many blocks.
         const auto block = [&] { return "block " + std::to_string(blocks.size() + 1); };
 
-        int count = 0;
-        const auto *lengthDigits = reinterpret_cast<const uchar *>(fileBytes.data()) + pos;
-        const bool lengthRead =
-            end - pos >= 4 && std::all_of(lengthDigits, lengthDigits + 4, [](uchar b) {
-                return kHexDigitValue[b] >= 0;
-            });
-        if (!lengthRead)
+        const auto length =
+            end - pos >= 4 ? blockLength(reinterpret_cast<const uchar *>(fileBytes.data()) + pos)
+                           : std::nullopt;
+        if (!length) {
+            // Says which digit is missing or wrong; one of them is.
             requireUtf8(fileBytes);
-        for (int k = 0; k < 4; ++k) {
-            if (pos + k >= end) {
-                fail("offset " + std::to_string(charOffset(fileBytes, end)) +
-                     ": the text ends inside the length field of " + block() + " (" +
-                     std::to_string(k) + " of 4 digits present)");
+            for (int k = 0; k < 4; ++k) {
+                if (pos + k >= end) {
+                    fail("offset " + std::to_string(charOffset(fileBytes, end)) +
+                         ": the text ends inside the length field of " + block() + " (" +
+                         std::to_string(k) + " of 4 digits present)");
+                }
+                if (hexDigitAt(fileBytes, pos + k) < 0)
+                    failNotHex(fileBytes, pos + k, "the length field of " + block());
             }
-            const int digit = hexDigitAt(fileBytes, pos + k);
-            if (digit < 0)
-                failNotHex(fileBytes, pos + k, "the length field of " + block());
-            count = (count << 4) | digit;
         }
+        const int count = *length;
         pos += 4;
 
         QByteArray data(count, Qt::Uninitialized);

@@ -54,8 +54,8 @@ void raiseReceiveBuffer(QUdpSocket &socket);
 // reply; a search for one answer per device of a large scan.
 inline constexpr qsizetype kRequestQueueBytes = 256 * 1024;
 inline constexpr qsizetype kDiscoveryQueueBytes = 8 * 1024 * 1024;
-// Bookkeeping of one queued datagram beside its bytes: the datagram's and
-// the array's headers, the addresses and the allocator's share.
+// Bookkeeping of one queued datagram beside its bytes: the queue's record,
+// the array's header and the allocator's share, counted generously.
 inline constexpr qsizetype kQueuedDatagramCost = 192;
 
 // A received datagram: its bytes and the IPv4 address it came from, which
