@@ -12,6 +12,7 @@
 // Prints both, their ratio with the wait taken out, and peak memory.
 #include "devicerepository.h"
 #include "firmwarefile.h"
+#include "firmwareupdate.h"
 #include "firmwareupload.h"
 #include "processusage.h"
 #include "protocolconstants.h"
@@ -213,8 +214,12 @@ QCoro::Task<> runUpload(std::shared_ptr<UdpClient> client, DevicePtr device, QSt
     qint64 firstBlockNs = -1;
     double firstBlockCpu = 0;
     int last = 0;
-    QCORO_FOREACH(const int value, uploadFirmware(client, device, file))
+    // Read and checked as the application does before the device hears
+    // anything: that time belongs to the upload, not to the bound.
+    FirmwareImage firmware = readFirmwareForUpload(file);
+    QCORO_FOREACH(const FirmwareStep &step, uploadFirmware(client, device, std::move(firmware)))
     {
+        const int value = step.progress;
         if (value == 10 && firstBlockNs < 0) {
             firstBlockNs = clock.nsecsElapsed();
             firstBlockCpu = cpuSeconds();
@@ -277,8 +282,8 @@ int main(int argc, char *argv[])
 
     std::printf("image: %lld blocks of %lld bytes (%lld KiB)\n", qlonglong(kBlocks),
                 qlonglong(kBlockSize), qlonglong(kBlocks * kBlockSize / 1024));
-    // The upload reads the file between its announcement and the first
-    // block; that time is in the upload and not in the bound.
+    // The upload reads the file before its first request; that time is in
+    // the upload and not in the bound.
     double readMs = 1e9;
     qsizetype readBlocks = 0;
     for (int i = 0; i < 3; ++i) {

@@ -2,8 +2,10 @@
 #include "clioutput.h"
 #include "commandsteps.h"
 #include "conflictcheck.h"
-#include "searchaddressescommand.h"
 #include "networkplan.h"
+#include "protocolerror.h"
+#include "searchaddressescommand.h"
+#include "socketerror.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,7 +84,9 @@ public:
             try {
                 const auto task = runRow(session, devices, row);
                 outcome = co_await task;
-            } catch (const std::exception &e) {
+            } catch (const ProtocolError &e) {
+                outcome = {&row, RowStatus::failed, QString::fromUtf8(e.what()), {}};
+            } catch (const SocketError &e) {
                 outcome = {&row, RowStatus::failed, QString::fromUtf8(e.what()), {}};
             }
             if (!json)

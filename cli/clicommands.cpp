@@ -27,6 +27,8 @@ QCoro::Task<int> runChosen(CliSession &session, CliCommand &command)
     try {
         code = co_await command.run(session);
     } catch (const std::exception &e) {
+        // The last resort: whatever ended the command is said, and the
+        // run ends with a failure instead of an abort.
         printErr(QString::fromUtf8(e.what()));
     }
     // The operation's own outcome is out already; a key that was to be kept

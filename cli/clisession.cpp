@@ -36,56 +36,49 @@ void writeMessage(QtMsgType type, const QMessageLogContext &context, const QStri
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
-// Far beyond any scan: quiet ends it after seconds.
-constexpr std::chrono::minutes kScanLimit{10};
+// The controller ends every scan by its own time limit; this wait only
+// bounds ours should that ever fail.
+constexpr auto kScanWaitLimit = kScanTimeLimit + std::chrono::minutes(1);
 
 } // namespace
 
 CliSession::CliSession(bool verbose, KeySources keys)
-    : m_client(std::make_shared<UdpClient>()),
-      m_keyStore(std::make_shared<KeyStore>(KeyStore::defaultFolder(), platformSecretVault())),
-      m_defaultKeys(loadDefaultKeys(KeyStore::defaultFolder())), m_repository(m_client),
-      m_deviceList(m_repository), m_keyCheck(*m_keyStore), m_networkSettings(m_repository),
-      m_specificSettings(m_repository), m_changeAesKey(m_repository), m_reboot(m_repository),
-      m_reset(m_repository), m_catalogue(), m_keys(std::move(keys))
+    : m_core(KeyStore::defaultFolder(), platformSecretVault()), m_keys(std::move(keys))
 {
     g_verbose = verbose;
     qInstallMessageHandler(writeMessage);
-    raiseOpenFileLimit();
-    m_client->setKeyStore(m_keyStore);
     // The same language as the window: the first English or German one of
     // the system's preferred languages (LANG, LC_ALL, LANGUAGE), else English.
     m_catalogue.load(chooseInterfaceLocale(QLocale::system().uiLanguages()));
 }
 
-FirmwareUploadController &CliSession::firmwareUpload(const QString &file)
-{
-    m_firmwareUpload = std::make_unique<FirmwareUploadController>(
-        m_repository, [file]() -> QCoro::Task<std::optional<QString>> { co_return file; });
-    return *m_firmwareUpload;
-}
-
 QCoro::Task<> CliSession::openKeyStore()
 {
-    co_await m_keyStore->open();
+    co_await m_core.openKeyStore();
 }
 
 void CliSession::setScanQuietTime(std::chrono::milliseconds quiet)
 {
-    m_deviceList.setScanInactivity(quiet);
+    deviceList().setScanInactivity(quiet);
 }
 
 QCoro::Task<DeviceList> CliSession::scan()
 {
-    ScanRunner runner(m_deviceList, m_repository);
+    ScanRunner runner(deviceList(), repository());
     runner.start();
-    const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanLimit);
-    co_return result ? *result : DeviceList{};
+    const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanWaitLimit);
+    co_return result ? *result : deviceList().state().devices;
+}
+
+bool CliSession::scanCutShort()
+{
+    const DeviceListState &state = deviceList().state();
+    return state.status != DeviceListStatus::upToDate || state.cutShort;
 }
 
 QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
 {
-    ScanRunner runner(m_deviceList, m_repository, [serialNumber](const DeviceList &devices) {
+    ScanRunner runner(deviceList(), repository(), [serialNumber](const DeviceList &devices) {
         for (const auto &d : devices) {
             if (d->serialNumber == serialNumber && d->networkAddress)
                 return true;
@@ -93,7 +86,7 @@ QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
         return false;
     });
     runner.start();
-    const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanLimit);
+    const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanWaitLimit);
     if (!result)
         co_return DevicePtr{};
     for (const auto &d : *result) {
@@ -136,14 +129,15 @@ QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
     const auto key = keyText(*device);
     if (!key)
         co_return false;
-    m_keyCheck.reset();
-    m_keyCheck.hexModeChanged(key->second);
+    AesKeyCheckController &keyCheck = m_core.aesKeyCheck();
+    keyCheck.reset();
+    keyCheck.hexModeChanged(key->second);
     // Storing is done here rather than by the key check, which starts the
     // write and goes on: a run must not end before the write does, and a
     // failed one must be told.
-    m_keyCheck.savePermanentlyChanged(false);
-    m_keyCheck.keyTextChanged(key->first);
-    if (!m_keyCheck.checkKey(device, key->first)) {
+    keyCheck.savePermanentlyChanged(false);
+    keyCheck.keyTextChanged(key->first);
+    if (!keyCheck.checkKey(device, key->first)) {
         m_keyProblem = KeyProblem::invalid;
         co_return false;
     }
@@ -156,14 +150,15 @@ QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
 
 QCoro::Task<bool> CliSession::saveKey(QString serialNumber, QByteArray key)
 {
-    const auto task = m_keyStore->storeKey(serialNumber, key);
+    KeyStore &store = keyStore();
+    const auto task = store.storeKey(serialNumber, key);
     const bool stored = co_await task;
     if (!stored) {
-        m_keySaveFailure = m_keyStore->isLocked() ? m_keyStore->lockedReason()
-                           : m_keyStore->isOpen()
-                               ? QStringLiteral("%1 could not be written").arg(m_keyStore->filePath())
+        m_keySaveFailure = store.isLocked() ? store.lockedReason()
+                           : store.isOpen()
+                               ? QStringLiteral("%1 could not be written").arg(store.filePath())
                                : QStringLiteral("the key store in %1 cannot be used")
-                                     .arg(m_keyStore->folder());
+                                     .arg(store.folder());
     }
     co_return stored;
 }
@@ -172,5 +167,5 @@ QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)
 {
     m_keyProblem = KeyProblem::none;
     const KeyPrompt prompt = [this](std::shared_ptr<UdpDevice> d) { return promptForKey(d); };
-    co_return co_await ensureSecurityKey(device, m_defaultKeys, prompt);
+    co_return co_await ensureSecurityKey(device, m_core.defaultKeys(), prompt);
 }

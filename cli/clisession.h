@@ -1,18 +1,7 @@
 #pragma once
 
-#include "aeskeycheckcontroller.h"
-#include "changeaeskeycontroller.h"
-#include "defaultkeys.h"
-#include "devicelistcontroller.h"
-#include "devicerepository.h"
-#include "firmwareuploadcontroller.h"
-#include "keystore.h"
 #include "messagecatalogue.h"
-#include "networksettingscontroller.h"
-#include "rebootcontroller.h"
-#include "resetcontroller.h"
-#include "searchaddresslist.h"
-#include "specificsettingscontroller.h"
+#include "session.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -32,32 +21,37 @@ struct KeySources
 // Why the key gate said no.
 enum class KeyProblem { none, missing, invalid, unreadable };
 
-// What every command works with: one client, the key store, the repository
-// and the controllers, as the window has them.
+// What every command works with: the session's core, as the window has it,
+// and the command line's own ways of asking for keys and of speaking.
 class CliSession
 {
 public:
     CliSession(bool verbose, KeySources keys);
 
-    DeviceRepository &repository() { return m_repository; }
-    DeviceListController &deviceList() { return m_deviceList; }
-    KeyStore &keyStore() { return *m_keyStore; }
-    SearchAddressList &searchAddresses() { return m_searchAddresses; }
+    Session &core() { return m_core; }
+    DeviceRepository &repository() { return m_core.repository(); }
+    DeviceListController &deviceList() { return m_core.deviceList(); }
+    KeyStore &keyStore() { return m_core.keyStore(); }
+    SearchAddressList &searchAddresses() { return m_core.searchAddresses(); }
     const MessageCatalogue &catalogue() const { return m_catalogue; }
-    NetworkSettingsController &networkSettings() { return m_networkSettings; }
-    SpecificSettingsController &specificSettings() { return m_specificSettings; }
-    ChangeAesKeyController &changeAesKey() { return m_changeAesKey; }
-    RebootController &reboot() { return m_reboot; }
-    ResetController &reset() { return m_reset; }
-    FirmwareUploadController &firmwareUpload(const QString &file);
+    NetworkSettingsController &networkSettings() { return m_core.networkSettings(); }
+    SpecificSettingsController &specificSettings() { return m_core.specificSettings(); }
+    ChangeAesKeyController &changeAesKey() { return m_core.changeAesKey(); }
+    RestartController &reboot() { return m_core.reboot(); }
+    RestartController &reset() { return m_core.reset(); }
+    FirmwareUploadController &firmwareUpload() { return m_core.firmwareUpload(); }
 
     QCoro::Task<> openKeyStore();
 
     // How long a scan waits for the network to stay quiet before it ends.
     void setScanQuietTime(std::chrono::milliseconds quiet);
 
-    // One full scan, until the network has been quiet for a while.
+    // One full scan, until the network has been quiet for a while or the
+    // scan's time limit has passed.
     QCoro::Task<DeviceList> scan();
+    // Whether the last full scan ended at its time limit rather than in
+    // quiet: its list may lack devices that had not answered yet.
+    bool scanCutShort();
     // Scans until the device is listed with its address (or the scan ends).
     QCoro::Task<DevicePtr> find(QString serialNumber);
 
@@ -78,22 +72,10 @@ private:
     QCoro::Task<bool> promptForKey(std::shared_ptr<UdpDevice> device);
     std::optional<std::pair<QString, bool>> keyText(const UdpDevice &device);
 
-    std::shared_ptr<UdpClient> m_client;
-    std::shared_ptr<KeyStore> m_keyStore;
-    DefaultKeys m_defaultKeys;
-    DeviceRepository m_repository;
-    DeviceListController m_deviceList;
-    AesKeyCheckController m_keyCheck;
-    NetworkSettingsController m_networkSettings;
-    SpecificSettingsController m_specificSettings;
-    ChangeAesKeyController m_changeAesKey;
-    RebootController m_reboot;
-    ResetController m_reset;
-    std::unique_ptr<FirmwareUploadController> m_firmwareUpload;
+    Session m_core;
     MessageCatalogue m_catalogue;
     KeySources m_keys;
     KeyProblem m_keyProblem = KeyProblem::none;
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
-    SearchAddressList m_searchAddresses{KeyStore::defaultFolder(), m_client};
     QString m_keySaveFailure;
 };

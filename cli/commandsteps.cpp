@@ -1,8 +1,9 @@
 #include "commandsteps.h"
 
-#include "searchaddressescommand.h"
-
 #include "clioutput.h"
+#include "protocolerror.h"
+#include "searchaddressescommand.h"
+#include "socketerror.h"
 
 QCoro::Task<std::pair<DevicePtr, int>> findDevice(CliSession &session, QString serial)
 {
@@ -19,7 +20,9 @@ QCoro::Task<int> readConfiguration(CliSession &session, DevicePtr device)
 {
     try {
         co_await session.repository().loadConfiguration(device);
-    } catch (const std::exception &e) {
+    } catch (const ProtocolError &e) {
+        printErr(QString::fromUtf8(e.what()));
+    } catch (const SocketError &e) {
         printErr(QString::fromUtf8(e.what()));
     }
     if (!device->configuration) {

@@ -1,7 +1,7 @@
 // Uploading a firmware file.
 #include "clioutput.h"
 #include "commandsteps.h"
-#include "firmwarecheck.h"
+#include "firmwareupdate.h"
 #include "firmwareupload.h"
 #include "uploadprogress.h"
 
@@ -13,21 +13,20 @@ namespace {
 // blocks are still to come.
 constexpr std::chrono::minutes kNoProgressLimit{2};
 
-// Why an upload that failed stopped, from the last value it reported.
-QString failureReason(const UploadProgress &progress, const UdpDevice &device)
+// Why an upload that failed stopped, from the last step it reported.
+QString failureReason(const FirmwareUploadState &failed, const UdpDevice &device)
 {
-    const int last = progress.lastValue();
-    const qsizetype n = progress.blockCount();
+    const int last = failed.lastProgress;
     if (last < FirmwareProgress::bootloaderRequested)
         return QStringLiteral("the device could not be asked into its bootloader");
     if (last < FirmwareProgress::updateAnnounced && !inBootloader(device))
         return QStringLiteral("the device did not answer from its bootloader after the wait");
-    if (last < FirmwareProgress::fileRead)
+    if (failed.block < 0)
         return QStringLiteral("the bootloader did not take the update");
-    if (last < blockProgress(n - 1, n))
+    if (failed.block + 1 < failed.blockCount)
         return QStringLiteral("block %1 of %2 got no answer, or an answer for another block")
-            .arg(progress.blockFor(last) + 1)
-            .arg(n);
+            .arg(failed.block + 1)
+            .arg(failed.blockCount);
     return QStringLiteral("the last block got no answer, or the device did not restart after it");
 }
 
@@ -39,12 +38,13 @@ public:
 protected:
     int check(CliSession &) override
     {
-        QString error;
-        m_firmware = checkFirmwareFile(q(file), error);
-        if (m_firmware)
-            return kExitDone;
-        printErr(error);
-        return kExitUsage;
+        try {
+            m_firmware = readFirmwareForUpload(q(file));
+        } catch (const FirmwareFileError &e) {
+            printErr(QString::fromUtf8(e.what()));
+            return kExitUsage;
+        }
+        return kExitDone;
     }
 
     // A device left in its bootloader by a failed upload answers nothing but
@@ -57,14 +57,12 @@ protected:
 
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
     {
-        const bool envelope = device->configuration && device->configuration->networkEncryption;
-        if (const QString problem = blockSizeProblem(*m_firmware, *device, envelope);
-            !problem.isEmpty()) {
+        if (const QString problem = blockSizeProblem(*m_firmware, *device); !problem.isEmpty()) {
             printErr(problem);
             co_return kExitUsage;
         }
 
-        FirmwareUploadController &upload = session.firmwareUpload(q(file));
+        FirmwareUploadController &upload = session.firmwareUpload();
         UploadProgress progress(m_firmware->blocks);
         StateSignal ended;
         std::optional<FirmwareUploadState> final;
@@ -78,17 +76,22 @@ protected:
                              if (s.kind == FirmwareUploadStateKind::progress)
                                  progress.show(s.progress);
                              if (s.kind == FirmwareUploadStateKind::done
-                                 || s.kind == FirmwareUploadStateKind::failed) {
+                                 || s.kind == FirmwareUploadStateKind::failed
+                                 || s.kind == FirmwareUploadStateKind::rejected) {
                                  final = s;
                                  Q_EMIT ended.matched();
                              }
                          });
         watchdog.start();
-        upload.startUpload(device);
+        upload.upload(device, *m_firmware);
         // The watchdog ends the wait long before this; it only bounds it.
         if (!final)
             co_await qCoro(&ended, &StateSignal::matched, 2 * kNoProgressLimit);
         watchdog.stop();
+        if (final && final->kind == FirmwareUploadStateKind::rejected) {
+            printErr(final->reason);
+            co_return kExitUsage;
+        }
         progress.finish();
 
         const bool ok = final && final->kind == FirmwareUploadStateKind::done;
@@ -97,10 +100,12 @@ protected:
                  + u'\n');
         if (ok)
             co_return kExitDone;
-        printErr(final ? failureReason(progress, *device)
+        printErr(final ? failureReason(*final, *device)
                        : QStringLiteral("the upload made no progress for %1 minutes")
                              .arg(kNoProgressLimit.count()));
-        if (progress.lastValue() >= FirmwareProgress::bootloaderRequested)
+        // Said only of a device that answered from its bootloader: one that
+        // never went there runs its firmware as before.
+        if (inBootloader(*device))
             printErr(QStringLiteral("%1 now waits in its bootloader; running the same command "
                                     "again retries the upload.")
                          .arg(device->serialNumber));
@@ -108,7 +113,7 @@ protected:
     }
 
 private:
-    std::optional<CheckedFirmware> m_firmware;
+    std::optional<FirmwareImage> m_firmware;
 };
 } // namespace
 

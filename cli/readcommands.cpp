@@ -49,6 +49,12 @@ public:
             printOut(devicesCsv(shown));
         else
             printOut(devicesTable(shown));
+        if (session.scanCutShort()) {
+            printErr(QStringLiteral("the scan was cut short after %1 minutes: the network never "
+                                    "fell quiet, and devices that had not answered yet are missing")
+                         .arg(std::chrono::duration_cast<std::chrono::minutes>(kScanTimeLimit).count()));
+            co_return kExitRefused;
+        }
         co_return kExitDone;
     }
 
@@ -74,8 +80,17 @@ private:
             const DeviceList devices = co_await session.scan();
             if (stop.isRequested())
                 break;
+            // A scan cut short at its time limit has not heard from every
+            // device: none of them may be called gone for it.
+            const bool complete = !session.scanCutShort();
+            if (!complete)
+                printErr(QStringLiteral("a scan was cut short at its time limit; it is not "
+                                        "compared"));
             const DeviceList shown = filterDevices(devices, q(filter));
-            for (const Sighting &s : sightings.scanCompleted(shown, QDateTime::currentDateTime())) {
+            const QList<Sighting> sighted =
+                complete ? sightings.scanCompleted(shown, QDateTime::currentDateTime())
+                         : QList<Sighting>{};
+            for (const Sighting &s : sighted) {
                 printOut((json ? QString::fromUtf8(QJsonDocument(sightingJson(s)).toJson(QJsonDocument::Compact))
                                : sightingLine(s))
                          + u'\n');

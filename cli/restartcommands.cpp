@@ -3,55 +3,41 @@
 #include "commandsteps.h"
 
 namespace {
-struct RestartKind
+struct RestartCommandKind
 {
     const char *name;
     const char *description;
     const char *examples;
     // Set for the kinds that destroy settings: refused without --yes.
     const char *confirmation;
-    std::function<QCoro::Task<bool>(CliSession &, DevicePtr)> perform;
+    RestartController &(CliSession::*controller)();
     Outcome succeeded;
     Outcome failed;
 };
 
-QCoro::Task<bool> reboot(CliSession &session, DevicePtr device)
+QCoro::Task<bool> perform(RestartController &controller, DevicePtr device)
 {
-    RebootController &controller = session.reboot();
     const std::function<void()> send = [&controller, device] {
         controller.selectDevice(device);
-        controller.restart(device);
+        controller.run(device);
     };
-    co_return co_await awaitOutcome(controller, &RebootController::stateChanged,
-                                    RebootStatus::lastRebootSuccessful,
-                                    RebootStatus::lastRebootFailed, send);
+    co_return co_await awaitOutcome(controller, &RestartController::stateChanged,
+                                    RestartStatus::succeeded, RestartStatus::failed, send);
 }
 
-QCoro::Task<bool> factoryReset(CliSession &session, DevicePtr device)
-{
-    ResetController &controller = session.reset();
-    const std::function<void()> send = [&controller, device] {
-        controller.selectDevice(device);
-        controller.factoryReset(device);
-    };
-    co_return co_await awaitOutcome(controller, &ResetController::stateChanged,
-                                    ResetStatus::lastResetSuccessful,
-                                    ResetStatus::lastResetFailed, send);
-}
-
-const RestartKind kRestartKinds[] = {
-    {"restart", "Restart a device", "  kelvarion-cli restart SENSOR-000404", nullptr, reboot,
-     Outcome::rebootSucceeded, Outcome::rebootFailed},
+const RestartCommandKind kRestartKinds[] = {
+    {"restart", "Restart a device", "  kelvarion-cli restart SENSOR-000404", nullptr,
+     &CliSession::reboot, Outcome::rebootSucceeded, Outcome::rebootFailed},
     {"factory-reset", "Restore a device's factory settings",
      "  kelvarion-cli factory-reset TILE-000202 --yes",
-     "a factory reset erases the device's settings; confirm with --yes", factoryReset,
+     "a factory reset erases the device's settings; confirm with --yes", &CliSession::reset,
      Outcome::resetSucceeded, Outcome::resetFailed},
 };
 
 class RestartCommand : public DeviceCommand
 {
 public:
-    explicit RestartCommand(const RestartKind &kind) : m_kind(kind) {}
+    explicit RestartCommand(const RestartCommandKind &kind) : m_kind(kind) {}
 
     bool yes = false;
 
@@ -66,19 +52,19 @@ protected:
 
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
     {
-        const auto task = m_kind.perform(session, device);
+        const auto task = perform((session.*m_kind.controller)(), device);
         const bool ok = co_await task;
         co_return report(session, ok ? m_kind.succeeded : m_kind.failed, *device, ok);
     }
 
 private:
-    const RestartKind &m_kind;
+    const RestartCommandKind &m_kind;
 };
 } // namespace
 
 void addRestartCommands(CommandLine &line)
 {
-    for (const RestartKind &kind : kRestartKinds) {
+    for (const RestartCommandKind &kind : kRestartKinds) {
         auto command = std::make_unique<RestartCommand>(kind);
         bool &yes = command->yes;
         CLI::App *app = addDeviceCommand(line, std::move(command), kind.name, kind.description,

@@ -3,7 +3,7 @@
 // Device records as a scan would list them, for tests of what is done
 // with a list (order, filter, watch, screens).
 
-#include "devicestream.h"
+#include "udpdevice.h"
 
 #include <QStringList>
 

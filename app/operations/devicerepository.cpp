@@ -52,7 +52,8 @@ QCoro::Task<bool> DeviceRepository::resetToFactory(DevicePtr device)
     return ::resetToFactory(m_client, std::move(device));
 }
 
-QCoro::AsyncGenerator<int> DeviceRepository::uploadFirmware(DevicePtr device, QString file)
+QCoro::AsyncGenerator<FirmwareStep> DeviceRepository::uploadFirmware(DevicePtr device,
+                                                            FirmwareImage firmware)
 {
-    return ::uploadFirmware(m_client, std::move(device), std::move(file));
+    return ::uploadFirmware(m_client, std::move(device), std::move(firmware));
 }

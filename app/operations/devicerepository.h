@@ -2,6 +2,8 @@
 
 #include "devicediscovery.h"
 #include "devicestream.h"
+#include "firmwarefile.h"
+#include "firmwareupload.h"
 #include "udpclient.h"
 
 #include <QString>
@@ -34,8 +36,8 @@ public:
     QCoro::Task<bool> changeKey(DevicePtr device, QString newKeyText);
     QCoro::Task<bool> restartDevice(DevicePtr device);
     QCoro::Task<bool> resetToFactory(DevicePtr device);
-    // Progress values 1 to 94, then 100 or -1; see firmwareupload.h.
-    QCoro::AsyncGenerator<int> uploadFirmware(DevicePtr device, QString file);
+    // Steps with progress 1 to 94, then 100 or -1; see firmwareupload.h.
+    QCoro::AsyncGenerator<FirmwareStep> uploadFirmware(DevicePtr device, FirmwareImage firmware);
 
 private:
     std::shared_ptr<UdpClient> m_client;

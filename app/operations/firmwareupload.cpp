@@ -2,9 +2,11 @@
 
 #include "diagnostics.h"
 #include "envelope.h"
-#include "firmwarefile.h"
+#include "firmwareupdate.h"
 #include "protocolconstants.h"
+#include "protocolerror.h"
 #include "requestexchange.h"
+#include "socketerror.h"
 
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -50,15 +52,13 @@ QCoro::Task<> waitFully(std::chrono::milliseconds wait)
     }
 }
 
+// With a cipher, the block goes as an envelope under it; in plain otherwise.
 UdpRequest writeUpdateRequest(UdpClient &client, const UdpDevice &device, QByteArray payload,
-                              bool asEnvelope)
+                              const std::optional<ChallengeCipher> &cipher)
 {
-    if (asEnvelope) {
-        if (!device.challengeCipher)
-            throw ProtocolError("the device's last encryption challenge is unknown");
+    if (cipher) {
         return buildEnvelope(client.senderId(), client.nextCounter(), device.deviceType,
-                             device.serialNumber, UdpOpcode::writeUpdate, *device.challengeCipher,
-                             payload);
+                             device.serialNumber, UdpOpcode::writeUpdate, *cipher, payload);
     }
     return requestFor(client, device, UdpOpcode::writeUpdate, std::move(payload));
 }
@@ -74,14 +74,14 @@ struct PreparedBlock
 };
 
 PreparedBlock prepareBlock(UdpClient &client, const UdpDevice &device, qsizetype index,
-                           QByteArrayView block, bool asEnvelope)
+                           QByteArrayView block, const std::optional<ChallengeCipher> &cipher)
 {
     PreparedBlock prepared;
     prepared.payload = writeUpdatePayload(index, block);
-    prepared.request = writeUpdateRequest(client, device, prepared.payload, asEnvelope);
+    prepared.request = writeUpdateRequest(client, device, prepared.payload, cipher);
     prepared.wire = encodeRequest(prepared.request);
-    if (asEnvelope)
-        prepared.challengeVector = device.challengeCipher->iv;
+    if (cipher)
+        prepared.challengeVector = cipher->iv;
     return prepared;
 }
 
@@ -89,18 +89,19 @@ PreparedBlock prepareBlock(UdpClient &client, const UdpDevice &device, qsizetype
 // when it cannot be made yet; it is then made in turn, where a failure
 // ends the upload.
 std::optional<PreparedBlock> prepareAhead(UdpClient &client, const UdpDevice &device,
-                                          qsizetype index, QByteArrayView block, bool asEnvelope)
+                                          qsizetype index, QByteArrayView block,
+                                          const std::optional<ChallengeCipher> &cipher)
 {
     try {
-        return prepareBlock(client, device, index, block, asEnvelope);
-    } catch (const std::exception &) {
+        return prepareBlock(client, device, index, block, cipher);
+    } catch (const ProtocolError &) {
         return std::nullopt;
     }
 }
 
-bool preparedUnderCurrentChallenge(const PreparedBlock &block, const UdpDevice &device)
+bool preparedUnder(const PreparedBlock &block, const std::optional<ChallengeCipher> &cipher)
 {
-    return device.challengeCipher && device.challengeCipher->iv == block.challengeVector;
+    return cipher ? cipher->iv == block.challengeVector : block.challengeVector.isEmpty();
 }
 } // namespace
 
@@ -109,76 +110,69 @@ int blockProgress(qsizetype index, qsizetype count)
     return static_cast<int>(10.0 + 85.0 * static_cast<double>(index) / static_cast<double>(count));
 }
 
-QByteArray writeUpdatePayload(qsizetype index, QByteArrayView block)
-{
-    QByteArray payload(4 + block.size(), Qt::Uninitialized);
-    char *out = payload.data();
-    out[0] = static_cast<char>((index >> 8) & 0xFF);
-    out[1] = static_cast<char>(index & 0xFF);
-    out[2] = static_cast<char>((block.size() >> 8) & 0xFF);
-    out[3] = static_cast<char>(block.size() & 0xFF);
-    std::copy(block.begin(), block.end(), out + 4);
-    return payload;
-}
-
-QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, DevicePtr device,
-                                          QString file, std::chrono::milliseconds bootloaderWait)
+QCoro::AsyncGenerator<FirmwareStep> uploadFirmware(std::shared_ptr<UdpClient> client,
+                                                   DevicePtr device,
+                                          FirmwareImage firmware,
+                                          std::chrono::milliseconds bootloaderWait)
 {
     bool uploaded = false;
     try {
-        co_yield FirmwareProgress::started;
+        co_yield FirmwareStep{FirmwareProgress::started};
         // Every exchange of the upload goes to the same device, one after
         // the other: one socket serves them all, instead of one opened,
         // bound and closed for each.
         const auto channel = std::make_shared<RequestChannel>();
-        co_await sendRequest(client, device,
-                             requestFor(*client, *device, UdpOpcode::enterBootloader), {},
-                             channel);
-        co_yield FirmwareProgress::bootloaderRequested;
+        const ExchangeOutcome bootloader = co_await sendRequest(
+            client, device, requestFor(*client, *device, UdpOpcode::enterBootloader), {}, channel);
+        co_yield FirmwareStep{FirmwareProgress::bootloaderRequested};
         // A challenged enterBootloader means the bootloader wants every block
-        // encrypted under that same challenge.
-        const bool encryptBlocks = device->encryptedExchange;
+        // encrypted under that same challenge, or under the one it demands
+        // later instead.
+        std::optional<ChallengeCipher> cipher = bootloader.challengeCipher;
 
         co_await waitFully(bootloaderWait);
-        co_yield FirmwareProgress::waited;
+        co_yield FirmwareStep{FirmwareProgress::waited};
 
         UdpRequest identify = requestFor(*client, *device, UdpOpcode::identify);
         identify.deviceTypeId = QString::fromUtf16(kAnyDevice);
-        const auto identified = co_await sendRequest(client, device, identify, {}, channel);
+        const auto identified = (co_await sendRequest(client, device, identify, {}, channel)).reply;
         if (identified && identified->returnCode == ReturnCode::success) {
             device->deviceType = identified->deviceTypeId;
             diagnostic(u"device got new DeviceType "_s + device->deviceType);
         }
-        co_yield FirmwareProgress::identified;
+        co_yield FirmwareStep{FirmwareProgress::identified};
 
         if (device->deviceType.endsWith(u"Bl"_s)) {
             diagnostic(u"device in bootloader"_s);
             co_await sendRequest(client, device,
                                  requestFor(*client, *device, UdpOpcode::initUpdate), {}, channel);
-            co_yield FirmwareProgress::updateAnnounced;
+            co_yield FirmwareStep{FirmwareProgress::updateAnnounced};
             diagnostic(u"device init upload done"_s);
 
-            const QList<QByteArray> blocks = loadFirmwareFile(file);
-            co_yield FirmwareProgress::fileRead;
+            const QList<QByteArray> &blocks = firmware.blocks;
+            co_yield FirmwareStep{FirmwareProgress::fileRead};
 
             // Each block's request is made while the device works on the
             // one before.
             std::optional<UdpResponse> lastReply;
             std::optional<PreparedBlock> next;
             for (qsizetype i = 0; i < blocks.size(); ++i) {
-                co_yield blockProgress(i, blocks.size());
+                co_yield FirmwareStep{blockProgress(i, blocks.size()), i, blocks.size()};
                 // Made afresh when there is none yet, or when it was made
                 // under a challenge the device has since replaced.
-                if (!next || (encryptBlocks && !preparedUnderCurrentChallenge(*next, *device)))
-                    next = prepareBlock(*client, *device, i, blocks[i], encryptBlocks);
+                if (!next || !preparedUnder(*next, cipher))
+                    next = prepareBlock(*client, *device, i, blocks[i], cipher);
                 const PreparedBlock block = std::move(*next);
                 next.reset();
                 auto exchange =
                     sendEncodedRequest(client, device, block.request, block.wire, {}, channel);
                 // The exchange is in flight: nothing may throw until it ends.
                 if (i + 1 < blocks.size())
-                    next = prepareAhead(*client, *device, i + 1, blocks[i + 1], encryptBlocks);
-                lastReply = co_await exchange;
+                    next = prepareAhead(*client, *device, i + 1, blocks[i + 1], cipher);
+                const ExchangeOutcome written = co_await exchange;
+                if (cipher && written.challengeCipher)
+                    cipher = written.challengeCipher;
+                lastReply = written.reply;
                 if (!lastReply || !echoesBlockIndex(*lastReply, block.payload)) {
                     lastReply.reset();
                     break;
@@ -186,15 +180,17 @@ QCoro::AsyncGenerator<int> uploadFirmware(std::shared_ptr<UdpClient> client, Dev
             }
             uploaded = lastReply && lastReply->returnCode == ReturnCode::reboot;
         }
-    } catch (const std::exception &e) {
+    } catch (const ProtocolError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
     }
 
     if (uploaded) {
-        co_yield FirmwareProgress::done;
+        co_yield FirmwareStep{FirmwareProgress::done};
     } else {
         // Before the last value: a consumer may stop asking once it has it.
         forgetUnsavedKey(*device);
-        co_yield FirmwareProgress::failed;
+        co_yield FirmwareStep{FirmwareProgress::failed};
     }
 }

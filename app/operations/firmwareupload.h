@@ -1,11 +1,8 @@
 #pragma once
 
-#include "devicestream.h"
+#include "firmwarefile.h"
 #include "udpclient.h"
-
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
+#include "udpdevice.h"
 
 #include <qcoro/qcoroasyncgenerator.h>
 
@@ -34,19 +31,27 @@ enum : int
 // Reported before block `index` of `count` is sent: 10 up to at most 94.
 int blockProgress(qsizetype index, qsizetype count);
 
-// The writeUpdate payload: the block's index and length (low 16 bits each,
-// big-endian), then the block's bytes as they are.
-QByteArray writeUpdatePayload(qsizetype index, QByteArrayView block);
+// One step of an upload: its progress value, and from the first block on
+// which block goes out next. A failure names the block that got no answer
+// by the step before it, exactly, where the percentage alone would not.
+struct FirmwareStep
+{
+    int progress = 0;
+    qsizetype block = -1; // from 0; -1 before the first block
+    qsizetype blockCount = 0;
+
+    friend bool operator==(const FirmwareStep &, const FirmwareStep &) = default;
+};
 
 // Switches the device into its bootloader, announces the update and writes
-// the file's blocks, one request each; the last must be answered `reboot`.
-// Yields the progress values in order and ends after 100 or -1. The file is
-// read only once the device is in its bootloader; a file that cannot be read
-// fails the upload and leaves the device there, ready for another try.
+// the image's blocks, one request each; the last must be answered `reboot`.
+// Yields the steps in order and ends after progress 100 or -1. The image
+// was read and checked before (readFirmwareForUpload, blockSizeProblem):
+// nothing about it can fail once the device waits in its bootloader.
 //
 // The stream is lazy: nothing is sent before the first value is asked for,
 // and each value waits for the consumer. It owns everything it uses, so the
 // consumer may drop it between two values; the upload then simply stops.
-QCoro::AsyncGenerator<int>
-uploadFirmware(std::shared_ptr<UdpClient> client, DevicePtr device, QString file,
+QCoro::AsyncGenerator<FirmwareStep>
+uploadFirmware(std::shared_ptr<UdpClient> client, DevicePtr device, FirmwareImage firmware,
                std::chrono::milliseconds bootloaderWait = kBootloaderWait);

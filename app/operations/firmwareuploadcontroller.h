@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devicerepository.h"
-#include "devicestream.h"
+#include "udpdevice.h"
 #include "operationstate.h"
 
 #include <QObject>
@@ -12,24 +12,36 @@
 #include <functional>
 #include <optional>
 
+// rejected: the file, or its blocks for this device, could not be used;
+// nothing was sent, and the device goes on as it was.
 enum class FirmwareUploadStateKind
 {
     idle,
     started,
     progress,
     done,
-    failed
+    failed,
+    rejected
 };
 
 struct FirmwareUploadState
 {
     FirmwareUploadStateKind kind = FirmwareUploadStateKind::idle;
     int progress = 0; // progress only: 1 to 94
-    DevicePtr device; // done and failed only
+    DevicePtr device; // done, failed and rejected only
+    QString reason;   // rejected only
+    // progress: the block going out next, from 0; failed: the block that
+    // got no answer. -1 before the blocks.
+    qsizetype block = -1;
+    qsizetype blockCount = 0;
+    // progress and failed: the last progress value reported.
+    int lastProgress = 0;
 
     friend bool operator==(const FirmwareUploadState &a, const FirmwareUploadState &b)
     {
-        return a.kind == b.kind && a.progress == b.progress && sameDevice(a.device, b.device);
+        return a.kind == b.kind && a.progress == b.progress && a.reason == b.reason
+               && a.block == b.block && a.blockCount == b.blockCount
+               && a.lastProgress == b.lastProgress && sameDevice(a.device, b.device);
     }
 };
 
@@ -37,30 +49,39 @@ struct FirmwareUploadState
 // given path on the command line. Nothing, or an empty path, cancels.
 using FirmwareFilePicker = std::function<QCoro::Task<std::optional<QString>>()>;
 
-// Lets the user pick a firmware file and uploads it, publishing every
-// progress value as it is reported. An upload runs to its end once started.
+// Lets the user pick a firmware file, reads and checks it, and uploads it,
+// publishing every progress value as it is reported. A file that cannot be
+// used is refused before the device hears anything. An upload runs to its
+// end once started.
 class FirmwareUploadController : public QObject
 {
     Q_OBJECT
 
 public:
-    FirmwareUploadController(DeviceRepository &repository, FirmwareFilePicker picker,
-                             QObject *parent = nullptr);
+    explicit FirmwareUploadController(DeviceRepository &repository, QObject *parent = nullptr);
 
     const FirmwareUploadState &state() const { return m_state; }
+
+    // How startUpload asks for the file; without one it asks nothing.
+    void setFilePicker(FirmwareFilePicker picker) { m_picker = std::move(picker); }
 
     // Sent once the key gate let the upload through. A cancelled pick
     // changes nothing and sends nothing.
     void startUpload(const DevicePtr &device);
-    // Raised by startUpload with the picked file.
+    // Raised by startUpload with the picked file: reads and checks it, then
+    // uploads it.
     void upload(const DevicePtr &device, const QString &file);
+    // An image read and checked before (readFirmwareForUpload); its blocks
+    // are still measured against this device.
+    void upload(const DevicePtr &device, FirmwareImage firmware);
 
 Q_SIGNALS:
     void stateChanged(const FirmwareUploadState &state);
 
 private:
     void publish(FirmwareUploadState state);
-    void reported(const DevicePtr &device, int value);
+    void reject(const DevicePtr &device, QString reason);
+    void reported(const DevicePtr &device, const FirmwareStep &step, const FirmwareStep &before);
 
     DeviceRepository &m_repository;
     FirmwareFilePicker m_picker;

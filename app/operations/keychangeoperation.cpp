@@ -2,20 +2,25 @@
 
 #include "diagnostics.h"
 #include "envelope.h"
+#include "protocolerror.h"
 #include "requestexchange.h"
 #include "securitykey.h"
+#include "socketerror.h"
 
 namespace {
-bool succeeded(const std::optional<UdpResponse> &reply)
+bool succeeded(const ExchangeOutcome &exchange)
 {
-    return reply && reply->returnCode == ReturnCode::success;
+    return exchange.reply && exchange.reply->returnCode == ReturnCode::success;
 }
 
-UdpRequest keyExchangeRequest(UdpClient &client, const UdpDevice &device, const QByteArray &newKey)
+// The new key travels under the challenge that the first step was answered
+// under, when it had one: the device expects it there, and never in plain.
+UdpRequest keyExchangeRequest(UdpClient &client, const UdpDevice &device,
+                              const ExchangeOutcome &init, const QByteArray &newKey)
 {
-    if (device.encryptedExchange && device.challengeCipher) {
+    if (init.challengeCipher) {
         return buildEnvelope(client.senderId(), client.nextCounter(), device.deviceType,
-                             device.serialNumber, UdpOpcode::keyExchange, *device.challengeCipher,
+                             device.serialNumber, UdpOpcode::keyExchange, *init.challengeCipher,
                              newKey);
     }
     return requestFor(client, device, UdpOpcode::keyExchange, newKey);
@@ -27,14 +32,16 @@ QCoro::Task<bool> changeKey(std::shared_ptr<UdpClient> client, DevicePtr device,
     const QByteArray newKey = keyFromText(newKeyText);
     bool changed = false;
     try {
-        const auto init = co_await sendRequest(
+        const ExchangeOutcome init = co_await sendRequest(
             client, device, requestFor(*client, *device, UdpOpcode::initKeyExchange));
         if (succeeded(init)) {
-            const auto reply =
-                co_await sendRequest(client, device, keyExchangeRequest(*client, *device, newKey));
-            changed = succeeded(reply);
+            const ExchangeOutcome exchange = co_await sendRequest(
+                client, device, keyExchangeRequest(*client, *device, init, newKey));
+            changed = succeeded(exchange);
         }
-    } catch (const std::exception &e) {
+    } catch (const ProtocolError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
     }
     if (changed) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devicerepository.h"
-#include "devicestream.h"
+#include "udpdevice.h"
 #include "operationstate.h"
 
 #include <QMap>

@@ -1,7 +1,9 @@
 #include "resultexchange.h"
 
 #include "diagnostics.h"
+#include "protocolerror.h"
 #include "requestexchange.h"
+#include "socketerror.h"
 
 QCoro::Task<bool> sendExpecting(std::shared_ptr<UdpClient> client, DevicePtr device,
                                 UdpRequest request, ReturnCode expected,
@@ -9,10 +11,12 @@ QCoro::Task<bool> sendExpecting(std::shared_ptr<UdpClient> client, DevicePtr dev
 {
     bool answered = false;
     try {
-        const auto reply =
+        const ExchangeOutcome exchange =
             co_await sendRequest(client, device, std::move(request), std::move(alternativePayload));
-        answered = reply && reply->returnCode == expected;
-    } catch (const std::exception &e) {
+        answered = exchange.reply && exchange.reply->returnCode == expected;
+    } catch (const ProtocolError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
     }
     forgetUnsavedKey(*device);

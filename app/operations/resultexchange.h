@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicestream.h"
+#include "udpdevice.h"
 #include "returncode.h"
 #include "udpclient.h"
 #include "udprequest.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deviceconfigurationparameter.h"
-#include "devicestream.h"
+#include "udpdevice.h"
 #include "udpclient.h"
 
 #include <QByteArray>

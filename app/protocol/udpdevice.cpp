@@ -92,10 +92,6 @@ void wipe(QByteArray &bytes)
 
 void forgetKey(UdpDevice &device)
 {
-    if (device.challengeCipher) {
-        wipe(device.challengeCipher->key);
-        device.challengeCipher.reset();
-    }
     if (device.aesKey) {
         wipe(*device.aesKey);
         device.aesKey.reset();
@@ -105,6 +101,6 @@ void forgetKey(UdpDevice &device)
 
 void forgetUnsavedKey(UdpDevice &device)
 {
-    if (!device.keyStored && (device.aesKey || device.challengeCipher))
+    if (!device.keyStored && device.aesKey)
         forgetKey(device);
 }

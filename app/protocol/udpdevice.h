@@ -1,7 +1,6 @@
 #pragma once
 
 #include "deviceconfigurationparameter.h"
-#include "envelope.h"
 #include "ipv4address.h"
 #include "networkaddress.h"
 #include "networkconfiguration.h"
@@ -10,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct UdpResponse;
@@ -36,7 +36,9 @@ struct NetworkInterfaceInfo
 QString textForm(const NetworkInterfaceInfo &interface);
 
 // One discovered device, shared by the list, the screens and the operations,
-// which complete and change it in place.
+// which complete and change it in place. It holds what the device is; how
+// one conversation with it went belongs to that conversation's result, since
+// several run at once.
 struct UdpDevice
 {
     QString deviceType;
@@ -54,8 +56,6 @@ struct UdpDevice
     bool sameSubnet = false;
     int protocolVersion = 0;
     ParameterMap parameters;
-    bool encryptedExchange = false;
-    std::optional<ChallengeCipher> challengeCipher;
     bool keyStored = false;
 
     // Identity and key only: the rest is state that discovery and the
@@ -67,6 +67,9 @@ struct UdpDevice
     }
 };
 
+using DevicePtr = std::shared_ptr<UdpDevice>;
+using DeviceList = QList<DevicePtr>;
+
 // Builds a device from an identify reply. Throws OutOfRangeError when a
 // service entry is cut off by the end of the payload.
 UdpDevice deviceFromIdentify(const UdpResponse &reply, Ipv4Address from,
@@ -75,8 +78,7 @@ UdpDevice deviceFromIdentify(const UdpResponse &reply, Ipv4Address from,
 // The device side: version text, terminator, services, closing zero entry.
 QByteArray identifyPayload(const QString &version, const QList<ServiceEntry> &services);
 
-// Forgets the device's key wherever the record holds it, the cipher of the
-// last challenge included, and marks the device unverified.
+// Forgets the device's key and marks the device unverified.
 void forgetKey(UdpDevice &device);
 
 // Drops a key that was only lent to one operation: when it is not a stored

@@ -159,14 +159,14 @@ void DeviceSettingsScreen::showDeviceListState(const DeviceListState &state)
     Q_EMIT specificSettingsRequested(device());
 }
 
-void DeviceSettingsScreen::showRebootState(const RebootState &state)
+void DeviceSettingsScreen::showRebootState(const RestartState &state)
 {
     m_rebootWithoutDevice = state.isInitial() && !state.device;
     if (m_restart)
         m_restart->showState(m_rebootWithoutDevice);
 }
 
-void DeviceSettingsScreen::showResetState(const ResetState &state)
+void DeviceSettingsScreen::showResetState(const RestartState &state)
 {
     m_resetWithoutDevice = state.isInitial() && !state.device;
     if (m_reset)

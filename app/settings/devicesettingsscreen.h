@@ -4,8 +4,7 @@
 #include "devicepage.h"
 #include "firmwareuploadcontroller.h"
 #include "menuentries.h"
-#include "rebootcontroller.h"
-#include "resetcontroller.h"
+#include "restartcontroller.h"
 
 #include <QCoro/QCoroTask>
 
@@ -42,8 +41,8 @@ public:
 
     // Every state of the controllers the page listens to.
     void showDeviceListState(const DeviceListState &state);
-    void showRebootState(const RebootState &state);
-    void showResetState(const ResetState &state);
+    void showRebootState(const RestartState &state);
+    void showResetState(const RestartState &state);
     void showFirmwareUploadState(const FirmwareUploadState &state);
 
 Q_SIGNALS:

@@ -10,8 +10,7 @@
 #include "keygate.h"
 #include "networksettingscontroller.h"
 #include "networksettingsscreen.h"
-#include "rebootcontroller.h"
-#include "resetcontroller.h"
+#include "restartcontroller.h"
 #include "specificsettingscontroller.h"
 #include "addressconflicts.h"
 #include "devicelistcontroller.h"
@@ -110,21 +109,21 @@ QWidget *makeDeviceSettingsScreen(AppRoot &root, const DevicePtr &device)
     QObject::connect(screen, &DeviceSettingsScreen::firmwareUploadRequested, &firmware,
                      &FirmwareUploadController::startUpload);
 
-    RebootController &reboot = root.rebootController();
-    QObject::connect(&reboot, &RebootController::stateChanged, screen,
+    RestartController &reboot = root.rebootController();
+    QObject::connect(&reboot, &RestartController::stateChanged, screen,
                      &DeviceSettingsScreen::showRebootState);
     QObject::connect(screen, &DeviceSettingsScreen::rebootDeviceSelected, &reboot,
-                     &RebootController::selectDevice);
+                     &RestartController::selectDevice);
     QObject::connect(screen, &DeviceSettingsScreen::restartRequested, &reboot,
-                     &RebootController::restart);
+                     &RestartController::run);
 
-    ResetController &reset = root.resetController();
-    QObject::connect(&reset, &ResetController::stateChanged, screen,
+    RestartController &reset = root.resetController();
+    QObject::connect(&reset, &RestartController::stateChanged, screen,
                      &DeviceSettingsScreen::showResetState);
     QObject::connect(screen, &DeviceSettingsScreen::resetDeviceSelected, &reset,
-                     &ResetController::selectDevice);
+                     &RestartController::selectDevice);
     QObject::connect(screen, &DeviceSettingsScreen::factoryResetRequested, &reset,
-                     &ResetController::factoryReset);
+                     &RestartController::run);
 
     // First drawing: the entries see where their controllers stand.
     screen->showRebootState(reboot.state());

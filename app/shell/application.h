@@ -3,15 +3,12 @@
 #include <memory>
 
 class AppRoot;
-class DeviceRepository;
-class KeyStore;
-class UdpClient;
+class Session;
 
-// The application's start-up, in order: the key store starts opening in the
-// background (a scan that starts before it is open finds no stored keys),
-// the icon credit joins the licences, then come the one client, the one
-// repository that holds it, and the root with the theme's three colours.
-// Needs a QApplication.
+// The application's start-up, in order: the session's key store starts
+// opening in the background (a scan that starts before it is open finds no
+// stored keys), the icon credit joins the licences, then comes the root with
+// the theme's three colours over the session. Needs a QApplication.
 class Application
 {
 public:
@@ -21,10 +18,9 @@ public:
     Application &operator=(const Application &) = delete;
 
     AppRoot &root() { return *m_root; }
+    Session &session() { return *m_session; }
 
 private:
-    std::shared_ptr<KeyStore> m_keyStore;
-    std::shared_ptr<UdpClient> m_client;
-    std::unique_ptr<DeviceRepository> m_repository;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<AppRoot> m_root;
 };

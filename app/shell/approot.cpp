@@ -17,12 +17,12 @@
 #include "networksettingscontroller.h"
 #include "operationfeedback.h"
 #include "progressdialog.h"
-#include "rebootcontroller.h"
-#include "resetcontroller.h"
+#include "restartcontroller.h"
 #include "scanwatchsetting.h"
 #include "searchaddressesdialog.h"
 #include "searchaddresslist.h"
 #include "securitykeydialog.h"
+#include "session.h"
 #include "specificsettingscontroller.h"
 
 #include <QApplication>
@@ -78,16 +78,17 @@ QCoro::Task<> exportShownList(QPointer<AppRoot> root, ExportFilePicker picker)
 
 } // namespace
 
-AppRoot::AppRoot(DeviceRepository &repository, const ThemeColors &colors, LicenseRegistry licenses,
-                 std::shared_ptr<KeyStore> keyStore, DefaultKeys defaultKeys, QObject *parent)
-    : QObject(parent), m_repository(repository), m_colors(colors), m_licenses(std::move(licenses)),
-      m_keyStore(std::move(keyStore)), m_defaultKeys(std::move(defaultKeys)),
-      m_searchAddresses(std::make_unique<SearchAddressList>(m_keyStore->folder(), repository.client()))
+AppRoot::AppRoot(Session &session, const ThemeColors &colors, LicenseRegistry licenses,
+                 QObject *parent)
+    : QObject(parent), m_session(session), m_colors(colors), m_licenses(std::move(licenses))
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         Theme::applyDarkTheme(*app, m_colors);
         app->installEventFilter(this);
     }
+    m_session.deviceList().setOrder(readDeviceOrder(m_session.folder()));
+    m_session.firmwareUpload().setFilePicker(
+        [self = QPointer<AppRoot>(this)] { return pickFirmwareFile(self); });
     m_watchTimer.setInterval(kWatchInterval);
     connect(&m_watchTimer, &QTimer::timeout, this, &AppRoot::backgroundScanDue);
 }
@@ -101,62 +102,57 @@ AppRoot::~AppRoot()
 
 DeviceListController &AppRoot::deviceListController()
 {
-    if (!m_deviceList) {
-        m_deviceList = std::make_unique<DeviceListController>(m_repository);
-        m_deviceList->setOrder(readDeviceOrder(m_keyStore->folder()));
-    }
-    return *m_deviceList;
+    return m_session.deviceList();
 }
 
-RebootController &AppRoot::rebootController()
+RestartController &AppRoot::rebootController()
 {
-    if (!m_reboot)
-        m_reboot = std::make_unique<RebootController>(m_repository);
-    return *m_reboot;
+    return m_session.reboot();
 }
 
 NetworkSettingsController &AppRoot::networkSettingsController()
 {
-    if (!m_networkSettings)
-        m_networkSettings = std::make_unique<NetworkSettingsController>(m_repository);
-    return *m_networkSettings;
+    return m_session.networkSettings();
 }
 
-ResetController &AppRoot::resetController()
+RestartController &AppRoot::resetController()
 {
-    if (!m_reset)
-        m_reset = std::make_unique<ResetController>(m_repository);
-    return *m_reset;
+    return m_session.reset();
 }
 
 AesKeyCheckController &AppRoot::aesKeyCheckController()
 {
-    if (!m_aesKeyCheck)
-        m_aesKeyCheck = std::make_unique<AesKeyCheckController>(*m_keyStore);
-    return *m_aesKeyCheck;
+    return m_session.aesKeyCheck();
 }
 
 SpecificSettingsController &AppRoot::specificSettingsController()
 {
-    if (!m_specificSettings)
-        m_specificSettings = std::make_unique<SpecificSettingsController>(m_repository);
-    return *m_specificSettings;
+    return m_session.specificSettings();
 }
 
 FirmwareUploadController &AppRoot::firmwareUploadController()
 {
-    if (!m_firmwareUpload) {
-        m_firmwareUpload = std::make_unique<FirmwareUploadController>(
-            m_repository, [self = QPointer<AppRoot>(this)] { return pickFirmwareFile(self); });
-    }
-    return *m_firmwareUpload;
+    return m_session.firmwareUpload();
 }
 
 ChangeAesKeyController &AppRoot::changeAesKeyController()
 {
-    if (!m_changeAesKey)
-        m_changeAesKey = std::make_unique<ChangeAesKeyController>(m_repository);
-    return *m_changeAesKey;
+    return m_session.changeAesKey();
+}
+
+KeyStore &AppRoot::keyStore()
+{
+    return m_session.keyStore();
+}
+
+const DefaultKeys &AppRoot::defaultKeys() const
+{
+    return m_session.defaultKeys();
+}
+
+SearchAddressList &AppRoot::searchAddresses()
+{
+    return m_session.searchAddresses();
 }
 
 ProgressDialog &AppRoot::progressDialog()
@@ -217,7 +213,7 @@ void AppRoot::buildWindow()
     connect(screen, &MainScreen::configurationRequested, &deviceList,
             &DeviceListController::configurationRequested);
     connect(screen, &MainScreen::deviceSettingsRequested, this, &AppRoot::openDeviceSettings);
-    connect(screen, &MainScreen::clearStoredKeysRequested, m_keyStore.get(),
+    connect(screen, &MainScreen::clearStoredKeysRequested, &keyStore(),
             &KeyStore::clearStoredKeys);
     connect(screen, &MainScreen::aboutClosed, this,
             [this] { m_catalogue.load(m_catalogue.locale()); });
@@ -227,14 +223,16 @@ void AppRoot::buildWindow()
     connect(screen, &MainScreen::exportRequested, this, &AppRoot::exportDeviceList);
     connect(screen, &MainScreen::watchToggled, this, &AppRoot::setWatching);
     m_window->setHomePage(screen);
-    applyWatching(readScanWatch(m_keyStore->folder()));
+    applyWatching(readScanWatch(m_session.folder()));
 
     // The outcome listeners live as long as the main screen.
     m_feedback = new OperationFeedback(m_catalogue, *m_window->banners(), progressDialog(), screen);
-    connect(&rebootController(), &RebootController::stateChanged, m_feedback,
-            &OperationFeedback::showRebootState);
-    connect(&resetController(), &ResetController::stateChanged, m_feedback,
-            &OperationFeedback::showResetState);
+    for (RestartController *restart : {&rebootController(), &resetController()}) {
+        connect(restart, &RestartController::stateChanged, m_feedback,
+                [feedback = m_feedback, kind = restart->kind()](const RestartState &state) {
+                    feedback->showRestartState(kind, state);
+                });
+    }
     connect(&networkSettingsController(), &NetworkSettingsController::stateChanged, m_feedback,
             &OperationFeedback::showNetworkSettingsState);
     connect(&deviceList, &DeviceListController::stateChanged, m_feedback,
@@ -251,11 +249,11 @@ void AppRoot::buildWindow()
 
 void AppRoot::openSearchAddresses()
 {
-    auto *dialog = new SearchAddressesDialog(m_searchAddresses->entries(), m_catalogue,
+    auto *dialog = new SearchAddressesDialog(searchAddresses().entries(), m_catalogue,
                                              m_mainScreen.data());
     connect(dialog, &OverlayDialog::finished, this, [this, dialog](int result) {
         if (result == OverlayDialog::Accepted)
-            m_searchAddresses->setEntries(dialog->entries());
+            searchAddresses().setEntries(dialog->entries());
     });
     dialog->open();
 }
@@ -272,14 +270,14 @@ void AppRoot::exportDeviceList()
 // falls before the scan instead of into its busiest moments.
 void AppRoot::scanOnceStoreOpen()
 {
-    if (m_keyStore->hasOpened()) {
+    if (keyStore().hasOpened()) {
         deviceListController().scanRequested();
         return;
     }
     if (std::exchange(m_scanWaitsForStore, true))
         return;
     connect(
-        m_keyStore.get(), &KeyStore::openFinished, this,
+        &keyStore(), &KeyStore::openFinished, this,
         [this] {
             m_scanWaitsForStore = false;
             deviceListController().scanRequested();
@@ -290,7 +288,7 @@ void AppRoot::scanOnceStoreOpen()
 void AppRoot::chooseOrder(DeviceOrder order)
 {
     deviceListController().setOrder(order);
-    if (!writeDeviceOrder(m_keyStore->folder(), order))
+    if (!writeDeviceOrder(m_session.folder(), order))
         diagnostic(QStringLiteral("the list's order could not be written to settings.ini; it "
                                   "holds until the window closes"));
 }
@@ -305,7 +303,7 @@ void AppRoot::openDeviceSettings(const DevicePtr &device)
 
 void AppRoot::setWatching(bool on)
 {
-    writeScanWatch(m_keyStore->folder(), on);
+    writeScanWatch(m_session.folder(), on);
     applyWatching(on);
 }
 

@@ -22,25 +22,24 @@ class AesKeyCheckController;
 class AppWindow;
 class ChangeAesKeyController;
 class DeviceListController;
-class DeviceRepository;
 class FirmwareUploadController;
 class KeyStore;
 class MainScreen;
 class NetworkSettingsController;
 class OperationFeedback;
 class ProgressDialog;
-class RebootController;
-class ResetController;
+class RestartController;
 class SearchAddressList;
+class Session;
 class SpecificSettingsController;
 
 // How often the window scans while watching, as its menu says.
 inline constexpr std::chrono::seconds kWatchInterval{30};
 
-// The top of the interface. It holds the eight controllers the screens share
-// (one each, made at first use and kept for the application's lifetime), the
-// theme, the languages with the message catalogue, the one progress dialog,
-// and the window with the main screen as its home page.
+// The top of the interface, over the session's core: the theme, the
+// languages with the message catalogue, the one progress dialog, and the
+// window with the main screen as its home page. The screens share the
+// session's controllers, one of each kind.
 class AppRoot : public QObject
 {
     Q_OBJECT
@@ -49,14 +48,15 @@ public:
     // Makes the page a device's settings button opens over the main screen.
     using DevicePageFactory = std::function<QWidget *(AppRoot &root, const DevicePtr &device)>;
 
-    AppRoot(DeviceRepository &repository, const ThemeColors &colors, LicenseRegistry licenses,
-            std::shared_ptr<KeyStore> keyStore, DefaultKeys defaultKeys, QObject *parent = nullptr);
+    AppRoot(Session &session, const ThemeColors &colors, LicenseRegistry licenses,
+            QObject *parent = nullptr);
     ~AppRoot() override;
 
+    Session &session() { return m_session; }
     DeviceListController &deviceListController();
-    RebootController &rebootController();
+    RestartController &rebootController();
     NetworkSettingsController &networkSettingsController();
-    ResetController &resetController();
+    RestartController &resetController();
     AesKeyCheckController &aesKeyCheckController();
     SpecificSettingsController &specificSettingsController();
     FirmwareUploadController &firmwareUploadController();
@@ -65,10 +65,10 @@ public:
     const ThemeColors &colors() const { return m_colors; }
     MessageCatalogue &catalogue() { return m_catalogue; }
     ProgressDialog &progressDialog();
-    KeyStore &keyStore() { return *m_keyStore; }
-    const DefaultKeys &defaultKeys() const { return m_defaultKeys; }
+    KeyStore &keyStore();
+    const DefaultKeys &defaultKeys() const;
     const LicenseRegistry &licenses() const { return m_licenses; }
-    SearchAddressList &searchAddresses() { return *m_searchAddresses; }
+    SearchAddressList &searchAddresses();
 
     // The security key prompt that ensureSecurityKey shows over the window.
     KeyPrompt keyPrompt();
@@ -108,27 +108,14 @@ private:
     void chooseOrder(DeviceOrder order);
     void applyWatching(bool on);
 
-    DeviceRepository &m_repository;
+    Session &m_session;
     ThemeColors m_colors;
     LicenseRegistry m_licenses;
-    std::shared_ptr<KeyStore> m_keyStore;
     bool m_scanWaitsForStore = false;
-    DefaultKeys m_defaultKeys;
     MessageCatalogue m_catalogue;
     ToolkitTexts m_toolkitTexts;
     DevicePageFactory m_devicePage;
     ExportFilePicker m_exportPicker = pickExportFile;
-
-    std::unique_ptr<DeviceListController> m_deviceList;
-    std::unique_ptr<RebootController> m_reboot;
-    std::unique_ptr<NetworkSettingsController> m_networkSettings;
-    std::unique_ptr<ResetController> m_reset;
-    std::unique_ptr<AesKeyCheckController> m_aesKeyCheck;
-    std::unique_ptr<SpecificSettingsController> m_specificSettings;
-    std::unique_ptr<FirmwareUploadController> m_firmwareUpload;
-    std::unique_ptr<ChangeAesKeyController> m_changeAesKey;
-
-    std::unique_ptr<SearchAddressList> m_searchAddresses;
 
     std::unique_ptr<ProgressDialog> m_progress;
     std::unique_ptr<AppWindow> m_window;

@@ -15,26 +15,16 @@ void OperationFeedback::report(Outcome outcome, const DevicePtr &device)
         m_banners.enqueue(resultBanner(outcome, *device, m_catalogue));
 }
 
-void OperationFeedback::showRebootState(const RebootState &state)
+void OperationFeedback::showRestartState(RestartKind kind, const RestartState &state)
 {
     if (state.isInitial())
         return;
     m_progress.close();
-    if (state.status == RebootStatus::lastRebootSuccessful)
-        report(Outcome::rebootSucceeded, state.device);
-    else if (state.status == RebootStatus::lastRebootFailed)
-        report(Outcome::rebootFailed, state.device);
-}
-
-void OperationFeedback::showResetState(const ResetState &state)
-{
-    if (state.isInitial())
-        return;
-    m_progress.close();
-    if (state.status == ResetStatus::lastResetSuccessful)
-        report(Outcome::resetSucceeded, state.device);
-    else if (state.status == ResetStatus::lastResetFailed)
-        report(Outcome::resetFailed, state.device);
+    const bool restart = kind == RestartKind::restart;
+    if (state.status == RestartStatus::succeeded)
+        report(restart ? Outcome::rebootSucceeded : Outcome::resetSucceeded, state.device);
+    else if (state.status == RestartStatus::failed)
+        report(restart ? Outcome::rebootFailed : Outcome::resetFailed, state.device);
 }
 
 void OperationFeedback::showNetworkSettingsState(const NetworkSettingsState &state)
@@ -96,6 +86,11 @@ void OperationFeedback::showFirmwareUploadState(const FirmwareUploadState &state
         m_banners.setFirmwareContent(state.device
                                          ? firmwareFailedContent(*state.device, m_catalogue)
                                          : FirmwareBannerContent{});
+        break;
+    case FirmwareUploadStateKind::rejected:
+        m_progress.close();
+        if (state.device)
+            m_banners.enqueue(firmwareRejectedBanner(*state.device, state.reason, m_catalogue));
         break;
     }
 }

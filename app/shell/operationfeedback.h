@@ -4,8 +4,7 @@
 #include "devicelistcontroller.h"
 #include "firmwareuploadcontroller.h"
 #include "networksettingscontroller.h"
-#include "rebootcontroller.h"
-#include "resetcontroller.h"
+#include "restartcontroller.h"
 #include "resultmessages.h"
 #include "specificsettingscontroller.h"
 
@@ -29,8 +28,7 @@ public:
                       ProgressDialog &progress, QObject *parent = nullptr);
 
     // One slot per controller, for every state it publishes.
-    void showRebootState(const RebootState &state);
-    void showResetState(const ResetState &state);
+    void showRestartState(RestartKind kind, const RestartState &state);
     void showNetworkSettingsState(const NetworkSettingsState &state);
     void showDeviceListState(const DeviceListState &state);
     void showSpecificSettingsState(const SpecificSettingsState &state);

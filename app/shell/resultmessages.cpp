@@ -29,6 +29,16 @@ FirmwareBannerContent firmwareFailedContent(const UdpDevice &device,
     return {FirmwareBannerContent::Kind::text, 0, firmwareFailedText(device, catalogue)};
 }
 
+BannerMessage firmwareRejectedBanner(const UdpDevice &device, const QString &reason,
+                                     const MessageCatalogue &catalogue)
+{
+    BannerMessage message;
+    message.dismissText = catalogue.dismissButton();
+    message.icon = BannerIcon::warning;
+    message.text = firmwareFailedText(device, catalogue) + u'\n' + reason;
+    return message;
+}
+
 BannerMessage firmwareBanner(const MessageCatalogue &catalogue)
 {
     BannerMessage message;

@@ -17,3 +17,6 @@ FirmwareBannerContent firmwareDoneContent(const UdpDevice &device,
 FirmwareBannerContent firmwareFailedContent(const UdpDevice &device,
                                             const MessageCatalogue &catalogue);
 BannerMessage firmwareBanner(const MessageCatalogue &catalogue);
+// A file refused before anything was sent: the failure and why.
+BannerMessage firmwareRejectedBanner(const UdpDevice &device, const QString &reason,
+                                     const MessageCatalogue &catalogue);

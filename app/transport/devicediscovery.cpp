@@ -34,6 +34,12 @@ constexpr qsizetype kMaxWaitingAddressReads = 16384;
 // Of those, reads of one answering address: one host announcing invented
 // devices faster than they can be read must leave room for the real ones.
 constexpr qsizetype kMaxWaitingAddressReadsPerSource = 4096;
+// How long the reads of one answering address may go on starting, from its
+// first. A device answers from an address of its own and is read in well
+// under a second; a host announcing many serial numbers and answering each
+// read just before its time limit would otherwise bring news every few
+// seconds and keep the scan from ever falling quiet.
+constexpr std::chrono::seconds kAddressReadTimePerSource{10};
 // How long one search works through queued answers before the event loop
 // gets a turn: well inside a 16 ms frame, with room for the paint.
 constexpr std::chrono::milliseconds kAnswerSlice{4};
@@ -56,13 +62,16 @@ QCoro::Task<> readNetworkAddress(std::shared_ptr<UdpClient> client,
         try {
             const UdpRequest request = requestFor(*client, *device, UdpOpcode::getNetworkAddress,
                                                   {}, client->readSenderId());
-            const auto reply = co_await sendRequest(client, device, request, {}, channel);
+            const auto reply = (co_await sendRequest(client, device, request, {}, channel)).reply;
             if (!reply)
                 continue;
             device->networkAddress = networkAddressFromPayload(reply->payload);
-        } catch (const std::exception &) {
-            // A socket that cannot be had or a reply that cannot be read ends
-            // this read only; the device stays listed without an address.
+        } catch (const ProtocolError &) {
+            // A reply that cannot be read ends this read only; the device
+            // stays listed without an address.
+            co_return;
+        } catch (const SocketError &) {
+            // So does a socket that cannot be had.
             co_return;
         }
         // After the scan's quiet end the listed record is completed in place.
@@ -108,7 +117,10 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
         } else {
             socket->writeDatagram(encodeRequest(request), broadcastAddress(), kDevicePort);
         }
-    } catch (const std::exception &e) {
+    } catch (const ProtocolError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+        co_return;
+    } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
         co_return;
     }
@@ -159,7 +171,10 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
         receiver = std::make_unique<DatagramReceiver>(openUdpSocket(Ipv4Address{}, kDiscoveryTtl),
                                                       kDiscoveryQueueBytes);
         raiseReceiveBuffer(receiver->socket());
-    } catch (const std::exception &e) {
+    } catch (const ProtocolError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+        co_return;
+    } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
         co_return;
     }
@@ -244,7 +259,7 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
 
     m_addressReads = ExchangeSlots::create(
         {kAddressReadSlots, kAddressReadsPerSource, kMaxWaitingAddressReads,
-         kMaxWaitingAddressReadsPerSource});
+         kMaxWaitingAddressReadsPerSource, kAddressReadTimePerSource});
     identify.senderId = m_client->senderId();
     for (const auto &interface : usableInterfaces())
         runSearch(m_stream, interface, false, identify);
@@ -320,5 +335,8 @@ void DeviceDiscovery::streamClosed()
         deliverPending();
     else
         m_deliveryPending = false;
+    if (const qsizetype late = m_addressReads->droppedLate())
+        diagnostic(QStringLiteral("%1 devices of addresses that answered for too long were left "
+                                  "without an address").arg(late));
     Q_EMIT finished();
 }

@@ -3,7 +3,9 @@
 #include "deviceconfigurationparameter.h"
 #include "diagnostics.h"
 #include "networkconfiguration.h"
+#include "protocolerror.h"
 #include "requestexchange.h"
+#include "socketerror.h"
 
 namespace {
 constexpr int kConfigurationAttempts = 2;
@@ -14,7 +16,7 @@ QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr
     for (int attempt = 0; attempt < kConfigurationAttempts; ++attempt) {
         const UdpRequest request =
             requestFor(*client, *device, UdpOpcode::getConfig, {}, client->readSenderId());
-        const auto reply = co_await sendRequest(client, device, request);
+        const auto reply = (co_await sendRequest(client, device, request)).reply;
         if (reply) {
             device->configuration = networkConfigurationFromPayload(reply->payload);
             break;
@@ -22,7 +24,7 @@ QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr
     }
     const UdpRequest structure =
         requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfigStructure);
-    const auto reply = co_await sendRequest(client, device, structure);
+    const auto reply = (co_await sendRequest(client, device, structure)).reply;
     if (!reply)
         co_return false;
     device->parameters = parseParameterStructure(reply->payload);
@@ -35,12 +37,14 @@ QCoro::Task<bool> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePt
         requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfig, QByteArray("*"));
     bool loaded = false;
     try {
-        const auto reply = co_await sendRequest(client, device, request);
+        const auto reply = (co_await sendRequest(client, device, request)).reply;
         if (reply) {
             applyParameterValues(device->parameters, reply->payload);
             loaded = true;
         }
-    } catch (const std::exception &e) {
+    } catch (const ProtocolError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
     }
     forgetUnsavedKey(*device);

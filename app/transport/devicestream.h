@@ -4,11 +4,6 @@
 
 #include <QObject>
 
-#include <memory>
-
-using DevicePtr = std::shared_ptr<UdpDevice>;
-using DeviceList = QList<DevicePtr>;
-
 // Where the searches and address reads of one scan put the devices they
 // find. Closing it ends the scan's list stream; nothing is delivered after.
 class DeviceStream : public QObject

@@ -1,7 +1,9 @@
 #include "exchangeslots.h"
 
 #include "diagnostics.h"
+#include "protocolerror.h"
 #include "requestexchange.h"
+#include "socketerror.h"
 
 #include <exception>
 
@@ -48,6 +50,19 @@ bool ExchangeSlots::takeNext(Job &job, quint32 &group)
         const quint32 candidate = m_turns.front();
         m_turns.pop_front();
         Group &g = m_groups[candidate];
+        if (m_limits.groupTime.count() > 0) {
+            const auto end = m_groupEnds.constFind(candidate);
+            if (end == m_groupEnds.cend()) {
+                m_groupEnds.insert(candidate, QDeadlineTimer(m_limits.groupTime));
+            } else if (end->hasExpired()) {
+                m_droppedLate += g.jobs.size();
+                m_waiting -= g.jobs.size();
+                g.jobs.clear();
+                if (g.running == 0)
+                    m_groups.remove(candidate);
+                continue;
+            }
+        }
         if (g.running >= m_limits.perGroup) {
             m_turns.push_back(candidate);
             continue;
@@ -71,11 +86,13 @@ QCoro::Task<> ExchangeSlots::serve(std::shared_ptr<ExchangeSlots> self)
     Job job;
     quint32 group = 0;
     while (self->takeNext(job, group)) {
+        // One failed job must not take its slot, and the jobs queued behind
+        // it, down with it.
         try {
             co_await job(channel);
-        } catch (const std::exception &e) {
-            // One failed job must not take its slot, and the jobs queued
-            // behind it, down with it.
+        } catch (const ProtocolError &e) {
+            diagnostic(QString::fromUtf8(e.what()));
+        } catch (const SocketError &e) {
             diagnostic(QString::fromUtf8(e.what()));
         }
         job = {};

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -35,6 +37,10 @@ public:
         // Jobs of one group waiting at most; -1: no bound of its own. Keeps
         // one group from taking all of maxWaiting, so that others still get in.
         qsizetype maxWaitingPerGroup = -1;
+        // A group's jobs start only this long from the start of its first
+        // one; the rest are dropped. Zero: no limit. Keeps one group from
+        // stretching the whole run however slowly it answers.
+        std::chrono::milliseconds groupTime{0};
     };
 
     // Made shared only: the running jobs keep the queue alive.
@@ -46,6 +52,8 @@ public:
 
     int running() const { return m_running; }
     qsizetype waiting() const { return m_waiting; }
+    // Jobs dropped so far because their group's time had run out.
+    qsizetype droppedLate() const { return m_droppedLate; }
 
 private:
     explicit ExchangeSlots(Limits limits);
@@ -67,4 +75,8 @@ private:
     qsizetype m_waiting = 0;
     QHash<quint32, Group> m_groups;
     std::deque<quint32> m_turns; // groups with waiting jobs, each once
+    // When each group's time runs out, from its first job on; kept after the
+    // group has emptied, so a group cannot start its time afresh.
+    QHash<quint32, QDeadlineTimer> m_groupEnds;
+    qsizetype m_droppedLate = 0;
 };

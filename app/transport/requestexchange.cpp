@@ -95,7 +95,7 @@ QList<Ipv4Address> replyAddresses(const UdpDevice &device, const UdpRequest &req
     return addresses;
 }
 
-QCoro::Task<std::optional<UdpResponse>>
+QCoro::Task<ExchangeOutcome>
 sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
             QByteArray alternativePayload, std::shared_ptr<RequestChannel> channel)
 {
@@ -104,24 +104,141 @@ sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest requ
                               std::move(wire), std::move(alternativePayload), std::move(channel));
 }
 
-QCoro::Task<std::optional<UdpResponse>>
+namespace {
+// How one round of an exchange ended: the request sent once, the device's
+// encryption demands answered with envelopes, until a reply or the round's
+// deadline.
+struct Round
+{
+    ExchangeOutcome outcome;
+    // An envelope went out and nothing answered it.
+    bool envelopeUnanswered = false;
+};
+
+// Everything a round needs that stays the same for the whole exchange.
+struct Conversation
+{
+    UdpClient &client;
+    UdpDevice &device;
+    DatagramReceiver &receiver;
+    Route route;
+    QList<Ipv4Address> from;
+    QByteArray alternativePayload;
+};
+
+// The datagram as an answer to this request: its sender id and counter,
+// naming the device, from one of the device's addresses; nothing otherwise.
+std::optional<UdpResponse> answerIn(const Conversation &c, const ReceivedDatagram &datagram,
+                                    const UdpRequest &request, qint8 counter, bool &toldForeign)
+{
+    UdpResponse reply;
+    try {
+        reply = parseResponse(datagram.data);
+    } catch (const ProtocolError &) {
+        // Anyone on the segment can reach this socket; junk must not cut
+        // short the wait for the real answer.
+        return std::nullopt;
+    }
+    if (!matches(reply, request.senderId, counter) || !namesTheDevice(reply, request))
+        return std::nullopt;
+    if (!c.from.contains(datagram.sender)) {
+        if (!std::exchange(toldForeign, true)) {
+            diagnostic(QStringLiteral("skipped a reply from ") + datagram.sender.toString()
+                       + QStringLiteral(", none of the device's addresses"));
+        }
+        return std::nullopt;
+    }
+    return reply;
+}
+
+QCoro::Task<Round> exchangeRound(Conversation &c, const UdpRequest &request,
+                                 const QByteArray &wire)
+{
+    Round round;
+    // A request that is an envelope already was made by the caller under a
+    // cipher it holds.
+    bool sentEnvelope = request.opcode == UdpOpcode::crypt;
+    c.receiver.send(wire, c.route.destination, kDevicePort);
+    const QDeadlineTimer deadline(kExchangeTimeout);
+    qint8 expectedCounter = request.senderCounter;
+    QList<QByteArray> answeredChallenges;
+    bool toldForeign = false;
+
+    for (;;) {
+        const auto datagram = co_await c.receiver.receive(deadline);
+        if (!datagram)
+            break;
+        auto reply = answerIn(c, *datagram, request, expectedCounter, toldForeign);
+        if (!reply)
+            continue;
+        switch (reply->returnCode) {
+        case ReturnCode::error:
+            co_return round;
+        case ReturnCode::success:
+        case ReturnCode::reboot:
+            if (sentEnvelope)
+                c.device.keyVerified = true;
+            round.outcome.reply = std::move(reply);
+            co_return round;
+        case ReturnCode::encryption: {
+            if (!c.device.aesKey)
+                continue;
+            const QByteArray iv = reply->payload.left(16);
+            if (iv.size() != 16 || answeredChallenges.contains(iv))
+                continue;
+            // More demands than a device makes: someone else is talking in
+            // its name. Give up as if the device were silent, but keep the
+            // key, which the device itself never refused.
+            if (answeredChallenges.size() >= kMaxAnsweredDemands) {
+                diagnostic(QStringLiteral("too many encryption demands, exchange ended"));
+                co_return round;
+            }
+            answeredChallenges.append(iv);
+            const ChallengeCipher cipher{*c.device.aesKey, iv};
+            const UdpRequest envelope = buildEnvelope(
+                request.senderId, c.client.nextCounter(), c.device.deviceType,
+                c.device.serialNumber, request.opcode, cipher,
+                c.alternativePayload.isEmpty() ? request.payload : c.alternativePayload);
+            round.outcome.challengeCipher = cipher;
+            expectedCounter = envelope.senderCounter;
+            c.receiver.send(encodeRequest(envelope), c.route.destination, kDevicePort);
+            sentEnvelope = true;
+            break;
+        }
+        }
+    }
+    round.envelopeUnanswered = sentEnvelope;
+    co_return round;
+}
+
+// Whether the device answers a plain request at all; a demand for
+// encryption is an answer too, and is not taken up.
+QCoro::Task<bool> answersPlainly(Conversation &c, const UdpRequest &original)
+{
+    const UdpRequest probe = requestFor(c.client, c.device, UdpOpcode::getNetworkAddress, {},
+                                        original.senderId);
+    c.receiver.send(encodeRequest(probe), c.route.destination, kDevicePort);
+    const QDeadlineTimer deadline(kExchangeTimeout);
+    bool toldForeign = false;
+    for (;;) {
+        const auto datagram = co_await c.receiver.receive(deadline);
+        if (!datagram)
+            co_return false;
+        if (answerIn(c, *datagram, probe, probe.senderCounter, toldForeign))
+            co_return true;
+    }
+}
+} // namespace
+
+QCoro::Task<ExchangeOutcome>
 sendEncodedRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
                    QByteArray wire, QByteArray alternativePayload,
                    std::shared_ptr<RequestChannel> channel)
 {
-    if (request.opcode != UdpOpcode::crypt)
-        device->encryptedExchange = false;
-    // Whether this exchange itself has sent an envelope. Other exchanges
-    // with the same device run alongside (a scan's address read while the
-    // settings open) and set or clear the device's flag at any time, so the
-    // key decisions below must not read it.
-    bool sentEnvelope = request.opcode == UdpOpcode::crypt;
-
     const Ipv4Address local = device->networkInterface && device->networkInterface->address
                                   ? *device->networkInterface->address
                                   : Ipv4Address{};
     const Route route = chooseRoute(*device, request.opcode);
-    const QList<Ipv4Address> from = replyAddresses(*device, request, route);
     std::optional<int> multicastInterface;
     if (route.method == ConnectionMethod::multicast)
         multicastInterface = device->networkInterface ? device->networkInterface->index : 0;
@@ -133,83 +250,39 @@ sendEncodedRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpReque
     }
     DatagramReceiver &receiver =
         ownReceiver ? *ownReceiver : channel->receiver(local, multicastInterface);
-    receiver.send(wire, route.destination, kDevicePort);
-    const QDeadlineTimer deadline(kExchangeTimeout);
+    Conversation c{*client, *device, receiver, route, replyAddresses(*device, request, route),
+                   std::move(alternativePayload)};
     const quint64 droppedBefore = receiver.dropped();
-    qint8 expectedCounter = request.senderCounter;
-    QList<QByteArray> answeredChallenges;
-    bool toldForeign = false;
 
-    for (;;) {
-        const auto datagram = co_await receiver.receive(deadline);
-        if (!datagram)
-            break;
-        UdpResponse reply;
-        try {
-            reply = parseResponse(datagram->data);
-        } catch (const ProtocolError &) {
-            // Anyone on the segment can reach this socket; junk must not
-            // cut short the wait for the real answer.
-            continue;
-        }
-        if (!matches(reply, request.senderId, expectedCounter) || !namesTheDevice(reply, request))
-            continue;
-        if (!from.contains(datagram->sender)) {
-            if (!std::exchange(toldForeign, true)) {
-                diagnostic(QStringLiteral("skipped a reply from ")
-                           + datagram->sender.toString()
-                           + QStringLiteral(", none of the device's addresses"));
-            }
-            continue;
-        }
-
-        switch (reply.returnCode) {
-        case ReturnCode::error:
-            co_return std::nullopt;
-        case ReturnCode::success:
-        case ReturnCode::reboot:
-            if (sentEnvelope)
-                device->keyVerified = true;
-            co_return reply;
-        case ReturnCode::encryption: {
-            if (!device->aesKey)
-                continue;
-            const QByteArray iv = reply.payload.left(16);
-            if (iv.size() != 16 || answeredChallenges.contains(iv))
-                continue;
-            // More demands than a device makes: someone else is talking in
-            // its name. Give up as if the device were silent, but keep the
-            // key, which the device itself never refused.
-            if (answeredChallenges.size() >= kMaxAnsweredDemands) {
-                diagnostic(QStringLiteral("too many encryption demands, exchange ended"));
-                co_return std::nullopt;
-            }
-            answeredChallenges.append(iv);
-            const ChallengeCipher cipher{*device->aesKey, iv};
-            const UdpRequest envelope = buildEnvelope(
-                request.senderId, client->nextCounter(), device->deviceType, device->serialNumber,
-                request.opcode, cipher,
-                alternativePayload.isEmpty() ? request.payload : alternativePayload);
-            device->challengeCipher = cipher;
-            expectedCounter = envelope.senderCounter;
-            receiver.send(encodeRequest(envelope), route.destination, kDevicePort);
-            sentEnvelope = true;
-            // The firmware upload reads it to go on with the same cipher.
-            device->encryptedExchange = true;
-            break;
-        }
-        }
+    Round round = co_await exchangeRound(c, request, wire);
+    if (!round.envelopeUnanswered)
+        co_return std::move(round.outcome);
+    // The caller's own envelope cannot be made again under a fresh
+    // challenge: its silence proves nothing about the key.
+    if (request.opcode == UdpOpcode::crypt) {
+        diagnostic(QStringLiteral("no answer to the envelope; the key is kept"));
+        co_return std::move(round.outcome);
     }
 
-    // Silence proves a wrong key only when nothing was thrown away unread:
-    // under a flood the device's answer may have been among the dropped.
-    if (sentEnvelope && receiver.dropped() != droppedBefore) {
+    // Silence after an envelope: a wrong key, or a datagram lost on the
+    // way. One more round under a fresh challenge tells the second apart.
+    request.senderCounter = client->nextCounter();
+    round = co_await exchangeRound(c, request, encodeRequest(request));
+    if (!round.envelopeUnanswered)
+        co_return std::move(round.outcome);
+
+    // Two envelopes ignored. The key is wrong only if the device still
+    // answers a plain request; a device that has gone answers nothing, and
+    // under a flood its answers may have been among the datagrams dropped.
+    if (receiver.dropped() != droppedBefore) {
         diagnostic(QStringLiteral("no answer while replies were dropped; the key is kept"));
-    } else if (sentEnvelope) {
+    } else if (co_await answersPlainly(c, request)) {
         forgetKey(*device);
         if (const auto &keys = client->keyStore())
             keys->removeStoredKey(device->serialNumber);
         diagnostic(QStringLiteral("reset credentials"));
+    } else {
+        diagnostic(QStringLiteral("no answer from the device; the key is kept"));
     }
-    co_return std::nullopt;
+    co_return std::move(round.outcome);
 }

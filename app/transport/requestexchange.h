@@ -1,7 +1,8 @@
 #pragma once
 
 #include "connectionmethod.h"
-#include "devicestream.h"
+#include "envelope.h"
+#include "udpdevice.h"
 #include "udpclient.h"
 #include "udprequest.h"
 #include "udpresponse.h"
@@ -48,6 +49,22 @@ QList<Ipv4Address> replyAddresses(const UdpDevice &device, const UdpRequest &req
 
 class DatagramReceiver;
 
+// What one exchange did. The reply, none for silence or an `error` answer;
+// and, when the request went out again in an envelope, the key and
+// challenge vector it was enveloped under: a follow-up that the device
+// expects under the same challenge (the key change's second step, the
+// firmware blocks after a challenged enterBootloader) is made from this,
+// never from the shared device record, which other exchanges with the same
+// device use at the same time.
+struct ExchangeOutcome
+{
+    std::optional<UdpResponse> reply;
+    std::optional<ChallengeCipher> challengeCipher;
+
+    bool encryptedExchange() const { return challengeCipher.has_value(); }
+    bool answered() const { return reply.has_value(); }
+};
+
 // One socket for a run of exchanges, one after the other, in place of a
 // socket per exchange: a firmware upload's blocks, or the address reads one
 // scan slot works through. Opening, binding and closing a socket for each
@@ -75,18 +92,21 @@ private:
 // Sends one request to one device and waits for the reply that carries its
 // sender id and counter. An encryption challenge is answered once with an
 // envelope made with the device's key (and the alternative payload, when
-// given); silence after an envelope forgets that key. Nothing comes back
+// given). Silence after an envelope is a wrong key or a lost datagram: the
+// request goes once more under a fresh challenge, and only when that
+// envelope meets silence too while the device still answers a plain request
+// is the key forgotten, in memory and in the key store. No reply comes back
 // for silence or an `error` reply. Without a channel the exchange has a
 // socket of its own. Throws SocketError or ProtocolError when the request
 // cannot be bound or encoded.
-QCoro::Task<std::optional<UdpResponse>>
+QCoro::Task<ExchangeOutcome>
 sendRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
             QByteArray alternativePayload = {}, std::shared_ptr<RequestChannel> channel = {});
 
 // The same with the request already encoded (`wire` is encodeRequest of
 // it), for a caller that makes its next request while one is in flight: the
 // time from a reply to the next request then holds no encoding.
-QCoro::Task<std::optional<UdpResponse>>
+QCoro::Task<ExchangeOutcome>
 sendEncodedRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpRequest request,
                    QByteArray wire, QByteArray alternativePayload = {},
                    std::shared_ptr<RequestChannel> channel = {});

@@ -8,18 +8,19 @@
 
 #include "changeaeskeycontroller.h"
 #include "devicereads.h"
+#include "firmwareupdate.h"
 #include "firmwareupload.h"
 #include "firmwareuploadcontroller.h"
 #include "networksettingscontroller.h"
 #include "protocolconstants.h"
-#include "rebootcontroller.h"
+#include "restartcontroller.h"
 #include "requestexchange.h"
-#include "resetcontroller.h"
 #include "securitykey.h"
 #include "specificsettingscontroller.h"
 #include "specificsettingsoperation.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -33,7 +34,6 @@ using testsupport::runTask;
 namespace {
 
 const QString kFirmware = QStringLiteral(KELVARION_TEST_DATA "/seventeen-blocks.orvu");
-const QString kMissingFirmware = QStringLiteral(KELVARION_TEST_DATA "/no-such-firmware.orvu");
 const QString kVersionAfterUpdate = u"2.1.0"_s;
 const QList<int> kSeventeenBlockProgress = {1,  2,  5,  6,  7,  9,  10, 15, 20, 25, 30, 35,
                                             40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90};
@@ -173,12 +173,17 @@ QStringList opcodes(const QList<QJsonObject> &lines)
     return names;
 }
 
-QCoro::Task<QList<int>> collect(QCoro::AsyncGenerator<int> progress)
+QCoro::Task<QList<int>> collect(QCoro::AsyncGenerator<FirmwareStep> steps)
 {
     QList<int> values;
-    QCORO_FOREACH(const int value, progress)
-        values.append(value);
+    QCORO_FOREACH(const FirmwareStep &step, steps)
+        values.append(step.progress);
     co_return values;
+}
+
+FirmwareImage image(const QString &path)
+{
+    return loadFirmwareImage(path);
 }
 
 template<typename State>
@@ -241,6 +246,9 @@ private Q_SLOTS:
     void keyChanged();
     void keyChangeFailures_data();
     void keyChangeFailures();
+    void keyChangeBesideOtherExchanges();
+    void keyRetention_data();
+    void keyRetention();
 
     void restartAndReset_data();
     void restartAndReset();
@@ -250,7 +258,8 @@ private Q_SLOTS:
     void firmwareEncrypted();
     void firmwareFailures_data();
     void firmwareFailures();
-    void firmwareUnreadableThenAgain();
+    void firmwareRefusedBeforeSending_data();
+    void firmwareRefusedBeforeSending();
 
 private:
     // Reads the configuration and parameter structure as the settings pages do.
@@ -496,10 +505,10 @@ static QByteArray storedText(const std::shared_ptr<UdpClient> &client, const Dev
 {
     const UdpRequest request =
         requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfig, QByteArray("*"));
-    const auto reply = runTask(sendRequest(client, device, request));
-    if (!reply || !*reply)
+    const auto exchange = runTask(sendRequest(client, device, request));
+    if (!exchange || !exchange->reply)
         return "(no reply)";
-    for (const QByteArray &record : splitValueRecords((*reply)->payload)) {
+    for (const QByteArray &record : splitValueRecords(exchange->reply->payload)) {
         if (record.size() >= 3 && ((quint8(record[0]) << 8) | quint8(record[1])) == id)
             return record.sliced(2, record.size() - 3);
     }
@@ -556,7 +565,7 @@ void TestDeviceOperationsLab::specificValuesLatin1FromOlderTool()
     const UdpRequest old = requestFor(*m_client, *device, UdpOpcode::setDeviceSpecificConfig,
                                       encodeTextRecord(1, latin1) + char(0xFD));
     const auto written = runTask(sendRequest(m_client, device, old));
-    QVERIFY(written && *written && (*written)->returnCode == ReturnCode::success);
+    QVERIFY(written && written->reply && written->reply->returnCode == ReturnCode::success);
     QCOMPARE(storedText(m_client, device, 1), latin1);
 
     // Still readable, so the settings form opens, and saved again as UTF-8.
@@ -647,8 +656,8 @@ void TestDeviceOperationsLab::keyChanged()
     again->aesKey = newKey;
     const auto reply = runTask(
         sendRequest(m_client, again, requestFor(*m_client, *again, UdpOpcode::getConfig)));
-    QVERIFY(reply && *reply);
-    QVERIFY(again->encryptedExchange);
+    QVERIFY(reply && reply->reply);
+    QVERIFY(reply->encryptedExchange());
     QVERIFY(again->keyVerified);
     m_keys->entries.remove(serial);
 }
@@ -692,7 +701,103 @@ void TestDeviceOperationsLab::keyChangeFailures()
     again->aesKey = oldKey;
     const auto reply = runTask(
         sendRequest(m_client, again, requestFor(*m_client, *again, UdpOpcode::getConfig)));
-    QVERIFY(reply && *reply);
+    QVERIFY(reply && reply->reply);
+}
+
+// A scan's or a watch's address reads talk to the same device record while
+// its key changes. The new key must still go out under the challenge of the
+// key change's own first step: never in plain, never under another
+// exchange's challenge.
+void TestDeviceOperationsLab::keyChangeBesideOtherExchanges()
+{
+    const QString serial = u"KEY-BUSY"_s;
+    const DevicePtr device = labDevice(serial, u"198.18.12.7"_s);
+    lendKey(*device, u"old key"_s, false, *m_keys);
+    const QString newText = u"busy new key"_s;
+
+    ChangeAesKeyController controller(m_repository);
+    const TraceMark mark(serial, *m_client);
+    bool changing = true;
+    bool readerDone = false;
+    int reads = 0;
+    // Paced, so the trace's counter window holds the whole key change.
+    const auto readAddresses = [&]() -> QCoro::Task<> {
+        while (changing) {
+            co_await sendRequest(m_client, device,
+                                 requestFor(*m_client, *device, UdpOpcode::getNetworkAddress));
+            ++reads;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        }
+        readerDone = true;
+    };
+    readAddresses();
+    controller.changeKey(device, newText);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.state().status != ChangeAesKeyStatus::updatePending,
+                             kOperationLimitMs);
+    changing = false;
+    QTRY_VERIFY_WITH_TIMEOUT(readerDone, int(kExchangeTimeout.count()) + 1000);
+    QVERIFY2(reads > 10, qPrintable(u"only %1 address reads ran beside the key change"_s.arg(reads)));
+    QCOMPARE(controller.state().status, ChangeAesKeyStatus::updateSuccessful);
+
+    const QStringList expected{u"initKeyExchange"_s, u"crypt(initKeyExchange)"_s,
+                               u"crypt(keyExchange)"_s};
+    const auto keyChange = [&] {
+        QStringList names = opcodes(mark.since());
+        names.removeAll(u"getNetworkAddress"_s);
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(keyChange(), expected, kTraceSettleMs);
+
+    // The device took the new key.
+    const DevicePtr again = labDevice(serial, u"198.18.12.7"_s);
+    again->aesKey = keyFromText(newText);
+    const auto reply = runTask(
+        sendRequest(m_client, again, requestFor(*m_client, *again, UdpOpcode::getConfig)));
+    QVERIFY(reply && reply->reply && reply->encryptedExchange());
+}
+
+// Silence after an envelope is a wrong key or a lost datagram. The stored
+// key goes only when a second envelope is ignored too while the device
+// answers a plain request.
+void TestDeviceOperationsLab::keyRetention_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("kept");
+
+    // The device drops every fourth getConfig: the second read's envelope.
+    QTest::newRow("one envelope lost") << u"KEEP-DROP"_s << u"198.18.12.8"_s << u"kept key"_s
+                                       << 2 << true << true;
+    QTest::newRow("wrong key") << u"KEEP-WRONG"_s << u"198.18.12.9"_s << u"wrong key"_s << 1
+                               << false << false;
+    QTest::newRow("no plain answer either") << u"KEEP-MUTE"_s << u"198.18.12.10"_s
+                                            << u"wrong key"_s << 1 << false << true;
+}
+
+void TestDeviceOperationsLab::keyRetention()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, address);
+    QFETCH(QString, key);
+    QFETCH(int, reads);
+    QFETCH(bool, answered);
+    QFETCH(bool, kept);
+
+    const DevicePtr device = labDevice(serial, address);
+    lendKey(*device, key, true, *m_keys);
+    std::optional<ExchangeOutcome> last;
+    for (int i = 0; i < reads; ++i) {
+        last = runTask(
+            sendRequest(m_client, device, requestFor(*m_client, *device, UdpOpcode::getConfig)));
+        QVERIFY(last);
+    }
+    QCOMPARE(last->answered(), answered);
+    QCOMPARE(m_keys->entries.contains(serial), kept);
+    QCOMPARE(device->aesKey.has_value(), kept);
+    m_keys->entries.remove(serial);
 }
 
 // ---- restart and factory reset ----------------------------------------------
@@ -725,26 +830,16 @@ void TestDeviceOperationsLab::restartAndReset()
     const DevicePtr device = labDevice(serial, address);
     lendKey(*device, u"any key"_s, stored, *m_keys);
     const TraceMark mark(serial, *m_client);
-    if (reset) {
-        ResetController controller(m_repository);
-        Published<ResetState> published(controller);
-        controller.selectDevice(device);
-        controller.factoryReset(device);
-        QTRY_VERIFY_WITH_TIMEOUT(published.states.size() == 3, kOperationLimitMs);
-        QCOMPARE(published.states[0].status, ResetStatus::initial);
-        QCOMPARE(published.states[1].status, ResetStatus::rebooting);
-        QCOMPARE(published.states[2].status,
-                 succeeds ? ResetStatus::lastResetSuccessful : ResetStatus::lastResetFailed);
-    } else {
-        RebootController controller(m_repository);
-        Published<RebootState> published(controller);
-        controller.selectDevice(device);
-        controller.restart(device);
-        QTRY_VERIFY_WITH_TIMEOUT(published.states.size() == 3, kOperationLimitMs);
-        QCOMPARE(published.states[1].status, RebootStatus::rebooting);
-        QCOMPARE(published.states[2].status,
-                 succeeds ? RebootStatus::lastRebootSuccessful : RebootStatus::lastRebootFailed);
-    }
+    RestartController controller(m_repository,
+                                 reset ? RestartKind::factoryReset : RestartKind::restart);
+    Published<RestartState> published(controller);
+    controller.selectDevice(device);
+    controller.run(device);
+    QTRY_VERIFY_WITH_TIMEOUT(published.states.size() == 3, kOperationLimitMs);
+    QCOMPARE(published.states[0].status, RestartStatus::initial);
+    QCOMPARE(published.states[1].status, RestartStatus::running);
+    QCOMPARE(published.states[2].status,
+             succeeds ? RestartStatus::succeeded : RestartStatus::failed);
 
     QTRY_COMPARE_WITH_TIMEOUT(opcodes(mark.since()),
                               QStringList{reset ? u"factoryReset"_s : u"reboot"_s}, kTraceSettleMs);
@@ -786,9 +881,8 @@ void TestDeviceOperationsLab::firmwareThroughController()
 {
     const DevicePtr device = labDevice(u"FW-17"_s, u"198.18.14.1"_s);
     const TraceMark mark(device->serialNumber, *m_client);
-    FirmwareUploadController controller(m_repository, []() -> QCoro::Task<std::optional<QString>> {
-        co_return kFirmware;
-    });
+    FirmwareUploadController controller(m_repository);
+    controller.setFilePicker([]() -> QCoro::Task<std::optional<QString>> { co_return kFirmware; });
     Published<FirmwareUploadState> published(controller);
     controller.startUpload(device);
     QTRY_VERIFY_WITH_TIMEOUT(controller.state().kind == FirmwareUploadStateKind::done
@@ -826,10 +920,11 @@ void TestDeviceOperationsLab::firmwareThroughController()
     const DevicePtr after = labDevice(device->serialNumber, u"198.18.14.1"_s);
     UdpRequest identify = requestFor(*m_client, *after, UdpOpcode::identify);
     identify.deviceTypeId = u"*"_s;
-    const auto reply = runTask(sendRequest(m_client, after, identify));
-    QVERIFY(reply && *reply);
-    QCOMPARE((*reply)->deviceTypeId, u"Orvu-Hub3"_s);
-    QCOMPARE(deviceFromIdentify(**reply, after->identifyFrom, {}).version, kVersionAfterUpdate);
+    const auto exchange = runTask(sendRequest(m_client, after, identify));
+    QVERIFY(exchange && exchange->reply);
+    QCOMPARE(exchange->reply->deviceTypeId, u"Orvu-Hub3"_s);
+    QCOMPARE(deviceFromIdentify(*exchange->reply, after->identifyFrom, {}).version,
+             kVersionAfterUpdate);
 }
 
 void TestDeviceOperationsLab::firmwareEncrypted()
@@ -838,7 +933,8 @@ void TestDeviceOperationsLab::firmwareEncrypted()
     lendKey(*device, u"fw key"_s, false, *m_keys);
     const TraceMark mark(device->serialNumber, *m_client);
 
-    const auto values = runTask(collect(uploadFirmware(m_client, device, kFirmware, kShortBootloaderWait)));
+    const auto values =
+        runTask(collect(uploadFirmware(m_client, device, image(kFirmware), kShortBootloaderWait)));
     QVERIFY(values && !values->isEmpty());
     QCOMPARE(values->last(), 100);
 
@@ -859,26 +955,24 @@ void TestDeviceOperationsLab::firmwareFailures_data()
 {
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("file");
     QTest::addColumn<QList<int>>("values");
     QTest::addColumn<int>("blocksSent");
 
     const QList<int> firstBlock{1, 2, 5, 6, 7, 9, 10, -1};
-    QTest::newRow("wrong echoed index") << u"FW-WRONGINDEX"_s << u"198.18.14.3"_s << kFirmware << firstBlock << 1;
-    QTest::newRow("silence on a block") << u"FW-SILENTBLOCK"_s << u"198.18.14.4"_s << kFirmware << firstBlock << 1;
-    QTest::newRow("truncated block reply") << u"FW-TRUNCATED"_s << u"198.18.14.7"_s << kFirmware << firstBlock << 1;
-    QTest::newRow("unknown result code") << u"FW-BADCODE"_s << u"198.18.14.8"_s << kFirmware << firstBlock << 1;
+    QTest::newRow("wrong echoed index") << u"FW-WRONGINDEX"_s << u"198.18.14.3"_s << firstBlock << 1;
+    QTest::newRow("silence on a block") << u"FW-SILENTBLOCK"_s << u"198.18.14.4"_s << firstBlock << 1;
+    QTest::newRow("truncated block reply") << u"FW-TRUNCATED"_s << u"198.18.14.7"_s << firstBlock << 1;
+    QTest::newRow("unknown result code") << u"FW-BADCODE"_s << u"198.18.14.8"_s << firstBlock << 1;
     QTest::newRow("success on the last block")
-        << u"FW-NOREBOOT"_s << u"198.18.14.5"_s << kFirmware << kSeventeenBlockProgress + QList<int>{-1} << 17;
+        << u"FW-NOREBOOT"_s << u"198.18.14.5"_s << kSeventeenBlockProgress + QList<int>{-1} << 17;
     QTest::newRow("stays out of its bootloader")
-        << u"FW-STAYS"_s << u"198.18.14.6"_s << kMissingFirmware << QList<int>{1, 2, 5, 6, -1} << 0;
+        << u"FW-STAYS"_s << u"198.18.14.6"_s << QList<int>{1, 2, 5, 6, -1} << 0;
 }
 
 void TestDeviceOperationsLab::firmwareFailures()
 {
     QFETCH(QString, serial);
     QFETCH(QString, address);
-    QFETCH(QString, file);
     QFETCH(QList<int>, values);
     QFETCH(int, blocksSent);
 
@@ -887,7 +981,8 @@ void TestDeviceOperationsLab::firmwareFailures()
     testsupport::DiagnosticCapture diagnostics;
     const TraceMark mark(serial, *m_client);
 
-    const auto reported = runTask(collect(uploadFirmware(m_client, device, file, kShortBootloaderWait)));
+    const auto reported =
+        runTask(collect(uploadFirmware(m_client, device, image(kFirmware), kShortBootloaderWait)));
     QVERIFY(reported);
     QCOMPARE(*reported, values);
     // The last request of every run here is the last one the device heard of.
@@ -895,37 +990,72 @@ void TestDeviceOperationsLab::firmwareFailures()
     if (blocksSent == 0) {
         QTRY_COMPARE_WITH_TIMEOUT(opcodes(mark.since()),
                                   (QStringList{u"enterBootloader"_s, u"identify"_s}), kTraceSettleMs);
-        // Nothing was announced and the file was never opened.
+        // Nothing was announced.
         QVERIFY(mark.since(u"initUpdate"_s).isEmpty());
-        QVERIFY(!diagnostics.anyContains(u"no-such-firmware"));
         QVERIFY(!diagnostics.anyContains(u"device in bootloader"));
     }
     QVERIFY(!device->aesKey);
 }
 
-void TestDeviceOperationsLab::firmwareUnreadableThenAgain()
+// A file that cannot be sent is refused with its reason before the device
+// hears anything: a device sent into its bootloader for it would wait there
+// for an upload that never comes.
+void TestDeviceOperationsLab::firmwareRefusedBeforeSending_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing") << u"no-such-firmware.orvu"_s << QByteArray() << u"cannot open"_s;
+    QTest::newRow("wrong extension") << u"image.bin"_s << QByteArray("00011A")
+                                     << u"must end in .efw or .orvu"_s;
+    QTest::newRow("damaged hex") << u"damaged.orvu"_s << QByteArray("0002ZZ00")
+                                 << u"not a hexadecimal digit"_s;
+    QTest::newRow("damaged JSON") << u"damaged.efw"_s << QByteArray("{\"format\": ")
+                                  << u"damaged.efw"_s;
+    QTest::newRow("no blocks") << u"empty.orvu"_s << QByteArray("") << u"holds no blocks"_s;
+    QTest::newRow("more blocks than the index counts")
+        << u"many.orvu"_s << QByteArray("00011A").repeated(int(kMaxFirmwareBlocks) + 1)
+        << u"holds 65537 blocks"_s;
+    // 2,100 bytes fit no datagram.
+    QTest::newRow("a block too large")
+        << u"large.orvu"_s << QByteArray("0834") + QByteArray("AB").repeated(2100)
+        << u"more than one request"_s;
+}
+
+void TestDeviceOperationsLab::firmwareRefusedBeforeSending()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    if (!name.startsWith(u"no-such"_s)) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
     const DevicePtr device = labDevice(u"FW-AGAIN"_s, u"198.18.14.9"_s);
     const TraceMark mark(device->serialNumber, *m_client);
+    FirmwareUploadController controller(m_repository);
+    controller.setFilePicker([path]() -> QCoro::Task<std::optional<QString>> { co_return path; });
+    Published<FirmwareUploadState> published(controller);
+    controller.startUpload(device);
+    QTRY_COMPARE_WITH_TIMEOUT(published.states.size(), 1, kOperationLimitMs);
+    QCOMPARE(published.states.first().kind, FirmwareUploadStateKind::rejected);
+    QVERIFY2(published.states.first().reason.contains(reason),
+             qPrintable(published.states.first().reason));
+    QCOMPARE(published.states.first().device, device);
 
-    const auto first = runTask(collect(uploadFirmware(m_client, device, kMissingFirmware, kShortBootloaderWait)));
-    QVERIFY(first);
-    QCOMPARE(*first, (QList<int>{1, 2, 5, 6, 7, -1}));
-    QTRY_COMPARE_WITH_TIMEOUT(opcodes(mark.since()),
-                              (QStringList{u"enterBootloader"_s, u"identify"_s, u"initUpdate"_s}),
-                              kTraceSettleMs);
-    // Left in its bootloader, announced and waiting for blocks.
-    QCOMPARE(device->deviceType, u"Orvu-Hub3Bl"_s);
-
-    const TraceMark again(device->serialNumber, *m_client);
-    const auto second = runTask(collect(uploadFirmware(m_client, device, kFirmware, kShortBootloaderWait)));
-    QVERIFY(second && !second->isEmpty());
-    QCOMPARE(second->last(), 100);
-    // The bootloader refuses enterBootloader; the upload goes on regardless.
-    QTRY_COMPARE_WITH_TIMEOUT(again.since(u"writeUpdate"_s).size(), 17, kTraceSettleMs);
-    const auto lines = again.since();
-    QCOMPARE(lines.first()[u"opcode"_s].toString(), u"enterBootloader"_s);
-    QCOMPARE(lines.first()[u"outcome"_s].toString(), u"refused"_s);
+    // Nothing reached the device: a read sent now is the first request
+    // since the mark.
+    const auto read = runTask(
+        sendRequest(m_client, device, requestFor(*m_client, *device, UdpOpcode::identify)));
+    QVERIFY(read && read->reply);
+    QTRY_COMPARE_WITH_TIMEOUT(opcodes(mark.since()), QStringList{u"identify"_s}, kTraceSettleMs);
+    QCOMPARE(device->deviceType, u"Orvu-Hub3"_s);
 }
 
 KELVARION_LAB_TEST_MAIN(TestDeviceOperationsLab)

@@ -4,7 +4,7 @@
 // built at all; every request takes one.
 #include "firmwareuploadcontroller.h"
 #include "networksettingscontroller.h"
-#include "rebootcontroller.h"
+#include "restartcontroller.h"
 #include "specificsettingscontroller.h"
 
 #include <QTest>
@@ -136,14 +136,14 @@ void TestOperationControllers::equalStatesAreNotPublished()
     network.fieldValidity(device, u"ipAddress"_s, true);
     QCOMPARE(networkStates.states.size(), 2);
 
-    RebootController reboot(f.repository);
-    Published<RebootState> rebootStates(reboot);
+    RestartController reboot(f.repository, RestartKind::restart);
+    Published<RestartState> rebootStates(reboot);
     reboot.selectDevice(device);
     reboot.selectDevice(device);
     // Another record of the same device, as a new scan makes, is no news either.
     reboot.selectDevice(std::make_shared<UdpDevice>(*device));
     QCOMPARE(rebootStates.states.size(), 1);
-    QCOMPARE(rebootStates.states.first().status, RebootStatus::initial);
+    QCOMPARE(rebootStates.states.first().status, RestartStatus::initial);
 }
 
 void TestOperationControllers::unencodableParametersFailUnsent_data()
@@ -212,11 +212,11 @@ void TestOperationControllers::cancelledFilePickChangesNothing()
 
     Fixture f;
     bool asked = false;
-    FirmwareUploadController controller(
-        f.repository, [&asked, picked]() -> QCoro::Task<std::optional<QString>> {
-            asked = true;
-            co_return picked;
-        });
+    FirmwareUploadController controller(f.repository);
+    controller.setFilePicker([&asked, picked]() -> QCoro::Task<std::optional<QString>> {
+        asked = true;
+        co_return picked;
+    });
     Published<FirmwareUploadState> published(controller);
 
     controller.startUpload(deviceWithKey());

@@ -1,6 +1,5 @@
 // What the device operations put on the wire, decided without a network:
-// the parameter payloads, the firmware block payloads and the progress
-// values of an upload.
+// the parameter payloads and the progress values of an upload.
 #include "firmwareupload.h"
 #include "protocolerror.h"
 #include "specificsettingsoperation.h"
@@ -44,8 +43,6 @@ private Q_SLOTS:
     void specificValues();
     void unencodableValues_data();
     void unencodableValues();
-    void writeUpdatePayload_data();
-    void writeUpdatePayload();
     void progressValues_data();
     void progressValues();
 };
@@ -123,30 +120,6 @@ void TestOperationPayloads::unencodableValues()
     map.insert(bad);
     map.insert(parameter(101, DataType::uInt8, 1));
     QVERIFY_THROWS_EXCEPTION(FormatError, specificValuesPayloads(map));
-}
-
-void TestOperationPayloads::writeUpdatePayload_data()
-{
-    QTest::addColumn<qsizetype>("index");
-    QTest::addColumn<QByteArray>("block");
-    QTest::addColumn<QByteArray>("header");
-
-    QTest::newRow("index 300, 512 bytes") << qsizetype(300) << QByteArray(512, '\x5A') << QByteArray::fromHex("012c0200");
-    QTest::newRow("first block") << qsizetype(0) << QByteArray::fromHex("fdfc") << QByteArray::fromHex("00000002");
-    QTest::newRow("empty block") << qsizetype(1) << QByteArray() << QByteArray::fromHex("00010000");
-    QTest::newRow("index keeps its low 16 bits") << qsizetype(0x10005) << QByteArray(1, 'x') << QByteArray::fromHex("00050001");
-}
-
-void TestOperationPayloads::writeUpdatePayload()
-{
-    QFETCH(qsizetype, index);
-    QFETCH(QByteArray, block);
-    QFETCH(QByteArray, header);
-
-    const QByteArray payload = ::writeUpdatePayload(index, block);
-    QCOMPARE(payload.first(4).toHex(' '), header.toHex(' '));
-    // The block goes out as it is: no escaping of 0xFC/0xFD here.
-    QCOMPARE(payload.sliced(4), block);
 }
 
 void TestOperationPayloads::progressValues_data()

@@ -66,7 +66,7 @@ private Q_SLOTS:
     void textMaxLengthInBytes();
     void textRecordKeepsStoredBytes();
     void deviceEqualityAndText();
-    void forgettingAKeyTakesTheCipherToo();
+    void forgettingAKey();
     void parameterText();
 };
 
@@ -461,26 +461,24 @@ void TestRecords::textRecordKeepsStoredBytes()
     QCOMPARE(map.find(1)->data, QVariant(u"K\u00FCche"_s));
 }
 
-// The last challenge's cipher holds the key as well; a key that is let go
-// must not live on there for the next envelope.
-void TestRecords::forgettingAKeyTakesTheCipherToo()
+// A lent key goes after its operation, a stored one stays until forgotten.
+void TestRecords::forgettingAKey()
 {
     UdpDevice d;
     d.aesKey = QByteArray(16, '\x11');
     d.keyVerified = true;
-    d.challengeCipher = ChallengeCipher{*d.aesKey, QByteArray(16, '\x22')};
 
     UdpDevice stored = d;
     stored.keyStored = true;
     forgetUnsavedKey(stored);
-    QVERIFY(stored.aesKey && stored.challengeCipher && stored.keyVerified);
+    QVERIFY(stored.aesKey && stored.keyVerified);
 
     UdpDevice lent = d;
     forgetUnsavedKey(lent);
-    QVERIFY(!lent.aesKey && !lent.challengeCipher && !lent.keyVerified);
+    QVERIFY(!lent.aesKey && !lent.keyVerified);
 
     forgetKey(stored);
-    QVERIFY(!stored.aesKey && !stored.challengeCipher && !stored.keyVerified);
+    QVERIFY(!stored.aesKey && !stored.keyVerified);
     // Copies that other owners hold are theirs to wipe.
     QCOMPARE(*d.aesKey, QByteArray(16, '\x11'));
 }

@@ -2,6 +2,11 @@
 // --mode announce) answers the scan's broadcast identify, with its sender id
 // and counter, in the name of 20,000 invented devices. The scan must still
 // end, list the 200 with their own addresses, and stay within its memory.
+// Then the same host answers each address read of its inventions just
+// inside the read's time limit, so that every answer is news: the scan must
+// still end within seconds of its quiet time, and a scan that reaches its
+// own time limit says so and is not taken for a complete one.
+#include "flooder.h"
 #include "labtest.h"
 #include "processstatus.h"
 #include "transportlab.h"
@@ -27,6 +32,33 @@ const QString kSpooferAddress = u"198.18.250.3"_s;
 constexpr qint64 kMemoryBoundKiB = 64 * 1024;
 // Enough invented devices reached the scan to make the load real.
 constexpr int kMinInventedListed = 1000;
+// The holding host's inventions: more than it could ever get read in time.
+constexpr int kHeld = 200;
+// Its reads may go on starting for 10 s; the last then takes two attempts of
+// 4 s, and quiet ends the scan 4 s after that. Without that budget the host
+// held a scan for 350 s (100 rounds of two reads answered after 3.5 s).
+constexpr int kHeldScanBoundMs = 45000;
+
+bool addSegmentAddress(const QString &address)
+{
+    return QProcess::execute(u"ip"_s, {u"-n"_s, LabTest::segmentNamespace(1), u"address"_s,
+                                       u"add"_s, address + u"/16"_s, u"dev"_s, u"seg"_s})
+           == 0;
+}
+
+QStringList holdArguments(const QString &from)
+{
+    return {u"--from"_s, from, u"--mode"_s, u"hold"_s, u"--announce"_s, QString::number(kHeld),
+            u"--count"_s, u"1000000"_s, u"--seconds"_s, u"90"_s, u"--delay-ms"_s, u"3500"_s};
+}
+
+int realDevices(const DeviceList &devices)
+{
+    int real = 0;
+    for (const auto &d : devices)
+        real += d->serialNumber.startsWith(u"FLOOD-"_s) ? 1 : 0;
+    return real;
+}
 } // namespace
 
 class TestAnnounceLab : public QObject
@@ -36,6 +68,8 @@ class TestAnnounceLab : public QObject
 private Q_SLOTS:
     void initTestCase();
     void scanUnderInventedDevices();
+    void scanNotHeldOpenByOneHost();
+    void scanCutShortAtItsLimit();
 };
 
 void TestAnnounceLab::initTestCase()
@@ -46,19 +80,12 @@ void TestAnnounceLab::initTestCase()
 
 void TestAnnounceLab::scanUnderInventedDevices()
 {
-    QVERIFY2(QProcess::execute(u"ip"_s, {u"-n"_s, LabTest::segmentNamespace(1), u"address"_s,
-                                         u"add"_s, kSpooferAddress + u"/16"_s, u"dev"_s, u"seg"_s})
-                 == 0,
-             "cannot give the spoofer its address");
-    QProcess spoofer;
-    spoofer.setProcessChannelMode(QProcess::SeparateChannels);
-    spoofer.start(u"ip"_s, {u"netns"_s, u"exec"_s, LabTest::segmentNamespace(1),
-                            QStringLiteral(KELVARION_LABFLOODER), u"--interface"_s, u"seg"_s,
-                            u"--client"_s, u"198.18.0.1"_s, u"--from"_s, kSpooferAddress,
-                            u"--mode"_s, u"announce"_s, u"--announce"_s,
-                            QString::number(kInvented), u"--count"_s, QString::number(kInvented)});
-    QVERIFY2(spoofer.waitForStarted(), qPrintable(spoofer.errorString()));
-    QTest::qWait(300);
+    QVERIFY2(addSegmentAddress(kSpooferAddress), "cannot give the spoofer its address");
+    Flooder spoofer;
+    QVERIFY2(spoofer.start({u"--from"_s, kSpooferAddress, u"--mode"_s, u"announce"_s,
+                            u"--announce"_s, QString::number(kInvented), u"--count"_s,
+                            QString::number(kInvented)}),
+             qPrintable(spoofer.error()));
 
     auto client = std::make_shared<UdpClient>();
     client->setKeyStore(std::make_shared<MemoryKeys>());
@@ -70,11 +97,9 @@ void TestAnnounceLab::scanUnderInventedDevices()
     QTRY_COMPARE_WITH_TIMEOUT(controller.state().status, DeviceListStatus::upToDate, 90000);
     qInfo("the scan ended after %lld ms", scan.elapsed());
 
-    if (spoofer.state() != QProcess::NotRunning)
-        QVERIFY2(spoofer.waitForFinished(30000), "the spoofer did not finish");
-    const QString report = QString::fromUtf8(spoofer.readAllStandardOutput()).trimmed();
-    QVERIFY2(spoofer.exitStatus() == QProcess::NormalExit && spoofer.exitCode() == 0,
-             qPrintable(report + QString::fromUtf8(spoofer.readAllStandardError())));
+    bool ok = false;
+    const QString report = spoofer.finish(ok);
+    QVERIFY2(ok, qPrintable(report));
     QVERIFY2(report.contains(u"%1 invented devices"_s.arg(kInvented)), qPrintable(report));
     qInfo().noquote() << report;
 
@@ -102,6 +127,60 @@ void TestAnnounceLab::scanUnderInventedDevices()
     qInfo("peak resident memory (VmHWM): %lld KiB", peak);
     QVERIFY(peak > 0);
     QVERIFY2(peak < kMemoryBoundKiB, qPrintable(u"peak resident memory %1 KiB"_s.arg(peak)));
+}
+
+// A scan from a fresh client while a host at `from` holds it open; the
+// controller's state once it has ended, or the reason it did not start.
+struct HeldScan
+{
+    std::unique_ptr<Flooder> holder = std::make_unique<Flooder>();
+    std::shared_ptr<UdpClient> client = std::make_shared<UdpClient>();
+    std::unique_ptr<DeviceRepository> repository;
+    std::unique_ptr<DeviceListController> controller;
+
+    QString start(const QString &from)
+    {
+        if (!addSegmentAddress(from))
+            return u"cannot give the holding host its address"_s;
+        if (!holder->start(holdArguments(from)))
+            return holder->error();
+        client->setKeyStore(std::make_shared<MemoryKeys>());
+        repository = std::make_unique<DeviceRepository>(client);
+        controller = std::make_unique<DeviceListController>(*repository);
+        return {};
+    }
+};
+
+void TestAnnounceLab::scanNotHeldOpenByOneHost()
+{
+    HeldScan held;
+    const QString problem = held.start(u"198.18.250.4"_s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QElapsedTimer scan;
+    scan.start();
+    held.controller->scanRequested();
+    QTRY_COMPARE_WITH_TIMEOUT(held.controller->state().status, DeviceListStatus::upToDate,
+                              kHeldScanBoundMs);
+    qInfo("the scan ended after %lld ms", scan.elapsed());
+    QVERIFY(!held.controller->state().cutShort);
+    QCOMPARE(realDevices(held.controller->state().devices), kDevices);
+}
+
+void TestAnnounceLab::scanCutShortAtItsLimit()
+{
+    HeldScan held;
+    const QString problem = held.start(u"198.18.250.5"_s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // Shorter than the host can hold the scan open, so the limit ends it.
+    held.controller->setScanTimeLimit(std::chrono::seconds(6));
+    held.controller->setWatching(true);
+    held.controller->scanRequested();
+    QTRY_COMPARE_WITH_TIMEOUT(held.controller->state().status, DeviceListStatus::upToDate, 20000);
+    const DeviceListState &state = held.controller->state();
+    QVERIFY(state.cutShort);
+    // What it found is listed, and nothing is judged absent from it.
+    QCOMPARE(realDevices(state.devices), kDevices);
+    QVERIFY(state.absentLastSeen.isEmpty());
 }
 
 KELVARION_LAB_TEST_MAIN(TestAnnounceLab)

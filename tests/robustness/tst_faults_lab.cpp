@@ -3,6 +3,7 @@
 // twice, late or with garbage, and a simulator killed while a scan runs.
 // Fleets: fleets/faults-1.json (segment 1), fleets/faults-2.json (segment 2,
 // the one that is killed).
+#include "taskrun.h"
 #include "labtest.h"
 #include "transportlab.h"
 
@@ -40,13 +41,13 @@ struct TimedValue
     qint64 atMs;
 };
 
-QCoro::Task<QList<TimedValue>> collect(QCoro::AsyncGenerator<int> progress)
+QCoro::Task<QList<TimedValue>> collect(QCoro::AsyncGenerator<FirmwareStep> steps)
 {
     QElapsedTimer clock;
     clock.start();
     QList<TimedValue> values;
-    QCORO_FOREACH(const int value, progress)
-        values.append({value, clock.elapsed()});
+    QCORO_FOREACH(const FirmwareStep &step, steps)
+        values.append({step.progress, clock.elapsed()});
     co_return values;
 }
 
@@ -144,13 +145,10 @@ void TestFaultsLab::oddRepliesEndWithinTheLimit()
 
     QElapsedTimer clock;
     clock.start();
-    std::optional<UdpResponse> reply;
-    try {
-        reply = QCoro::waitFor(
-            sendRequest(m_client, device, requestFor(*m_client, *device, UdpOpcode::getConfig)));
-    } catch (const std::exception &e) {
-        QFAIL(e.what());
-    }
+    const auto exchange = testsupport::runTask(
+        sendRequest(m_client, device, requestFor(*m_client, *device, UdpOpcode::getConfig)));
+    QVERIFY(exchange);
+    const std::optional<UdpResponse> &reply = exchange->reply;
     qInfo("exchange ended after %lld ms", clock.elapsed());
     QVERIFY2(clock.elapsed() < kLimitMs, qPrintable(u"took %1 ms"_s.arg(clock.elapsed())));
     QCOMPARE(reply.has_value(), answered);
@@ -159,10 +157,11 @@ void TestFaultsLab::oddRepliesEndWithinTheLimit()
 
     // Whatever arrives late for the first exchange must not be taken as the
     // answer to the next one.
-    const auto structure = QCoro::waitFor(sendRequest(
+    const auto next = testsupport::runTask(sendRequest(
         m_client, device,
         requestFor(*m_client, *device, UdpOpcode::getDeviceSpecificConfigStructure)));
-    QVERIFY(structure);
+    QVERIFY(next && next->reply);
+    const auto &structure = next->reply;
     QCOMPARE(structure->returnCode, ReturnCode::success);
     QCOMPARE(structure->payload.front(), '\0'); // the fleet gives these devices no parameters
 }
@@ -172,8 +171,10 @@ void TestFaultsLab::deviceVanishesMidUpload()
     const DevicePtr device = findDevice(m_devices, u"VANISH-0001"_s);
     QVERIFY(device);
 
-    const auto failed = QCoro::waitFor(
-        collect(uploadFirmware(m_client, device, kFirmware, kShortBootloaderWait)));
+    const auto run = testsupport::runTask(
+        collect(uploadFirmware(m_client, device, loadFirmwareImage(kFirmware), kShortBootloaderWait)));
+    QVERIFY(run);
+    const auto &failed = *run;
     const QList<int> values = valuesOf(failed);
     // Blocks 0 to 4 went through; block 5 met silence and ended the upload.
     QCOMPARE(values, (QList<int>{1, 2, 5, 6, 7, 9, 10, 15, 20, 25, 30, 35, -1}));
@@ -185,8 +186,10 @@ void TestFaultsLab::deviceVanishesMidUpload()
     // Back in its bootloader, the device takes the whole file from the
     // same record.
     QTest::qWait(kVanishedMs + 200);
-    const auto retried = QCoro::waitFor(
-        collect(uploadFirmware(m_client, device, kFirmware, kShortBootloaderWait)));
+    const auto again = testsupport::runTask(
+        collect(uploadFirmware(m_client, device, loadFirmwareImage(kFirmware), kShortBootloaderWait)));
+    QVERIFY(again);
+    const auto &retried = *again;
     QVERIFY(!retried.isEmpty());
     QCOMPARE(retried.last().value, 100);
     QCOMPARE(valuesOf(retried).count(-1), 0);

@@ -4,6 +4,7 @@
 // flooder's replies with the right sender id and counter, naming "*" or
 // another device and sent the moment it sees each request, always arrive
 // before the real ones.
+#include "flooder.h"
 #include "labtest.h"
 #include "processstatus.h"
 #include "transportlab.h"
@@ -42,15 +43,9 @@ void TestFloodLab::initTestCase()
 
 void TestFloodLab::scanUnderFlood()
 {
-    QProcess flooder;
-    flooder.setProcessChannelMode(QProcess::SeparateChannels);
-    flooder.start(u"ip"_s, {u"netns"_s, u"exec"_s, LabTest::segmentNamespace(1),
-                            QStringLiteral(KELVARION_LABFLOODER), u"--interface"_s, u"seg"_s,
-                            u"--client"_s, u"198.18.0.1"_s, u"--count"_s,
-                            QString::number(kDatagrams)});
-    QVERIFY2(flooder.waitForStarted(), qPrintable(flooder.errorString()));
-    // The flooder learns the sockets from the wire; let it start listening.
-    QTest::qWait(300);
+    Flooder flooder;
+    QVERIFY2(flooder.start({u"--count"_s, QString::number(kDatagrams)}),
+             qPrintable(flooder.error()));
 
     auto client = std::make_shared<UdpClient>();
     client->setKeyStore(std::make_shared<MemoryKeys>());
@@ -60,11 +55,9 @@ void TestFloodLab::scanUnderFlood()
     QTRY_COMPARE_WITH_TIMEOUT(controller.state().status, DeviceListStatus::upToDate, 60000);
 
     // It may well have finished long before the scan did.
-    if (flooder.state() != QProcess::NotRunning)
-        QVERIFY2(flooder.waitForFinished(30000), "the flooder did not finish");
-    const QString report = QString::fromUtf8(flooder.readAllStandardOutput()).trimmed();
-    QVERIFY2(flooder.exitStatus() == QProcess::NormalExit && flooder.exitCode() == 0,
-             qPrintable(report + QString::fromUtf8(flooder.readAllStandardError())));
+    bool ok = false;
+    const QString report = flooder.finish(ok);
+    QVERIFY2(ok, qPrintable(report));
     QVERIFY2(report.contains(u"sent %1 datagrams"_s.arg(kDatagrams)), qPrintable(report));
     qInfo().noquote() << report;
 

@@ -4,6 +4,8 @@
 // `encryption` demand and a `success`; the devices answer 300 ms late
 // (fleets/spoof.json). Then a host that forges demands from the device's own
 // address as fast as it can, and two exchanges with one device at once.
+#include "flooder.h"
+#include "taskrun.h"
 #include "labtest.h"
 #include "transportlab.h"
 
@@ -37,45 +39,6 @@ bool addSegmentAddress(const QString &address)
            == 0;
 }
 
-// labflooder in segment 1's namespace, watching for this client's requests.
-class Flooder
-{
-public:
-    bool start(const QStringList &arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(u"ip"_s, QStringList{u"netns"_s, u"exec"_s, LabTest::segmentNamespace(1),
-                                             QStringLiteral(KELVARION_LABFLOODER),
-                                             u"--interface"_s, u"seg"_s, u"--client"_s,
-                                             u"198.18.0.1"_s}
-                                     + arguments);
-        if (!m_process.waitForStarted())
-            return false;
-        // It learns the sockets from the wire; let it start listening.
-        QTest::qWait(300);
-        return true;
-    }
-
-    // Its line of figures, or the reason it failed.
-    QString finish(bool &ok)
-    {
-        if (m_process.state() != QProcess::NotRunning)
-            m_process.waitForFinished(60000);
-        const QString report = QString::fromUtf8(m_process.readAllStandardOutput()).trimmed();
-        ok = m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-        return ok ? report : report + QString::fromUtf8(m_process.readAllStandardError());
-    }
-
-    static long figure(const QString &report, const QString &name)
-    {
-        const auto match = QRegularExpression(u"(\\d+) "_s + name).match(report);
-        return match.hasMatch() ? match.captured(1).toLong() : -1;
-    }
-
-private:
-    QProcess m_process;
-};
-
 QCoro::Task<> loadInto(std::shared_ptr<UdpClient> client, DevicePtr device, int *done)
 {
     auto load = loadConfiguration(std::move(client), std::move(device));
@@ -106,25 +69,39 @@ void TestSpoofLab::initTestCase()
 // read's timeout must not take the envelope's key for its own.
 void TestSpoofLab::concurrentExchangesKeepTheKey()
 {
+    // Found by a scan of its own, whose client holds no key: its address
+    // reads may still be waiting when the two below end, and have nothing
+    // to forget.
+    auto scanClient = std::make_shared<UdpClient>();
+    scanClient->setKeyStore(std::make_shared<MemoryKeys>());
+    DeviceRepository scanRepository(scanClient);
+    DeviceListController controller(scanRepository);
+    controller.scanRequested();
+    DevicePtr found;
+    QTRY_VERIFY_WITH_TIMEOUT((found = findDevice(controller.state().devices, u"RACE-01"_s)),
+                             kScanLimitMs);
+
     auto keys = std::make_shared<MemoryKeys>();
     keys->entries.insert(u"RACE-01"_s, keyFromText(u"race key"));
     auto client = std::make_shared<UdpClient>();
     client->setKeyStore(keys);
-    DeviceRepository repository(client);
-    DeviceListController controller(repository);
-    controller.scanRequested();
+    const auto device = std::make_shared<UdpDevice>(*found);
+    device->aesKey = keys->entries.value(u"RACE-01"_s);
+    device->keyStored = true;
 
-    DevicePtr device;
-    QTRY_VERIFY_WITH_TIMEOUT((device = findDevice(controller.state().devices, u"RACE-01"_s)),
-                             kScanLimitMs);
-    int done = 0;
-    loadInto(client, device, &done);
-    QTRY_COMPARE_WITH_TIMEOUT(done, 1, 20000);
+    // The scan's two read attempts and the settings load, on one record.
+    const auto readAndLoad = [](std::shared_ptr<UdpClient> client,
+                                DevicePtr device) -> QCoro::Task<bool> {
+        auto load = loadConfiguration(client, device);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const UdpRequest read = requestFor(*client, *device, UdpOpcode::getNetworkAddress, {},
+                                               client->readSenderId());
+            co_await sendRequest(client, device, read);
+        }
+        co_return co_await std::move(load);
+    };
+    QCOMPARE(testsupport::runTask(readAndLoad(client, device)), std::optional<bool>(true));
     QVERIFY(device->configuration);
-    QVERIFY(device->keyVerified);
-
-    // Both address read attempts have timed out by now.
-    QTest::qWait(int(2 * kExchangeTimeout.count()) + 1000);
     QVERIFY(!device->networkAddress);
     QVERIFY2(keys->removed.isEmpty(), qPrintable(keys->removed.join(u' ')));
     QVERIFY(keys->entries.contains(u"RACE-01"_s));
@@ -142,8 +119,9 @@ void TestSpoofLab::forgedRepliesFromAnotherAddress()
     client->setKeyStore(keys);
 
     Flooder spoofer;
-    QVERIFY(spoofer.start({u"--mode"_s, u"spoof"_s, u"--from"_s, kSpooferAddress, u"--count"_s,
-                           u"100000"_s, u"--seconds"_s, u"25"_s, u"--wait-ms"_s, u"20000"_s}));
+    QVERIFY2(spoofer.start({u"--mode"_s, u"spoof"_s, u"--from"_s, kSpooferAddress, u"--count"_s,
+                           u"100000"_s, u"--seconds"_s, u"25"_s, u"--wait-ms"_s, u"20000"_s}),
+             qPrintable(spoofer.error()));
 
     DeviceRepository repository(client);
     DeviceListController controller(repository);
@@ -223,14 +201,15 @@ void TestSpoofLab::forgedDemandsAreBounded()
     device->keyVerified = true;
 
     Flooder forger;
-    QVERIFY(forger.start({u"--mode"_s, u"demand"_s, u"--from"_s, address, u"--count"_s,
-                          u"1000000"_s, u"--seconds"_s, u"4"_s}));
+    QVERIFY2(forger.start({u"--mode"_s, u"demand"_s, u"--from"_s, address, u"--count"_s,
+                           u"1000000"_s, u"--seconds"_s, u"4"_s}),
+             qPrintable(forger.error()));
     bool finished = false;
     std::optional<UdpResponse> result;
     const auto exchange = [&]() -> QCoro::Task<> {
         const UdpRequest request = requestFor(*client, *device, UdpOpcode::getConfig);
         auto task = sendRequest(client, device, request);
-        result = co_await task;
+        result = (co_await task).reply;
         finished = true;
     };
     exchange();

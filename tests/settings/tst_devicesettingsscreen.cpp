@@ -299,8 +299,8 @@ void TestDeviceSettingsScreen::confirmationEntriesSelectTheirDeviceOnce()
 
     // One that has a device (this one or an earlier one) is left alone.
     const DevicePtr other = pageDevice(u"Orvu-Tile"_s);
-    page->showRebootState({other, RebootStatus::lastRebootSuccessful});
-    page->showResetState({other, ResetStatus::initial});
+    page->showRebootState({other, RestartStatus::succeeded});
+    page->showResetState({other, RestartStatus::initial});
     QCOMPARE(selected.size(), 1);
     delete page;
 }

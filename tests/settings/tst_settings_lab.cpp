@@ -5,6 +5,7 @@
 #include "labtest.h"
 
 #include "pagetest.h"
+#include "taskrun.h"
 
 #include "application.h"
 #include "approot.h"
@@ -45,18 +46,10 @@ namespace {
 const QString kFirmware = QStringLiteral(KELVARION_FIRMWARE_FILE);
 constexpr int kOperationMs = 15000;
 
+// A read or write through the probe client, under the tests' watchdog.
 template <typename T> std::optional<T> finish(QCoro::Task<T> task)
 {
-    std::optional<T> result;
-    bool done = false;
-    auto run = [](QCoro::Task<T> task, std::optional<T> &result, bool &done) -> QCoro::Task<> {
-        result = co_await std::move(task);
-        done = true;
-    };
-    run(std::move(task), result, done);
-    if (!QTest::qWaitFor([&done] { return done; }, kOperationMs))
-        qWarning("the device did not answer in time");
-    return result;
+    return testsupport::runTask(std::move(task), std::chrono::milliseconds(kOperationMs));
 }
 
 } // namespace

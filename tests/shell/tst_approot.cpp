@@ -1,6 +1,7 @@
 // The root: one instance of each controller, the theme, the language of the
 // whole window, the outcome banners over any page, and the key prompt as the
 // key gate's question. The window is never shown, so nothing scans.
+#include "taskrun.h"
 #include "shelltest.h"
 
 #include "approot.h"
@@ -15,8 +16,9 @@
 #include "keystore.h"
 #include "mainscreen.h"
 #include "progressdialog.h"
-#include "rebootcontroller.h"
+#include "restartcontroller.h"
 #include "securitykeydialog.h"
+#include "session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,8 +64,10 @@ private:
 
     // Fresh for every test: settings.ini and the exported files with it.
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<DeviceRepository> m_repository;
-    std::shared_ptr<KeyStore> m_store;
+    // The next start of the application over the same folder.
+    void start();
+
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<AppRoot> m_root;
 };
 
@@ -71,18 +75,22 @@ void TestAppRoot::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
-    m_repository = std::make_unique<DeviceRepository>(std::make_shared<UdpClient>());
-    m_store = std::make_shared<KeyStore>(m_home->path(), nullptr);
-    m_root = std::make_unique<AppRoot>(*m_repository, Theme::defaultColors(),
-                                       LicenseRegistry::shipped(), m_store, DefaultKeys{});
+    start();
     m_root->chooseLanguage({u"en-US"_s});
+}
+
+void TestAppRoot::start()
+{
+    m_root.reset();
+    m_session = std::make_unique<Session>(m_home->path(), nullptr);
+    m_root = std::make_unique<AppRoot>(*m_session, Theme::defaultColors(),
+                                       LicenseRegistry::shipped());
 }
 
 void TestAppRoot::cleanup()
 {
     m_root.reset();
-    m_store.reset();
-    m_repository.reset();
+    m_session.reset();
     m_home.reset();
 }
 
@@ -96,11 +104,11 @@ void TestAppRoot::oneControllerOfEachKind()
     // asked for the same controller.
     const DevicePtr device = makeDevice(u"Orvu-Hub2"_s, u"H-9"_s);
     m_root->window();
-    RebootState seen;
-    connect(&m_root->rebootController(), &RebootController::stateChanged, this,
-            [&seen](const RebootState &state) { seen = state; });
-    m_root->rebootController().restarted(device);
-    QCOMPARE(seen.status, RebootStatus::lastRebootSuccessful);
+    RestartState seen;
+    connect(&m_root->rebootController(), &RestartController::stateChanged, this,
+            [&seen](const RestartState &state) { seen = state; });
+    m_root->rebootController().succeeded(device);
+    QCOMPARE(seen.status, RestartStatus::succeeded);
     QCOMPARE(m_root->window().banners()->queued().size(), 1);
 }
 
@@ -142,7 +150,7 @@ void TestAppRoot::bannersAppearOverPushedPages()
 
     const DevicePtr device = makeDevice(u"Orvu-Tile"_s, u"T-5"_s);
     m_root->progressDialog().show(&window, m_root->catalogue().pleaseWait());
-    m_root->rebootController().restartFailed(device);
+    m_root->rebootController().failed(device);
     QVERIFY(!m_root->progressDialog().isShowing());
     QCOMPARE(window.currentPage(), page);
     QCOMPARE(window.banners()->queued().first().text, u"Orvu-Tile T-5 could not be restarted."_s);
@@ -183,7 +191,7 @@ void TestAppRoot::keyPromptAnswersTheKeyGate()
     prompt->saveCheckBox()->click(); // keep the test's store empty
     QTest::mouseClick(prompt->findChild<QPushButton *>(button), Qt::LeftButton);
 
-    QCOMPARE(QCoro::waitFor(gate), admitted);
+    QCOMPARE(testsupport::runTask(std::move(gate)), std::optional<bool>(admitted));
     QCOMPARE(device->aesKey.has_value(), admitted);
 }
 
@@ -289,8 +297,7 @@ void TestAppRoot::orderRememberedAcrossStarts()
 
     // The next start, over the same folder.
     m_root.reset();
-    m_root = std::make_unique<AppRoot>(*m_repository, Theme::defaultColors(),
-                                       LicenseRegistry::shipped(), m_store, DefaultKeys{});
+    start();
     QCOMPARE(m_root->deviceListController().order(), DeviceOrder::ipAddress);
     QVERIFY(m_root->mainScreen().orderAction(DeviceOrder::ipAddress)->isChecked());
     // Still the state before the first scan, which the window's first
@@ -340,8 +347,7 @@ void TestAppRoot::watchToggleRemembered()
 
     // The next start finds it on, and off again once switched off.
     for (const bool on : {true, false}) {
-        m_root = std::make_unique<AppRoot>(*m_repository, Theme::defaultColors(),
-                                           LicenseRegistry::shipped(), m_store, DefaultKeys{});
+        start();
         QAction *again = m_root->mainScreen().watchAction();
         QCOMPARE(again->isChecked(), on);
         QCOMPARE(m_root->deviceListController().isWatching(), on);

@@ -277,11 +277,11 @@ void TestBanners::restartAndResetCloseTheProgressDialog()
     // A device page's first draw selects the device: status initial closes
     // the progress dialog and shows nothing.
     m_progress->show(m_window, m_catalogue.pleaseWait());
-    m_feedback->showResetState({m_device, ResetStatus::initial});
+    m_feedback->showRestartState(RestartKind::factoryReset, {m_device, RestartStatus::initial});
     QVERIFY(!m_progress->isShowing());
 
     m_progress->show(m_window, m_catalogue.pleaseWait());
-    m_feedback->showRebootState({m_device, RebootStatus::lastRebootFailed});
+    m_feedback->showRestartState(RestartKind::restart, {m_device, RestartStatus::failed});
     QVERIFY(!m_progress->isShowing());
     QCOMPARE(m_window->banners()->queued().size(), 1);
     QCOMPARE(visibleText(), u"Orvu-Tile 0001 could not be restarted."_s);

@@ -1,5 +1,6 @@
 // The dialogs: key prompt input rules and outcomes, which dialogs a click
 // outside closes, the about box and the progress dialog's close rules.
+#include "taskrun.h"
 #include "shelltest.h"
 
 #include "aboutbox.h"
@@ -204,7 +205,7 @@ void TestDialogs::okInstallsTheKeyAndCloses()
     // An empty field is a key too: the digest of no text.
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QVERIFY(!dialog->isOpen());
-    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Accepted));
+    QCOMPARE(testsupport::runTask(std::move(result)), std::optional<int>(OverlayDialog::Accepted));
     QVERIFY(m_device->aesKey);
     QCOMPARE(m_device->aesKey->toHex(), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
     QVERIFY(!m_device->keyStored);
@@ -240,7 +241,7 @@ void TestDialogs::cancelResetsTheController()
     QTest::keyClicks(dialog->keyField(), u"12"_s);
     auto result = dialogResult(dialog);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Rejected));
+    QCOMPARE(testsupport::runTask(std::move(result)), std::optional<int>(OverlayDialog::Rejected));
     QCOMPARE(m_keyCheck->state(), AesKeyCheckState{});
     QVERIFY(!m_device->aesKey);
 }
@@ -256,7 +257,7 @@ void TestDialogs::keyTypedAtOnceReachesTheCheck()
     QCOMPARE(dialog->modeButton()->text(), u"Aa"_s);
     QTest::keyClick(m_window->focusWidget(), Qt::Key_Return);
 
-    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Accepted));
+    QCOMPARE(testsupport::runTask(std::move(result)), std::optional<int>(OverlayDialog::Accepted));
     QCOMPARE(m_device->aesKey, keyFromText(u"Secret1"_s));
 }
 
@@ -281,7 +282,7 @@ void TestDialogs::enterPressesTheFocusedButton()
     QVERIFY(target);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Return);
-    QCOMPARE(QCoro::waitFor(answer), result);
+    QCOMPARE(testsupport::runTask(std::move(answer)), std::optional<int>(result));
     QCOMPARE(m_device->aesKey.has_value(), result == int(OverlayDialog::Accepted));
 }
 
@@ -311,7 +312,7 @@ void TestDialogs::escapeCancels()
     QCOMPARE(dialog->objectName(), dialogName);
     auto result = dialogResult(dialog);
     QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
-    QCOMPARE(QCoro::waitFor(result), int(OverlayDialog::Rejected));
+    QCOMPARE(testsupport::runTask(std::move(result)), std::optional<int>(OverlayDialog::Rejected));
     // The key prompt cancels as CANCEL does: the controller starts afresh.
     QCOMPARE(m_keyCheck->state(), AesKeyCheckState{});
     QVERIFY(!m_device->aesKey);

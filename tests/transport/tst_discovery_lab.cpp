@@ -1,5 +1,6 @@
 // Scan, routing and the encryption challenge against simulated devices on
 // both lab segments, over real sockets.
+#include "taskrun.h"
 #include "labtest.h"
 #include "transportlab.h"
 
@@ -27,10 +28,11 @@ QString trace1()
     return LabTest::labFile(u"transport-1.trace"_s);
 }
 
-std::optional<UdpResponse> exchange(const std::shared_ptr<UdpClient> &client, const DevicePtr &d,
-                                    UdpOpcode opcode, QByteArray payload = {})
+ExchangeOutcome exchange(const std::shared_ptr<UdpClient> &client, const DevicePtr &d,
+                         UdpOpcode opcode, QByteArray payload = {})
 {
-    return QCoro::waitFor(sendRequest(client, d, requestFor(*client, *d, opcode, payload)));
+    return testsupport::runTask(sendRequest(client, d, requestFor(*client, *d, opcode, payload)))
+        .value_or(ExchangeOutcome{});
 }
 
 // The trace lines a device logged for requests of one opcode.
@@ -202,7 +204,7 @@ void TestDiscoveryLab::routing()
     device->reachableByMulticast = multicast;
     const auto op = static_cast<UdpOpcode>(opcode);
     const auto before = received(serial, textForm(op).mid(10)).size();
-    const auto reply = exchange(m_client, device, op);
+    const auto reply = exchange(m_client, device, op).reply;
     QVERIFY(reply);
     QCOMPARE(reply->returnCode, ReturnCode::success);
     QCOMPARE(reply->serialNumber, serial);
@@ -220,11 +222,12 @@ void TestDiscoveryLab::challenge()
     // Right key: the envelope is carried out and the key counts as verified.
     auto right = std::make_shared<UdpDevice>(*found);
     right->keyVerified = false;
-    const auto reply = exchange(m_client, right, UdpOpcode::getConfig);
+    const ExchangeOutcome outcome = exchange(m_client, right, UdpOpcode::getConfig);
+    const auto &reply = outcome.reply;
     QVERIFY(reply);
     QCOMPARE(reply->returnCode, ReturnCode::success);
-    QVERIFY(right->keyVerified && right->encryptedExchange && right->challengeCipher);
-    QCOMPARE(right->challengeCipher->key, keyFromText(u"right key"));
+    QVERIFY(right->keyVerified && outcome.encryptedExchange() && outcome.challengeCipher);
+    QCOMPARE(outcome.challengeCipher->key, keyFromText(u"right key"));
     QTRY_VERIFY_WITH_TIMEOUT(!received(u"SECURE-0002"_s, u"crypt"_s).isEmpty(), 2000);
     const auto crypt = received(u"SECURE-0002"_s, u"crypt"_s);
     QCOMPARE(crypt.last().value(u"innerOpcode"_s).toString(), u"getConfig"_s);
@@ -239,14 +242,18 @@ void TestDiscoveryLab::challenge()
     none->keyStored = false;
     DiagnosticLines lines;
     auto both = [](std::shared_ptr<UdpClient> client, DevicePtr a, DevicePtr b)
-        -> QCoro::Task<std::pair<bool, bool>> {
+        -> QCoro::Task<std::pair<ExchangeOutcome, ExchangeOutcome>> {
         auto first = sendRequest(client, a, requestFor(*client, *a, UdpOpcode::getConfig));
         auto second = sendRequest(client, b, requestFor(*client, *b, UdpOpcode::getConfig));
-        const bool r1 = (co_await std::move(first)).has_value();
-        const bool r2 = (co_await std::move(second)).has_value();
-        co_return std::pair{r1, r2};
+        ExchangeOutcome r1 = co_await std::move(first);
+        ExchangeOutcome r2 = co_await std::move(second);
+        co_return std::pair{std::move(r1), std::move(r2)};
     };
-    const auto [wrongAnswered, noneAnswered] = QCoro::waitFor(both(m_client, wrong, none));
+    const auto outcomes = testsupport::runTask(both(m_client, wrong, none));
+    QVERIFY(outcomes);
+    const auto &[wrongOutcome, noneOutcome] = *outcomes;
+    const bool wrongAnswered = wrongOutcome.answered();
+    const bool noneAnswered = noneOutcome.answered();
     QVERIFY(!wrongAnswered);
     QVERIFY(!wrong->aesKey && !wrong->keyVerified);
     QVERIFY(m_keys->removed.contains(u"SECURE-0002"_s));
@@ -254,8 +261,9 @@ void TestDiscoveryLab::challenge()
     QCOMPARE(lines.lines.count(u"reset credentials"_s), 1);
 
     QVERIFY(!noneAnswered);
-    QVERIFY(!none->aesKey && !none->encryptedExchange && !none->challengeCipher.has_value()
-            == !found->challengeCipher.has_value());
+    // The envelope went out under the wrong key; without a key there is none.
+    QVERIFY(wrongOutcome.encryptedExchange());
+    QVERIFY(!none->aesKey && !noneOutcome.encryptedExchange());
 }
 
 void TestDiscoveryLab::refusedAndOddReplies()
@@ -264,27 +272,27 @@ void TestDiscoveryLab::refusedAndOddReplies()
     const DevicePtr refuse = findDevice(m_devices, u"REFUSE-0006"_s);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!exchange(m_client, refuse, UdpOpcode::getConfig));
+    QVERIFY(!exchange(m_client, refuse, UdpOpcode::getConfig).answered());
     QVERIFY2(clock.elapsed() < 3000, "an error reply must end the exchange at once");
 
     // Answered twice: the first answer is taken, the second finds no one.
     const DevicePtr twice = findDevice(m_devices, u"TWICE-0005"_s);
-    const auto reply = exchange(m_client, twice, UdpOpcode::getConfig);
+    const auto reply = exchange(m_client, twice, UdpOpcode::getConfig).reply;
     QVERIFY(reply);
     QCOMPARE(reply->returnCode, ReturnCode::success);
 
     // A protocol-1 reply has no sender id or counter and never matches.
     const DevicePtr garble = findDevice(m_devices, u"GARBLE-0004"_s);
-    QVERIFY(!exchange(m_client, garble, UdpOpcode::getConfig));
+    QVERIFY(!exchange(m_client, garble, UdpOpcode::getConfig).answered());
     QTRY_COMPARE_WITH_TIMEOUT(received(u"GARBLE-0004"_s, u"getConfig"_s).size(), 1, 2000);
 }
 
 void TestDiscoveryLab::loadsForTheSettingsPages()
 {
     const DevicePtr plain = findDevice(m_devices, u"PLAIN-0001"_s);
-    QVERIFY(QCoro::waitFor(loadConfiguration(m_client, plain)));
+    QCOMPARE(testsupport::runTask(loadConfiguration(m_client, plain)), std::optional<bool>(true));
     QVERIFY(plain->configuration);
-    QVERIFY(QCoro::waitFor(loadSpecificValues(m_client, plain)));
+    QCOMPARE(testsupport::runTask(loadSpecificValues(m_client, plain)), std::optional<bool>(true));
 
     // The configuration read runs under the read id and, on the same subnet,
     // goes to the reported address.

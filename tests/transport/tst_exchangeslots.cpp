@@ -2,6 +2,7 @@
 // more at once than there are slots, whatever the jobs do, and the jobs of
 // one slot share its channel.
 #include "exchangeslots.h"
+#include "socketerror.h"
 
 #include <QSet>
 #include <QTest>
@@ -38,7 +39,7 @@ QCoro::Task<> probeJob(std::shared_ptr<Probe> probe, int index, JobKind kind,
     --probe->running;
     ++probe->finished;
     if (kind == JobKind::everyThirdThrows && index % 3 == 0)
-        throw std::runtime_error("job failed");
+        throw SocketError("job failed");
 }
 } // namespace
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void groupsTakeTurnsWithinTheirShare();
     void waitingJobsAreBounded();
     void oneGroupCannotFillTheWaitingRoom();
+    void aGroupsTimeRunsOut();
 };
 
 void TestExchangeSlots::runsEveryJobInOrderWithinTheLimit_data()
@@ -186,6 +188,42 @@ void TestExchangeSlots::oneGroupCannotFillTheWaitingRoom()
     QTRY_COMPARE_WITH_TIMEOUT(probe->finished, 5, 10000);
     QVERIFY(probe->started.contains(100));
     QVERIFY(probe->started.contains(101));
+    QCOMPARE(queue->waiting(), 0);
+}
+
+// A host that answers each read slowly, but just in time, may go on being
+// read only for a while from its first read; the reads it has left are
+// dropped, and other groups go on as before.
+void TestExchangeSlots::aGroupsTimeRunsOut()
+{
+    const auto probe = std::make_shared<Probe>();
+    const auto queue = ExchangeSlots::create({2, 1, -1, -1, std::chrono::milliseconds(60)});
+    const auto slowJob = [probe](int index) {
+        return [probe, index](std::shared_ptr<RequestChannel>) -> QCoro::Task<> {
+            probe->started.append(index);
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(std::chrono::milliseconds(25));
+            co_await timer;
+            ++probe->finished;
+        };
+    };
+    for (int i = 0; i < 20; ++i)
+        queue->run(slowJob(i), 1);
+    queue->run(slowJob(100), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(queue->running(), 0, 10000);
+
+    QList<int> slowGroup;
+    for (int i : probe->started) {
+        if (i < 100)
+            slowGroup.append(i);
+    }
+    // Started one after the other, 25 ms or more each, within 60 ms of the
+    // first: three at most, however slow the machine.
+    QVERIFY2(slowGroup.size() >= 1 && slowGroup.size() <= 3,
+             qPrintable(QString::number(slowGroup.size())));
+    QCOMPARE(queue->droppedLate(), 20 - slowGroup.size());
+    QVERIFY(probe->started.contains(100));
     QCOMPARE(queue->waiting(), 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "defaultkeys.h"
-#include "devicestream.h"
+#include "udpdevice.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,8 +1,7 @@
-#include "firmwarecheck.h"
+#include "firmwareupdate.h"
 
+#include "boundedwriter.h"
 #include "envelope.h"
-#include "firmwarefile.h"
-#include "firmwareupload.h"
 #include "protocolerror.h"
 #include "udprequest.h"
 
@@ -11,10 +10,19 @@
 #include <algorithm>
 
 namespace {
-// The block index travels in two bytes.
-constexpr qsizetype kMaxBlocks = 0x10000;
-
 const QString kBootloaderSuffix = QStringLiteral("Bl");
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw FirmwareFileError(message.toStdString());
+}
+
+void requireTwoBytes(qsizetype value, const char *what)
+{
+    if (value < 0 || value > 0xFFFF)
+        throw OutOfRangeError(std::string("the block ") + what + " " + std::to_string(value)
+                              + " does not fit the two bytes of a writeUpdate request");
+}
 } // namespace
 
 bool inBootloader(const UdpDevice &device)
@@ -22,42 +30,27 @@ bool inBootloader(const UdpDevice &device)
     return device.deviceType.endsWith(kBootloaderSuffix);
 }
 
-std::optional<CheckedFirmware> checkFirmwareFile(const QString &path, QString &error)
+FirmwareImage readFirmwareForUpload(const QString &path)
 {
-    if (path.isEmpty()) {
-        error = QStringLiteral("no firmware file given");
-        return std::nullopt;
-    }
+    if (path.isEmpty())
+        refuse(QStringLiteral("no firmware file given"));
     const QString suffix = QFileInfo(path).suffix();
-    if (suffix != u"efw" && suffix != u"orvu") {
-        error = QStringLiteral("firmware file \"%1\": the name must end in .efw or .orvu").arg(path);
-        return std::nullopt;
+    if (suffix != u"efw" && suffix != u"orvu")
+        refuse(QStringLiteral("firmware file \"%1\": the name must end in .efw or .orvu").arg(path));
+    FirmwareImage firmware = loadFirmwareImage(path);
+    if (firmware.blocks.isEmpty())
+        refuse(QStringLiteral("firmware file \"%1\" holds no blocks").arg(path));
+    if (firmware.blocks.size() > kMaxFirmwareBlocks) {
+        refuse(QStringLiteral("firmware file \"%1\" holds %2 blocks; the block index counts at "
+                              "most %3")
+                   .arg(path)
+                   .arg(firmware.blocks.size())
+                   .arg(kMaxFirmwareBlocks));
     }
-    CheckedFirmware firmware;
-    try {
-        firmware.blocks = loadFirmwareFile(path);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-        return std::nullopt;
-    }
-    if (firmware.blocks.isEmpty()) {
-        error = QStringLiteral("firmware file \"%1\" holds no blocks").arg(path);
-        return std::nullopt;
-    }
-    if (firmware.blocks.size() > kMaxBlocks) {
-        error = QStringLiteral("firmware file \"%1\" holds %2 blocks; the block index counts at "
-                               "most %3")
-                    .arg(path)
-                    .arg(firmware.blocks.size())
-                    .arg(kMaxBlocks);
-        return std::nullopt;
-    }
-    for (const QByteArray &block : std::as_const(firmware.blocks))
-        firmware.bytes += block.size();
     return firmware;
 }
 
-QString blockSizeProblem(const CheckedFirmware &firmware, const UdpDevice &device, bool envelope)
+QString blockSizeProblem(const FirmwareImage &firmware, const UdpDevice &device)
 {
     const auto largest = std::max_element(
         firmware.blocks.cbegin(), firmware.blocks.cend(),
@@ -65,14 +58,15 @@ QString blockSizeProblem(const CheckedFirmware &firmware, const UdpDevice &devic
     if (largest == firmware.blocks.cend())
         return {};
     const qsizetype index = largest - firmware.blocks.cbegin();
+    const bool envelope = device.configuration && device.configuration->networkEncryption;
     // The blocks go to the bootloader, whose type name is the longer one.
     UdpRequest request;
     request.deviceTypeId =
         inBootloader(device) ? device.deviceType : device.deviceType + kBootloaderSuffix;
     request.serialNumber = device.serialNumber;
     request.opcode = envelope ? UdpOpcode::crypt : UdpOpcode::writeUpdate;
-    const QByteArray payload = writeUpdatePayload(index, *largest);
     try {
+        const QByteArray payload = writeUpdatePayload(index, *largest);
         // The cipher text is as long as the plain text it encrypts.
         request.payload = envelope ? envelopePlaintext(UdpOpcode::writeUpdate, payload,
                                                        [] { return quint8(0); })
@@ -87,4 +81,15 @@ QString blockSizeProblem(const CheckedFirmware &firmware, const UdpDevice &devic
                  envelope ? QStringLiteral(" in an encrypted envelope") : QString());
     }
     return {};
+}
+
+QByteArray writeUpdatePayload(qsizetype index, QByteArrayView block)
+{
+    requireTwoBytes(index, "index");
+    requireTwoBytes(block.size(), "length");
+    BoundedWriter out(4 + block.size());
+    out.u16be(quint16(index));
+    out.u16be(quint16(block.size()));
+    out.bytes(block);
+    return out.take();
 }

@@ -627,15 +627,29 @@ QList<QByteArray> readFirmwareBlocks(QStringView fileName, QByteArrayView fileBy
     return readHexBlockFirmware(fileBytes);
 }
 
-QList<QByteArray> loadFirmwareFile(const QString &path)
+namespace {
+FirmwareImage imageOf(QString path, QList<QByteArray> blocks, std::optional<QString> version)
+{
+    FirmwareImage image;
+    image.path = std::move(path);
+    image.blocks = std::move(blocks);
+    image.version = std::move(version);
+    for (const QByteArray &block : std::as_const(image.blocks))
+        image.bytes += block.size();
+    return image;
+}
+} // namespace
+
+FirmwareImage loadFirmwareImage(const QString &path)
 {
     const std::string named = "firmware file \"" + path.toStdString() + "\"";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail("cannot open " + named + ": " + file.errorString().toStdString());
-    if (!isJsonFirmwareName(path)) {
+    const bool json = isJsonFirmwareName(path);
+    if (!json) {
         if (auto blocks = readHexBlocksInPieces(file))
-            return *std::move(blocks);
+            return imageOf(path, *std::move(blocks), std::nullopt);
         // Something is wrong with it: read it whole, which tells what.
         if (!file.seek(0))
             fail("cannot read " + named + ": " + file.errorString().toStdString());
@@ -644,8 +658,20 @@ QList<QByteArray> loadFirmwareFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         fail("cannot read " + named + ": " + file.errorString().toStdString());
     try {
-        return readFirmwareBlocks(path, bytes);
+        if (!json)
+            return imageOf(path, readHexBlockFirmware(bytes), std::nullopt);
+        const FirmwareFile contents = readJsonFirmware(bytes);
+        return imageOf(path, firmwareBlocks(contents),
+                       QStringLiteral("%1.%2.%3")
+                           .arg(contents.versionMajor)
+                           .arg(contents.versionMinor)
+                           .arg(contents.versionPatch));
     } catch (const FirmwareFileError &e) {
         fail(named + ": " + e.what());
     }
+}
+
+QList<QByteArray> loadFirmwareFile(const QString &path)
+{
+    return loadFirmwareImage(path).blocks;
 }

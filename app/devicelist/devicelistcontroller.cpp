@@ -1,8 +1,11 @@
 #include "devicelistcontroller.h"
 
 #include "diagnostics.h"
+#include "protocolerror.h"
+#include "socketerror.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,8 +33,17 @@ public:
                 });
         connect(m_discovery.get(), &DeviceDiscovery::stillSending, this,
                 [this] { m_quiet.start(); });
-        connect(m_discovery.get(), &DeviceDiscovery::finished, this, &ScanWatch::ended);
+        connect(m_discovery.get(), &DeviceDiscovery::finished, this, [this] { ended(false); });
+        m_limit.setSingleShot(true);
+        m_limit.setInterval(controller->m_scanTimeLimit);
+        connect(&m_limit, &QTimer::timeout, this, [this] {
+            diagnostic(QStringLiteral("The scan reached its time limit of %1 seconds; it ends "
+                                      "with the devices found so far.")
+                           .arg(double(m_limit.interval()) / 1000.0));
+            stop(true);
+        });
         m_quiet.start();
+        m_limit.start();
     }
 
 private:
@@ -39,28 +51,35 @@ private:
     {
         diagnostic(QStringLiteral("Received no data in %1 seconds. Aborting scan ...")
                        .arg(double(m_quiet.interval()) / 1000.0));
+        stop(false);
+    }
+
+    void stop(bool cutShort)
+    {
         // What arrived within this very turn still belongs to the scan; then
         // end our own stream first so the close below cannot deliver twice.
         m_discovery->deliverPending();
         disconnect(m_discovery.get(), nullptr, this, nullptr);
         m_controller->m_repository.closeDeviceStream();
-        ended();
+        ended(cutShort);
     }
 
-    void ended()
+    void ended(bool cutShort)
     {
         if (m_ended)
             return;
         m_ended = true;
         m_quiet.stop();
+        m_limit.stop();
         disconnect(m_discovery.get(), nullptr, this, nullptr);
-        m_controller->scanFinished(m_scan);
+        m_controller->scanFinished(m_scan, cutShort);
         deleteLater();
     }
 
     DeviceListController *m_controller;
     std::unique_ptr<DeviceDiscovery> m_discovery;
     QTimer m_quiet;
+    QTimer m_limit;
     const quint64 m_scan;
     bool m_ended = false;
 };
@@ -176,6 +195,7 @@ void DeviceListController::scanRequested()
     next.devices.clear();
     next.filteredDevices.clear();
     next.absentLastSeen.clear();
+    next.cutShort = false;
     publish(std::move(next));
     startScan(false);
 }
@@ -228,7 +248,7 @@ void DeviceListController::devicesFound(quint64 scan, const DeviceList &devices)
     publish(std::move(next));
 }
 
-void DeviceListController::scanFinished(quint64 scan)
+void DeviceListController::scanFinished(quint64 scan, bool cutShort)
 {
     if (scan != m_scanNumber)
         return;
@@ -241,20 +261,36 @@ void DeviceListController::scanFinished(quint64 scan)
                    .arg(count == 1 ? QStringLiteral("device") : QStringLiteral("devices")));
     if (!background && !m_watching) {
         m_scanning = false;
-        publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+        DeviceListState next = current(DeviceListStateKind::DeviceListState,
+                                       DeviceListStatus::upToDate);
+        next.cutShort = cutShort;
+        publish(std::move(next));
         return;
     }
     QHash<QString, QDateTime> absent;
-    if (m_watching) {
+    if (m_watching && !cutShort) {
         // Once per complete scan, never per delivered list: with thousands
         // of devices the comparison is not free.
         m_sightings.scanCompleted(devices, QDateTime::currentDateTime());
         devices += m_sightings.absentDevices();
         absent = m_sightings.absentLastSeen();
+    } else if (m_watching) {
+        // A scan cut short says nothing of the devices it did not hear
+        // from: those absent before stay absent, the others stay listed.
+        QSet<QString> found;
+        for (const DevicePtr &d : std::as_const(devices))
+            found.insert(d->serialNumber);
+        absent = m_sightings.absentLastSeen();
+        for (const DevicePtr &d : m_sightings.absentDevices()) {
+            if (found.contains(d->serialNumber))
+                absent.remove(d->serialNumber);
+            else
+                devices.append(d);
+        }
     }
     if (!background) {
         m_scanning = false;
-        publishComplete(devices, absent);
+        publishComplete(devices, absent, cutShort);
         return;
     }
     // A device that falls silent keeps its row.
@@ -262,20 +298,22 @@ void DeviceListController::scanFinished(quint64 scan)
     // Showing thousands of rows anew is a loop turn's work of its own: the
     // list follows in the next turn, and the scan runs until then. A scan
     // started meanwhile makes it old news.
-    QTimer::singleShot(0, this, [this, scan, devices, absent] {
+    QTimer::singleShot(0, this, [this, scan, devices, absent, cutShort] {
         if (scan != m_scanNumber)
             return;
         m_scanning = false;
-        publishComplete(devices, absent);
+        publishComplete(devices, absent, cutShort);
     });
 }
 
 void DeviceListController::publishComplete(const DeviceList &devices,
-                                           const QHash<QString, QDateTime> &absent)
+                                           const QHash<QString, QDateTime> &absent,
+                                           bool cutShort)
 {
     DeviceListState next = current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate);
     next.devices = devices;
     next.absentLastSeen = absent;
+    next.cutShort = cutShort;
     next.filteredDevices = m_shown.apply(devices, next.filterText, m_order);
     publish(std::move(next));
 }
@@ -306,7 +344,9 @@ void DeviceListController::configurationRequested(const DevicePtr &device)
     auto load = [](DeviceRepository &repository, DevicePtr device) -> QCoro::Task<> {
         try {
             co_await repository.loadConfiguration(std::move(device));
-        } catch (const std::exception &e) {
+        } catch (const ProtocolError &e) {
+            diagnostic(QString::fromUtf8(e.what()));
+        } catch (const SocketError &e) {
             diagnostic(QString::fromUtf8(e.what()));
         }
     };
@@ -321,7 +361,9 @@ void DeviceListController::specificValuesRequested(const DevicePtr &device)
         bool loaded = false;
         try {
             loaded = co_await std::move(load);
-        } catch (const std::exception &e) {
+        } catch (const ProtocolError &e) {
+            diagnostic(QString::fromUtf8(e.what()));
+        } catch (const SocketError &e) {
             diagnostic(QString::fromUtf8(e.what()));
         }
         if (!self)

@@ -3,7 +3,7 @@
 #include "deviceorder.h"
 #include "devicerepository.h"
 #include "devicesightings.h"
-#include "devicestream.h"
+#include "udpdevice.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -38,11 +38,18 @@ struct DeviceListState
     // find (serial number -> when they last answered). They stay in the list,
     // where they were after a background scan, last after a manual one.
     QHash<QString, QDateTime> absentLastSeen;
+    // upToDate: the scan reached its time limit and ended with what it had;
+    // devices that had not answered yet may be missing.
+    bool cutShort = false;
 };
 
 // A scan ends after this much quiet, counted from its start and from every
 // delivered list.
 inline constexpr std::chrono::milliseconds kScanInactivity{4000};
+// And after this long in any case: far beyond any real scan, which quiet
+// ends within seconds, so that a network that never falls quiet cannot
+// hold one open.
+inline constexpr std::chrono::milliseconds kScanTimeLimit{std::chrono::minutes(10)};
 
 bool deviceMatchesFilter(const UdpDevice &device, const QString &filterText);
 
@@ -74,6 +81,8 @@ public:
     // The quiet time that ends the next scans (kScanInactivity unless set):
     // scripts on a small network need not wait as long as a crowded one.
     void setScanInactivity(std::chrono::milliseconds quiet) { m_scanInactivity = quiet; }
+    // The time limit of the next scans (kScanTimeLimit unless set).
+    void setScanTimeLimit(std::chrono::milliseconds limit) { m_scanTimeLimit = limit; }
 
     void scanRequested();
     // A scan that leaves the shown list alone until it is complete and then
@@ -104,14 +113,16 @@ private:
 
     void startScan(bool background);
     void devicesFound(quint64 scan, const DeviceList &devices);
-    void scanFinished(quint64 scan);
-    void publishComplete(const DeviceList &devices, const QHash<QString, QDateTime> &absent);
+    void scanFinished(quint64 scan, bool cutShort);
+    void publishComplete(const DeviceList &devices, const QHash<QString, QDateTime> &absent,
+                         bool cutShort);
     void publish(DeviceListState state);
     DeviceListState current(DeviceListStateKind kind, DeviceListStatus status) const;
 
     DeviceRepository &m_repository;
     DeviceListState m_state;
     std::chrono::milliseconds m_scanInactivity = kScanInactivity;
+    std::chrono::milliseconds m_scanTimeLimit = kScanTimeLimit;
     DeviceOrder m_order = DeviceOrder::found;
     OrderedFilter m_shown;
     // Each scan's number: a scan replaced by a newer one still ends, and

@@ -3,6 +3,7 @@
 // Small helpers shared by the key store, key gate and key check tests.
 
 #include "keyprotection.h"
+#include "taskrun.h"
 
 #include <QByteArray>
 #include <QEventLoop>
@@ -19,33 +20,6 @@
 #include <optional>
 
 namespace testsupport {
-
-template <typename T> struct TaskRun
-{
-    QEventLoop loop;
-    std::optional<T> result;
-};
-
-template <typename T> QCoro::Task<> finishInto(QCoro::Task<T> task, std::shared_ptr<TaskRun<T>> run)
-{
-    run->result = co_await task;
-    run->loop.quit();
-}
-
-// Runs a task to its end on a local event loop. Nothing when it has not ended
-// within the timeout; the run then stays alive until the task does end.
-template <typename T>
-std::optional<T> runTask(QCoro::Task<T> task,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(30))
-{
-    auto run = std::make_shared<TaskRun<T>>();
-    finishInto(std::move(task), run);
-    if (!run->result) {
-        QTimer::singleShot(timeout, &run->loop, &QEventLoop::quit);
-        run->loop.exec();
-    }
-    return run->result;
-}
 
 // Collects the lines written to the "kelvarion" diagnostics category while it
 // lives, and passes every message on to the test framework.

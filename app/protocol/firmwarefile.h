@@ -46,8 +46,8 @@ struct FirmwareFile
     QList<FirmwareChunk> chunks;
 };
 
-// The readers below are pure: they throw FirmwareFileError on any malformed
-// input and never touch the file system.
+// The readers below are pure, but for the two that load a file: they throw
+// FirmwareFileError on any malformed input.
 
 // Blocks of a hex block file: a repeated 4-digit hexadecimal byte count
 // followed by that many bytes as hex digit pairs, with nothing in between.
@@ -64,6 +64,18 @@ bool isJsonFirmwareName(QStringView fileName);
 
 QList<QByteArray> readFirmwareBlocks(QStringView fileName, QByteArrayView fileBytes);
 
+// A firmware file read whole: what goes to the bootloader, one block per
+// request.
+struct FirmwareImage
+{
+    QString path;
+    QList<QByteArray> blocks;
+    qint64 bytes = 0;
+    // "major.minor.patch" of a JSON file; a hex block file names none.
+    std::optional<QString> version;
+};
+
 // Reads the file and picks the reader by its name. Every error message starts
 // with the path, including those about the contents.
+FirmwareImage loadFirmwareImage(const QString &path);
 QList<QByteArray> loadFirmwareFile(const QString &path);
