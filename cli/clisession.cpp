@@ -158,14 +158,20 @@ QCoro::Task<bool> CliSession::saveKey(QString serialNumber, QByteArray key)
 {
     const auto task = m_keyStore->storeKey(serialNumber, key);
     const bool stored = co_await task;
-    if (!stored) {
-        m_keySaveFailure = m_keyStore->isLocked() ? m_keyStore->lockedReason()
-                           : m_keyStore->isOpen()
-                               ? QStringLiteral("%1 could not be written").arg(m_keyStore->filePath())
-                               : QStringLiteral("the key store in %1 cannot be used")
-                                     .arg(m_keyStore->folder());
-    }
+    if (!stored)
+        keyNotSaved();
     co_return stored;
+}
+
+void CliSession::keyNotSaved()
+{
+    if (m_keyStore->isOpen())
+        m_keySaveFailure = QStringLiteral("%1 could not be written").arg(m_keyStore->filePath());
+    else if (!m_keyStore->unusableReason().isEmpty())
+        m_keySaveFailure = m_keyStore->unusableReason();
+    else
+        m_keySaveFailure =
+            QStringLiteral("the key store in %1 cannot be used").arg(m_keyStore->folder());
 }
 
 QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)

@@ -73,6 +73,9 @@ public:
     bool promptAllowed() const { return !m_keys.noPrompt; }
     // Why a key could not be saved in this run; empty when none failed.
     QString keySaveFailure() const { return m_keySaveFailure; }
+    // A write of the key store failed elsewhere (a key change replacing the
+    // stored key): remembered as above.
+    void keyNotSaved();
 
 private:
     QCoro::Task<bool> promptForKey(std::shared_ptr<UdpDevice> device);

@@ -343,5 +343,9 @@
         <source>Last seen %1</source>
         <translation>Zuletzt gesehen %1</translation>
     </message>
+    <message id="newKeyNotStored">
+        <source>The key store could not take the new key; the device's key is no longer stored</source>
+        <translation>Der Schlüsselspeicher konnte den neuen Schlüssel nicht aufnehmen; der Schlüssel des Geräts ist nicht mehr gespeichert</translation>
+    </message>
 </context>
 </TS>

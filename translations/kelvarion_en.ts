@@ -343,5 +343,9 @@
         <source>Last seen %1</source>
         <translation>Last seen %1</translation>
     </message>
+    <message id="newKeyNotStored">
+        <source>The key store could not take the new key; the device's key is no longer stored</source>
+        <translation>The key store could not take the new key; the device's key is no longer stored</translation>
+    </message>
 </context>
 </TS>

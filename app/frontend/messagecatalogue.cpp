@@ -162,4 +162,5 @@ QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON fi
 QString MessageCatalogue::exportFailed() const { return text("exportFailed", u"The device list could not be written"); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
+QString MessageCatalogue::newKeyNotStored() const { return text("newKeyNotStored", u"The key store could not take the new key; the device's key is no longer stored"); }
 // clang-format on

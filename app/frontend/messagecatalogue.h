@@ -116,6 +116,7 @@ public:
     QString confirmAddressInUse(const QString &serialNumber) const;
     QString lastSeen(const QString &time) const;
     QString exportDone(const QString &file) const;
+    QString newKeyNotStored() const;
 
 Q_SIGNALS:
     void loaded();

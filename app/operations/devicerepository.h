@@ -2,6 +2,7 @@
 
 #include "devicediscovery.h"
 #include "devicestream.h"
+#include "keychangeoperation.h"
 #include "udpclient.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ public:
 
     QCoro::Task<bool> saveConfiguration(DevicePtr device);
     QCoro::Task<bool> saveSpecificValues(DevicePtr device);
-    QCoro::Task<bool> changeKey(DevicePtr device, QString newKeyText);
+    QCoro::Task<KeyChangeResult> changeKey(DevicePtr device, QString newKeyText);
     QCoro::Task<bool> restartDevice(DevicePtr device);
     QCoro::Task<bool> resetToFactory(DevicePtr device);
     // Progress values 1 to 94, then 100 or -1; see firmwareupload.h.
