@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #ifndef _WIN32
 #include <termios.h>
@@ -75,8 +76,15 @@ void CliSession::setScanQuietTime(std::chrono::milliseconds quiet)
     m_deviceList.setScanInactivity(quiet);
 }
 
+void CliSession::tellUnusedSearchAddresses()
+{
+    if (m_searchAddresses.isOverCap() && !std::exchange(m_toldUnusedSearchAddresses, true))
+        printErr(m_catalogue.searchAddressesUnused(QString::number(m_searchAddresses.count())));
+}
+
 QCoro::Task<DeviceList> CliSession::scan()
 {
+    tellUnusedSearchAddresses();
     ScanRunner runner(m_deviceList, m_repository);
     runner.start();
     const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanLimit);
@@ -85,6 +93,7 @@ QCoro::Task<DeviceList> CliSession::scan()
 
 QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
 {
+    tellUnusedSearchAddresses();
     ScanRunner runner(m_deviceList, m_repository, [serialNumber](const DeviceList &devices) {
         for (const auto &d : devices) {
             if (d->serialNumber == serialNumber && d->networkAddress)

@@ -79,6 +79,8 @@ public:
 
 private:
     QCoro::Task<bool> promptForKey(std::shared_ptr<UdpDevice> device);
+    // Once a run, before its first scan.
+    void tellUnusedSearchAddresses();
     std::optional<std::pair<QString, bool>> keyText(const UdpDevice &device);
 
     std::shared_ptr<UdpClient> m_client;
@@ -99,4 +101,5 @@ private:
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
     SearchAddressList m_searchAddresses{KeyStore::defaultFolder(), m_client};
     QString m_keySaveFailure;
+    bool m_toldUnusedSearchAddresses = false;
 };

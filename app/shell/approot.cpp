@@ -228,6 +228,14 @@ void AppRoot::buildWindow()
     connect(screen, &MainScreen::watchToggled, this, &AppRoot::setWatching);
     m_window->setHomePage(screen);
     applyWatching(readScanWatch(m_keyStore->folder()));
+    // A remembered search list over the bound is kept but not searched; said
+    // once, until the user shortens it in the dialog that shows it.
+    if (m_searchAddresses->isOverCap()) {
+        m_window->banners()->enqueue(
+            {BannerIcon::warning,
+             m_catalogue.searchAddressesUnused(QString::number(m_searchAddresses->count())),
+             m_catalogue.dismissButton(), false});
+    }
 
     // The outcome listeners live as long as the main screen.
     m_feedback = new OperationFeedback(m_catalogue, *m_window->banners(), progressDialog(), screen);
