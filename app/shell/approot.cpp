@@ -104,6 +104,7 @@ DeviceListController &AppRoot::deviceListController()
     if (!m_deviceList) {
         m_deviceList = std::make_unique<DeviceListController>(m_repository);
         m_deviceList->setOrder(readDeviceOrder(m_keyStore->folder()));
+        m_deviceList->setForgetAfter(readForgetAfter(m_keyStore->folder()));
     }
     return *m_deviceList;
 }
