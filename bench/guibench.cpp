@@ -17,6 +17,13 @@
 //       put in the shown order (the controller's part, CPU time), and the
 //       longest turn of the event loop: that part, or the screen showing
 //       the result in the turn after (CPU time).
+//   kelvarion-guibench watch-day [SCANS]   (no window at all)
+//       A day of a watch (default 2880 scans, 30 s apart in the scans'
+//       clock) on a segment where 100 devices always answer and one host
+//       announces 50 new serial numbers in every scan: the controller's part
+//       of each complete scan (compared, absent devices listed with it, put
+//       in the shown order), the absent devices kept at the day's end, the
+//       CPU time of the day's last scan and the memory the day took.
 //   kelvarion-guibench startup EXPECTED [explain]   (inside the lab, real display or Xvfb)
 //       The real application: time from the start of main to the first
 //       painted frame, the longest turn of the event loop while the scan
@@ -450,6 +457,51 @@ long residentKb()
     return -1;
 }
 
+int benchWatchDay(int scans)
+{
+    constexpr int kAnswering = 100;
+    constexpr int kInventedPerScan = 50;
+    const long startKb = residentKb();
+    const QDateTime start(QDate(2026, 12, 16), QTime(7, 0));
+    DeviceSightings sightings;
+    DeviceList shown;
+    double lastMs = 0;
+    double totalMs = 0;
+    qsizetype forgotten = 0;
+    for (int scan = 0; scan < scans; ++scan) {
+        // Every scan makes new records, as a real one does.
+        DeviceList found;
+        for (int i = 0; i < kAnswering; ++i)
+            found.append(benchDevice(i));
+        for (int i = 0; i < kInventedPerScan; ++i) {
+            auto device = std::make_shared<UdpDevice>();
+            device->deviceType = u"Orvu-Tile"_s;
+            device->serialNumber = u"FAKE-%1-%2"_s.arg(scan).arg(i);
+            device->identifyFrom = Ipv4Address::fromOctets(198, 18, 250, 1);
+            found.append(device);
+        }
+        const double before = threadCpuMs();
+        const auto sighted = sightings.scanCompleted(found, start.addSecs(30 * qint64(scan)));
+        DeviceList merged = found + sightings.absentDevices();
+        [[maybe_unused]] const auto lastSeen = sightings.absentLastSeen();
+        shown = inShownOrder(merged, shown);
+        lastMs = threadCpuMs() - before;
+        totalMs += lastMs;
+        forgotten += std::count_if(sighted.begin(), sighted.end(), [](const Sighting &s) {
+            return s.event == SightingEvent::forgotten;
+        });
+    }
+    const double growthMb = double(residentKb() - startKb) / 1024;
+    std::printf("watch-day: %d scans, %lld absent kept, %lld forgotten; the last scan's part %.2f "
+                "ms CPU (%.1f s in all), %.1f MB more resident memory\n",
+                scans, qlonglong(sightings.absentDevices().size()), qlonglong(forgotten), lastMs,
+                totalMs / 1000, growthMb);
+    std::printf("figure gui.watchday.absent %lld\n", qlonglong(sightings.absentDevices().size()));
+    std::printf("figure gui.watchday.compare_cpu_ms %.2f\n", lastMs);
+    std::printf("figure gui.watchday.growth_mb %.1f\n", growthMb);
+    return 0;
+}
+
 int benchStartup(const QElapsedTimer &sinceMain, int expected, bool explain)
 {
     if (qEnvironmentVariableIsEmpty("KELVARION_LAB_DIR")) {
@@ -559,8 +611,10 @@ int main(int argc, char *argv[])
         return benchStream(count > 0 ? count : 2000, *order);
     if (mode == "watch")
         return benchWatch(count > 0 ? count : 10000);
+    if (mode == "watch-day")
+        return benchWatchDay(count > 0 ? count : 2880);
     std::fprintf(stderr, "usage: kelvarion-guibench filter|stream [COUNT [ORDER]] | watch [COUNT] "
-                         "| startup [COUNT [explain]]\n");
+                         "| watch-day [SCANS] | startup [COUNT [explain]]\n");
     return 2;
 }
 

@@ -38,16 +38,25 @@ protected:
     {
         ChangeAesKeyController &controller = session.changeAesKey();
         const QString key = m_newKey;
-        const std::function<void()> send = [&controller, device, key] {
-            controller.changeKey(device, key);
-        };
-        const bool ok = co_await awaitOutcome(controller, &ChangeAesKeyController::stateChanged,
-                                              ChangeAesKeyStatus::updateSuccessful,
-                                              ChangeAesKeyStatus::updateFailed, send);
+        StateWaiter waiter(controller, &ChangeAesKeyController::stateChanged,
+                           std::function<bool(const ChangeAesKeyState &)>(
+                               [](const ChangeAesKeyState &s) {
+                                   return s.status && *s.status != ChangeAesKeyStatus::updatePending;
+                               }));
+        controller.changeKey(device, key);
+        const auto state = co_await waiter.wait(kOperationLimit);
+        const bool notStored =
+            state && state->status == ChangeAesKeyStatus::updateSuccessfulNotStored;
+        const bool ok =
+            notStored || (state && state->status == ChangeAesKeyStatus::updateSuccessful);
         const int code = report(session, ok ? Outcome::keyChangeSucceeded
                                             : Outcome::keyChangeFailed,
                                 *device, ok);
-        if (ok && session.saveKeyRequested()) {
+        // The store could not take the new key in place of the old one:
+        // warned, and the run fails, as when --save-key cannot keep a key.
+        if (notStored) {
+            session.keyNotSaved();
+        } else if (ok && session.saveKeyRequested()) {
             const auto task = session.saveKey(device->serialNumber, keyFromText(key));
             co_await task;
         }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #ifndef _WIN32
 #include <termios.h>
@@ -62,8 +63,15 @@ void CliSession::setScanQuietTime(std::chrono::milliseconds quiet)
     deviceList().setScanInactivity(quiet);
 }
 
+void CliSession::tellUnusedSearchAddresses()
+{
+    if (searchAddresses().isOverCap() && !std::exchange(m_toldUnusedSearchAddresses, true))
+        printErr(m_catalogue.searchAddressesUnused(QString::number(searchAddresses().count())));
+}
+
 QCoro::Task<DeviceList> CliSession::scan()
 {
+    tellUnusedSearchAddresses();
     ScanRunner runner(deviceList(), repository());
     runner.start();
     const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanWaitLimit);
@@ -78,6 +86,7 @@ bool CliSession::scanCutShort()
 
 QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
 {
+    tellUnusedSearchAddresses();
     ScanRunner runner(deviceList(), repository(), [serialNumber](const DeviceList &devices) {
         for (const auto &d : devices) {
             if (d->serialNumber == serialNumber && d->networkAddress)
@@ -153,14 +162,20 @@ QCoro::Task<bool> CliSession::saveKey(QString serialNumber, QByteArray key)
     KeyStore &store = keyStore();
     const auto task = store.storeKey(serialNumber, key);
     const bool stored = co_await task;
-    if (!stored) {
-        m_keySaveFailure = store.isLocked() ? store.lockedReason()
-                           : store.isOpen()
-                               ? QStringLiteral("%1 could not be written").arg(store.filePath())
-                               : QStringLiteral("the key store in %1 cannot be used")
-                                     .arg(store.folder());
-    }
+    if (!stored)
+        keyNotSaved();
     co_return stored;
+}
+
+void CliSession::keyNotSaved()
+{
+    if (keyStore().isOpen())
+        m_keySaveFailure = QStringLiteral("%1 could not be written").arg(keyStore().filePath());
+    else if (!keyStore().unusableReason().isEmpty())
+        m_keySaveFailure = keyStore().unusableReason();
+    else
+        m_keySaveFailure =
+            QStringLiteral("the key store in %1 cannot be used").arg(keyStore().folder());
 }
 
 QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)

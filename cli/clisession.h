@@ -67,9 +67,14 @@ public:
     bool promptAllowed() const { return !m_keys.noPrompt; }
     // Why a key could not be saved in this run; empty when none failed.
     QString keySaveFailure() const { return m_keySaveFailure; }
+    // A write of the key store failed elsewhere (a key change replacing the
+    // stored key): remembered as above.
+    void keyNotSaved();
 
 private:
     QCoro::Task<bool> promptForKey(std::shared_ptr<UdpDevice> device);
+    // Once a run, before its first scan.
+    void tellUnusedSearchAddresses();
     std::optional<std::pair<QString, bool>> keyText(const UdpDevice &device);
 
     Session m_core;
@@ -78,4 +83,5 @@ private:
     KeyProblem m_keyProblem = KeyProblem::none;
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
     QString m_keySaveFailure;
+    bool m_toldUnusedSearchAddresses = false;
 };

@@ -3,14 +3,15 @@
 #include "commandsteps.h"
 
 namespace {
-// A locked store can be put right by the user: say why and fail, rather
-// than list nothing or pretend a removal.
+// A store that cannot be used (locked, a damaged master key, keys.ini
+// unreadable) can be put right by the user: say why and fail, rather than
+// list nothing or pretend a removal.
 QCoro::Task<bool> openUsableStore(CliSession &session)
 {
     co_await session.openKeyStore();
-    if (!session.keyStore().isLocked())
+    if (session.keyStore().isOpen())
         co_return true;
-    printErr(session.keyStore().lockedReason());
+    printErr(session.keyStore().unusableReason());
     co_return false;
 }
 

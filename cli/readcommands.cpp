@@ -3,6 +3,8 @@
 #include "commandsteps.h"
 #include "devicelistformats.h"
 #include "deviceoutput.h"
+#include "keystore.h"
+#include "scanwatchsetting.h"
 #include "searchaddressescommand.h"
 #include "sightingoutput.h"
 #include "stoprequest.h"
@@ -64,6 +66,7 @@ public:
     double timeout = double(kScanInactivity.count()) / 1000;
     std::string watchText;
     CLI::Option *watchOption = nullptr;
+    std::string forgetAfterText; // settings.ini's retention when empty
 
 private:
     // Scans until stopped, printing one line per difference as it is found.
@@ -76,6 +79,9 @@ private:
         QObject::connect(&stop, &StopRequest::requested, &stop,
                 [&session] { session.repository().closeDeviceStream(); });
         DeviceSightings sightings;
+        sightings.setForgetAfter(forgetAfterText.empty()
+                                     ? readForgetAfter(KeyStore::defaultFolder())
+                                     : *parseForgetAfter(q(forgetAfterText)));
         while (!stop.isRequested()) {
             const DeviceList devices = co_await session.scan();
             if (stop.isRequested())
@@ -156,6 +162,22 @@ void addReadCommands(CommandLine &line)
                 },
                 ""))
             ->excludes(csv);
+    scanApp
+        ->add_option("--forget-after", s.forgetAfterText,
+                     "With --watch: forget a device absent this long, with a \"forgotten\" line "
+                     "(seconds, or with a unit: 90m, 24h, 7d; at most 365d; [scan] forget-after in "
+                     "settings.ini, else 24h)")
+        ->type_name("DURATION")
+        ->needs(s.watchOption)
+        ->check(CLI::Validator(
+            [](std::string &text) {
+                return parseForgetAfter(QString::fromStdString(text))
+                           ? std::string()
+                           : "DURATION must be a whole number of seconds, or with s, m, h or d, "
+                             "above 0 and at most 365d, not "
+                                 + text;
+            },
+            ""));
 
     auto info = std::make_unique<InfoCommand>();
     bool &json = info->json;

@@ -4,6 +4,7 @@
 
 #include "clioutput.h"
 #include "clisession.h"
+#include "searchaddresses.h"
 #include "searchentrytext.h"
 
 #include <CLI/CLI.hpp>
@@ -24,6 +25,14 @@ bool acceptable(const QString &entry, const QString &option, const MessageCatalo
         return true;
     printErr(QStringLiteral("%1 \"%2\": %3").arg(option, entry, error));
     return false;
+}
+
+// A remembered list over the bound is kept but not searched; the user
+// learns it wherever the list is shown or a scan would have used it.
+void tellIfUnused(const SearchAddressList &list, const MessageCatalogue &catalogue)
+{
+    if (list.isOverCap())
+        printErr(catalogue.searchAddressesUnused(QString::number(list.count())));
 }
 
 int written(bool ok)
@@ -54,9 +63,18 @@ bool useAddressOptions(CliSession &session, const std::vector<std::string> &addr
         ok = acceptable(entry, QStringLiteral("--address"), session.catalogue()) && ok;
         entries.append(entry);
     }
-    if (ok && !entries.isEmpty())
-        session.searchAddresses().addForThisRun(entries);
-    return ok;
+    if (!ok || entries.isEmpty())
+        return ok;
+    // Each entry is within its bound; together with the remembered ones
+    // they may still be too many to send.
+    const QString error =
+        searchListError(session.searchAddresses().countWithThisRun(entries), session.catalogue());
+    if (!error.isEmpty()) {
+        printErr(QStringLiteral("--address: %1").arg(error));
+        return false;
+    }
+    session.searchAddresses().addForThisRun(entries);
+    return true;
 }
 
 namespace {
@@ -67,6 +85,7 @@ public:
     {
         for (const QString &entry : session.searchAddresses().entries())
             printOut(entry + u'\n');
+        tellIfUnused(session.searchAddresses(), session.catalogue());
         co_return kExitDone;
     }
 };
@@ -85,6 +104,11 @@ public:
         if (entries.contains(entry))
             co_return kExitDone;
         entries.append(entry);
+        if (const QString error = searchListError(searchAddressCount(entries), session.catalogue());
+            !error.isEmpty()) {
+            printErr(QStringLiteral("search address \"%1\": %2").arg(entry, error));
+            co_return kExitUsage;
+        }
         co_return written(session.searchAddresses().setEntries(entries));
     }
 };
@@ -102,7 +126,9 @@ public:
             printErr(QStringLiteral("\"%1\" is not among the search addresses").arg(entry));
             co_return kExitUsage;
         }
-        co_return written(session.searchAddresses().setEntries(entries));
+        const int code = written(session.searchAddresses().setEntries(entries));
+        tellIfUnused(session.searchAddresses(), session.catalogue());
+        co_return code;
     }
 };
 } // namespace

@@ -16,8 +16,18 @@ QString eventName(SightingEvent event)
         return QStringLiteral("disappeared");
     case SightingEvent::changed:
         return QStringLiteral("changed");
+    case SightingEvent::forgotten:
+        return QStringLiteral("forgotten");
     }
     return {};
+}
+
+// With the offset from UTC, so that lines from a watch across a change of
+// summer time still order.
+QString lastSeenText(const Sighting &sighting)
+{
+    return sighting.lastSeen.toOffsetFromUtc(sighting.lastSeen.offsetFromUtc())
+        .toString(Qt::ISODate);
 }
 } // namespace
 
@@ -33,6 +43,8 @@ QJsonObject sightingJson(const Sighting &sighting)
             previous.insert(QStringLiteral("version"), *sighting.previousVersion);
         object.insert(QStringLiteral("previous"), previous);
     }
+    if (sighting.event == SightingEvent::forgotten)
+        object.insert(QStringLiteral("lastSeen"), lastSeenText(sighting));
     return object;
 }
 
@@ -51,5 +63,7 @@ QString sightingLine(const Sighting &sighting)
                        .arg(displayText(*sighting.previousVersion), displayText(d.version));
     if (!changes.isEmpty())
         fields << changes.join(QStringLiteral(", "));
+    if (sighting.event == SightingEvent::forgotten)
+        fields << QStringLiteral("last seen ") + lastSeenText(sighting);
     return fields.join(u' ');
 }

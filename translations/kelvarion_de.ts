@@ -343,5 +343,17 @@
         <source>Last seen %1</source>
         <translation>Zuletzt gesehen %1</translation>
     </message>
+    <message id="newKeyNotStored">
+        <source>The key store could not take the new key; the device's key is no longer stored</source>
+        <translation>Der Schlüsselspeicher konnte den neuen Schlüssel nicht aufnehmen; der Schlüssel des Geräts ist nicht mehr gespeichert</translation>
+    </message>
+    <message id="searchAddressesTooMany">
+        <source>%1 addresses in all, more than a scan may ask (65,536)</source>
+        <translation>Insgesamt %1 Adressen, mehr als eine Suche abfragen darf (65.536)</translation>
+    </message>
+    <message id="searchAddressesUnused">
+        <source>The search addresses in settings.ini name %1 addresses, more than a scan may ask (65,536): none of them is searched until the list is shorter</source>
+        <translation>Die Suchadressen in settings.ini nennen %1 Adressen, mehr als eine Suche abfragen darf (65.536): Keine davon wird abgefragt, bis die Liste kürzer ist</translation>
+    </message>
 </context>
 </TS>

@@ -343,5 +343,17 @@
         <source>Last seen %1</source>
         <translation>Last seen %1</translation>
     </message>
+    <message id="newKeyNotStored">
+        <source>The key store could not take the new key; the device's key is no longer stored</source>
+        <translation>The key store could not take the new key; the device's key is no longer stored</translation>
+    </message>
+    <message id="searchAddressesTooMany">
+        <source>%1 addresses in all, more than a scan may ask (65,536)</source>
+        <translation>%1 addresses in all, more than a scan may ask (65,536)</translation>
+    </message>
+    <message id="searchAddressesUnused">
+        <source>The search addresses in settings.ini name %1 addresses, more than a scan may ask (65,536): none of them is searched until the list is shorter</source>
+        <translation>The search addresses in settings.ini name %1 addresses, more than a scan may ask (65,536): none of them is searched until the list is shorter</translation>
+    </message>
 </context>
 </TS>

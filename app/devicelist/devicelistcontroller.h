@@ -94,8 +94,9 @@ public:
 
     // Watching: every complete scan is compared with the ones before, and
     // devices that stop answering stay listed (see absentLastSeen) until
-    // watching ends.
+    // watching ends, or until they are forgotten (DeviceSightings).
     void setWatching(bool on);
+    void setForgetAfter(std::chrono::seconds retention) { m_sightings.setForgetAfter(retention); }
     bool isWatching() const { return m_watching; }
 
     void filterChanged(const QString &text);

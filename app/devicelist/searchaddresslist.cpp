@@ -4,12 +4,15 @@
 #include "searchaddresses.h"
 #include "settingsfile.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kAddressesKey = u"search/addresses"_s;
+} // namespace
 
-QStringList readEntries(const QString &folder)
+QStringList readSearchEntries(const QString &folder)
 {
     QStringList entries;
     for (const QString &text : readSetting(folder, kAddressesKey).toStringList()) {
@@ -27,7 +30,6 @@ QStringList readEntries(const QString &folder)
     }
     return entries;
 }
-} // namespace
 
 QString normalizedSearchEntry(const QString &entry)
 {
@@ -38,19 +40,28 @@ QString normalizedSearchEntry(const QString &entry)
 }
 
 SearchAddressList::SearchAddressList(QString folder, std::shared_ptr<UdpClient> client)
-    : m_folder(std::move(folder)), m_client(std::move(client)), m_entries(readEntries(m_folder))
+    : m_folder(std::move(folder)), m_client(std::move(client)),
+      m_entries(readSearchEntries(m_folder)), m_count(searchAddressCount(m_entries))
 {
+    if (isOverCap()) {
+        diagnostic(u"the search addresses in settings.ini name %1 addresses, more than %2; none "
+                   u"of them is searched"_s.arg(m_count).arg(kMaxSearchAddresses));
+    }
     apply();
 }
 
 bool SearchAddressList::setEntries(const QStringList &entries)
 {
     m_entries.clear();
+    QSet<QString> kept;
     for (const QString &text : entries) {
         const QString entry = normalizedSearchEntry(text);
-        if (!entry.isEmpty() && !m_entries.contains(entry))
+        if (!entry.isEmpty() && !kept.contains(entry)) {
+            kept.insert(entry);
             m_entries.append(entry);
+        }
     }
+    m_count = searchAddressCount(m_entries);
     apply();
     return writeSetting(m_folder, kAddressesKey,
                         m_entries.isEmpty() ? QVariant() : QVariant(m_entries));
@@ -63,7 +74,12 @@ void SearchAddressList::addForThisRun(const QStringList &entries)
     apply();
 }
 
+quint64 SearchAddressList::countWithThisRun(const QStringList &entries) const
+{
+    return (isOverCap() ? 0 : m_count) + searchAddressCount(m_thisRun + entries);
+}
+
 void SearchAddressList::apply()
 {
-    m_client->setSearchAddresses(expandSearchEntries(m_entries + m_thisRun));
+    m_client->setSearchAddresses(SearchTargets((isOverCap() ? QStringList() : m_entries) + m_thisRun));
 }

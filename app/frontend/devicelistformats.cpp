@@ -12,6 +12,12 @@ QString boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
+
+// What makes a spreadsheet take a cell for a formula when it starts the cell.
+bool startsFormula(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
 } // namespace
 
 QJsonObject deviceJson(const UdpDevice &d)
@@ -62,12 +68,20 @@ QJsonArray devicesJson(const DeviceList &devices)
 
 QString csvCell(const QString &text)
 {
-    QString cell = text;
-    if (!cell.isEmpty()
-        && (cell[0] == u'=' || cell[0] == u'+' || cell[0] == u'-' || cell[0] == u'@'
-            || cell[0] == u'\t' || cell[0] == u'\r'))
-        cell.prepend(u'\'');
-    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+    QString cell;
+    cell.reserve(text.size() + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A spreadsheet that separates by ';' (the German default) splits
+        // the line at every ';', quoted or not, and honours a quote only at
+        // the start of a piece: each piece after a ';' starts a cell there,
+        // and a quote at its start could end the quoting before a formula.
+        const bool startsCell = i == 0 || text[i - 1] == u';';
+        if (startsCell && (startsFormula(text[i]) || (i > 0 && text[i] == u'"')))
+            cell += u'\'';
+        cell += text[i];
+    }
+    if (!cell.contains(u',') && !cell.contains(u';') && !cell.contains(u'"')
+        && !cell.contains(u'\n') && !cell.contains(u'\r'))
         return cell;
     cell.replace(u'"', QStringLiteral("\"\""));
     return u'"' + cell + u'"';

@@ -16,9 +16,10 @@ QJsonObject deviceJson(const UdpDevice &device);
 // Every device, each with its address conflicts.
 QJsonArray devicesJson(const DeviceList &devices);
 
-// A CSV cell: quoted where needed, and a leading = + - @ (or tab, carriage
-// return) guarded with a single quote, so a spreadsheet never runs a
-// device's text as a formula.
+// A CSV cell: quoted where needed (a ',' or ';', a quote, a line break),
+// and a leading = + - @ (or tab, carriage return) guarded with a single
+// quote, also after each ';' inside the cell, so a spreadsheet never runs a
+// device's text as a formula, whichever of the two it separates by.
 QString csvCell(const QString &text);
 // The same columns as deviceJson flat, with a header row.
 QString devicesCsv(const DeviceList &devices);

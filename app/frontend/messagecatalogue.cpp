@@ -85,6 +85,20 @@ QString MessageCatalogue::exportDone(const QString &file) const
     return text("exportDone", u"Device list saved as %1").arg(file);
 }
 
+QString MessageCatalogue::searchAddressesTooMany(const QString &count) const
+{
+    return text("searchAddressesTooMany", u"%1 addresses in all, more than a scan may ask (65,536)")
+        .arg(count);
+}
+
+QString MessageCatalogue::searchAddressesUnused(const QString &count) const
+{
+    return text("searchAddressesUnused",
+                u"The search addresses in settings.ini name %1 addresses, more than a scan may ask "
+                u"(65,536): none of them is searched until the list is shorter")
+        .arg(count);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }
@@ -162,4 +176,5 @@ QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON fi
 QString MessageCatalogue::exportFailed() const { return text("exportFailed", u"The device list could not be written"); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
+QString MessageCatalogue::newKeyNotStored() const { return text("newKeyNotStored", u"The key store could not take the new key; the device's key is no longer stored"); }
 // clang-format on

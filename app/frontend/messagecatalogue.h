@@ -116,6 +116,9 @@ public:
     QString confirmAddressInUse(const QString &serialNumber) const;
     QString lastSeen(const QString &time) const;
     QString exportDone(const QString &file) const;
+    QString searchAddressesUnused(const QString &count) const;
+    QString searchAddressesTooMany(const QString &count) const;
+    QString newKeyNotStored() const;
 
 Q_SIGNALS:
     void loaded();

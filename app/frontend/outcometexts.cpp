@@ -29,6 +29,7 @@ bool isSuccess(Outcome outcome)
     case Outcome::rebootSucceeded:
         return true;
     case Outcome::keyChangeFailed:
+    case Outcome::keyChangeNotStored:
     case Outcome::specificUpdateFailed:
     case Outcome::specificReadFailed:
     case Outcome::networkUpdateFailed:
@@ -53,6 +54,9 @@ QString outcomeText(Outcome outcome, const UdpDevice &device, const MessageCatal
     case Outcome::keyChangeFailed:
         // One plural failure text serves every setting, also a singular one.
         return settingText(device, c.aesKey(), c.updateFailed());
+    case Outcome::keyChangeNotStored:
+        return settingText(device, c.aesKey(), c.wasSuccessfullyUpdated()) + u' '
+               + c.newKeyNotStored() + u'.';
     case Outcome::specificUpdateSucceeded:
         return settingText(device, c.deviceSpecificConfig(), c.wereSuccessfullyUpdated());
     case Outcome::specificUpdateFailed:

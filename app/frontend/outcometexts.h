@@ -11,6 +11,8 @@ enum class Outcome
 {
     keyChangeSucceeded,
     keyChangeFailed,
+    // The device took the new key, the key store could not.
+    keyChangeNotStored,
     specificUpdateSucceeded,
     specificUpdateFailed,
     specificReadFailed,

@@ -18,3 +18,10 @@ QString searchEntryError(QStringView entry, const MessageCatalogue &catalogue)
     }
     return catalogue.searchEntryTooLarge();
 }
+
+QString searchListError(quint64 count, const MessageCatalogue &catalogue)
+{
+    if (count <= kMaxSearchAddresses)
+        return {};
+    return catalogue.searchAddressesTooMany(QString::number(count));
+}

@@ -79,6 +79,9 @@ struct OpenedKeyProtection
     // secret service that this run cannot reach: the store is locked, and no
     // other master key is made in its place. One line, for the user.
     QString lockedReason;
+    // Why no protection can be trusted, for the user (a damaged master key
+    // file, say); set whenever protection is null and the store not locked.
+    QString problem;
 };
 
 // Sets up the protection for the key store in folder and writes the one

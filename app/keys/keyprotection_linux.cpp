@@ -421,7 +421,7 @@ QCoro::Task<OpenedKeyProtection> openKeyProtection(QString folder,
         const auto random = randomBytes(AesGcmKeyProtection::masterKeySize);
         if (!random) {
             diagnostic(u"key store unusable: no random bytes for a master key"_s);
-            co_return OpenedKeyProtection{};
+            co_return OpenedKeyProtection{nullptr, {}, u"no random bytes for a master key"_s};
         }
         candidate = *random;
     }
@@ -436,6 +436,7 @@ QCoro::Task<OpenedKeyProtection> openKeyProtection(QString folder,
             removeLeftoverKeyFile(filePath, fileKey, *answer.key);
             co_return OpenedKeyProtection{
                 std::make_unique<AesGcmKeyProtection>(std::move(*answer.key), u"secret service"_s),
+                {},
                 {}};
         }
         // Another instance may have made the file meanwhile.
@@ -452,15 +453,15 @@ QCoro::Task<OpenedKeyProtection> openKeyProtection(QString folder,
                                "the desktop session, where the service runs."_s.arg(why);
         diagnostic(u"key store locked: the secret service holding the master key cannot be "
                    "reached%1"_s.arg(why));
-        co_return OpenedKeyProtection{nullptr, reason};
+        co_return OpenedKeyProtection{nullptr, reason, {}};
     }
     if (fileKey.status == FileKeyStatus::absent)
         fileKey = createMasterKeyFile(folder, filePath, candidate);
     if (fileKey.status != FileKeyStatus::usable) {
         diagnostic(u"key store unusable: %1"_s.arg(fileKey.problem));
-        co_return OpenedKeyProtection{};
+        co_return OpenedKeyProtection{nullptr, {}, fileKey.problem};
     }
     diagnostic(u"key store protection: owner-only file"_s);
     co_return OpenedKeyProtection{
-        std::make_unique<AesGcmKeyProtection>(std::move(fileKey.key), u"owner-only file"_s), {}};
+        std::make_unique<AesGcmKeyProtection>(std::move(fileKey.key), u"owner-only file"_s), {}, {}};
 }

@@ -104,5 +104,5 @@ std::shared_ptr<SecretVault> platformSecretVault()
 QCoro::Task<OpenedKeyProtection> openKeyProtection(QString, std::shared_ptr<SecretVault>)
 {
     diagnostic(u"key store protection: Windows data protection"_s);
-    co_return OpenedKeyProtection{std::make_unique<DpapiKeyProtection>(), {}};
+    co_return OpenedKeyProtection{std::make_unique<DpapiKeyProtection>(), {}, {}};
 }

@@ -96,25 +96,40 @@ QCoro::Task<bool> KeyStore::open()
         co_return false;
     if (!opened.protection) {
         m_lockedReason = opened.lockedReason;
-        m_state = State::unusable;
-        Q_EMIT openFinished(false);
+        becomeUnusable(m_lockedReason.isEmpty()
+                           ? u"The key store in %1 cannot be used: %2"_s.arg(m_folder, opened.problem)
+                           : m_lockedReason);
         co_return false;
     }
     m_protection = std::move(opened.protection);
-    loadEntries();
+    if (!loadEntries()) {
+        m_protection.reset();
+        co_return false;
+    }
     m_state = State::open;
     Q_EMIT openFinished(true);
     co_return true;
 }
 
-void KeyStore::loadEntries()
+void KeyStore::becomeUnusable(const QString &reason)
+{
+    m_unusableReason = reason;
+    m_state = State::unusable;
+    Q_EMIT openFinished(false);
+}
+
+bool KeyStore::loadEntries()
 {
     QDir().mkpath(m_folder);
     QString problem;
     auto contents = m_file.read(&problem);
     if (!contents) {
+        // An empty store in its place would look as if every key had gone,
+        // and keys stored meanwhile would last for this run only.
         diagnostic(u"key store: %1 could not be read: %2"_s.arg(filePath(), problem));
-        return;
+        becomeUnusable(u"The key store cannot be used: %1 cannot be read: %2"_s.arg(filePath(),
+                                                                                   problem));
+        return false;
     }
     for (const QString &line : std::as_const(contents->problems))
         diagnostic(u"key store: %1: %2"_s.arg(filePath(), line));
@@ -149,6 +164,7 @@ void KeyStore::loadEntries()
         if (writeEntry(serialNumber, m_keys.value(serialNumber)))
             diagnostic(u"key store: entry for serial number %1 now protected"_s.arg(serialNumber));
     }
+    return true;
 }
 
 bool KeyStore::writeEntry(const QString &serialNumber, const QByteArray &key)

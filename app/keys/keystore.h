@@ -25,7 +25,8 @@ class SecretVault;
 // Until open() has finished, the store behaves as if it held nothing: loads
 // find nothing and removals do nothing. storeKey() opens it first. When no
 // protection can be trusted (a master key file with loose permissions, say),
-// the store stays unusable for this run. It is locked, a case of unusable
+// or keys.ini is there but cannot be read, the store stays unusable for this
+// run. It is locked, a case of unusable
 // that the user can put right, when its master key is held by a secret
 // service that this run cannot reach.
 class KeyStore : public QObject, public StoredKeys
@@ -57,6 +58,10 @@ public:
     bool isLocked() const { return !m_lockedReason.isEmpty(); }
     // Says so and why in one line for the user; empty when not locked.
     QString lockedReason() const { return m_lockedReason; }
+    // After open(): why the store cannot be used (locked, no protection to
+    // trust, keys.ini unreadable), in one line for the user; empty when it
+    // is open.
+    QString unusableReason() const { return m_unusableReason; }
 
     std::optional<QByteArray> loadStoredKey(const QString &serialNumber) const override;
     // Callers start it and need not wait. False when the key is not 16, 24 or
@@ -93,7 +98,9 @@ private:
         unusable
     };
 
-    void loadEntries();
+    // False, with the reason kept, when keys.ini cannot be read.
+    bool loadEntries();
+    void becomeUnusable(const QString &reason);
     bool writeEntry(const QString &serialNumber, const QByteArray &key);
     bool updateFile(const std::function<void(KeyStoreFile::Entries &)> &change);
     void forgetAll();
@@ -106,5 +113,6 @@ private:
     // Each value a private copy, overwritten before it goes.
     QHash<QString, QByteArray> m_keys;
     QString m_lockedReason;
+    QString m_unusableReason;
     bool m_lastRemovalWritten = false;
 };

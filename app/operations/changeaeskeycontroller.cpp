@@ -19,13 +19,32 @@ void ChangeAesKeyController::changeKey(const DevicePtr &device, const QString &n
 {
     publish({device, ChangeAesKeyStatus::updatePending});
     runOperation(QPointer<ChangeAesKeyController>(this), m_repository.changeKey(device, newKeyText),
-                 device, &ChangeAesKeyController::keyChanged,
-                 &ChangeAesKeyController::keyChangeFailed);
+                 device, &ChangeAesKeyController::keyChangeEnded);
+}
+
+void ChangeAesKeyController::keyChangeEnded(const DevicePtr &device, KeyChangeResult result)
+{
+    switch (result) {
+    case KeyChangeResult::changed:
+        keyChanged(device);
+        return;
+    case KeyChangeResult::changedNotStored:
+        keyChangedNotStored(device);
+        return;
+    case KeyChangeResult::failed:
+        break;
+    }
+    keyChangeFailed(device);
 }
 
 void ChangeAesKeyController::keyChanged(const DevicePtr &device)
 {
     publish({device, ChangeAesKeyStatus::updateSuccessful});
+}
+
+void ChangeAesKeyController::keyChangedNotStored(const DevicePtr &device)
+{
+    publish({device, ChangeAesKeyStatus::updateSuccessfulNotStored});
 }
 
 void ChangeAesKeyController::keyChangeFailed(const DevicePtr &device)

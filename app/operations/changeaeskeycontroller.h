@@ -11,7 +11,10 @@ enum class ChangeAesKeyStatus
 {
     updatePending,
     updateSuccessful,
-    updateFailed
+    updateFailed,
+    // The device took the new key; the key store could not (its entry is
+    // gone or stale, and the key no longer counts as stored).
+    updateSuccessfulNotStored,
 };
 
 // initial (no status), or the result of the last change.
@@ -34,12 +37,14 @@ public:
     // Raised by the change.
     void keyChanged(const DevicePtr &device);
     void keyChangeFailed(const DevicePtr &device);
+    void keyChangedNotStored(const DevicePtr &device);
 
 Q_SIGNALS:
     void stateChanged(const ChangeAesKeyState &state);
 
 private:
     void publish(ChangeAesKeyState state);
+    void keyChangeEnded(const DevicePtr &device, KeyChangeResult result);
 
     DeviceRepository &m_repository;
     ChangeAesKeyState m_state;

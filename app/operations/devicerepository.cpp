@@ -37,7 +37,7 @@ QCoro::Task<bool> DeviceRepository::saveSpecificValues(DevicePtr device)
     return ::saveSpecificValues(m_client, std::move(device));
 }
 
-QCoro::Task<bool> DeviceRepository::changeKey(DevicePtr device, QString newKeyText)
+QCoro::Task<KeyChangeResult> DeviceRepository::changeKey(DevicePtr device, QString newKeyText)
 {
     return ::changeKey(m_client, std::move(device), std::move(newKeyText));
 }

@@ -4,6 +4,7 @@
 #include "devicestream.h"
 #include "firmwarefile.h"
 #include "firmwareupload.h"
+#include "keychangeoperation.h"
 #include "udpclient.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ public:
 
     QCoro::Task<bool> saveConfiguration(DevicePtr device);
     QCoro::Task<bool> saveSpecificValues(DevicePtr device);
-    QCoro::Task<bool> changeKey(DevicePtr device, QString newKeyText);
+    QCoro::Task<KeyChangeResult> changeKey(DevicePtr device, QString newKeyText);
     QCoro::Task<bool> restartDevice(DevicePtr device);
     QCoro::Task<bool> resetToFactory(DevicePtr device);
     // Steps with progress 1 to 94, then 100 or -1; see firmwareupload.h.

@@ -27,7 +27,8 @@ UdpRequest keyExchangeRequest(UdpClient &client, const UdpDevice &device,
 }
 } // namespace
 
-QCoro::Task<bool> changeKey(std::shared_ptr<UdpClient> client, DevicePtr device, QString newKeyText)
+QCoro::Task<KeyChangeResult> changeKey(std::shared_ptr<UdpClient> client, DevicePtr device,
+                                       QString newKeyText)
 {
     const QByteArray newKey = keyFromText(newKeyText);
     bool changed = false;
@@ -44,12 +45,21 @@ QCoro::Task<bool> changeKey(std::shared_ptr<UdpClient> client, DevicePtr device,
     } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
     }
+    KeyChangeResult result = changed ? KeyChangeResult::changed : KeyChangeResult::failed;
     if (changed) {
         device->aesKey = newKey;
-        const auto &keys = client->keyStore();
-        if (keys && keys->loadStoredKey(device->serialNumber))
-            keys->storeKey(device->serialNumber, newKey);
+        const std::shared_ptr<StoredKeys> keys = client->keyStore();
+        if (keys && keys->loadStoredKey(device->serialNumber)) {
+            const auto storing = keys->storeKey(device->serialNumber, newKey);
+            if (!co_await storing) {
+                // The entry would keep the old key, which the device no
+                // longer takes and a later run would load as a proven one.
+                keys->removeStoredKey(device->serialNumber);
+                device->keyStored = false;
+                result = KeyChangeResult::changedNotStored;
+            }
+        }
     }
     forgetUnsavedKey(*device);
-    co_return changed;
+    co_return result;
 }

@@ -20,3 +20,14 @@ QCoro::Task<> runOperation(QPointer<Controller> controller, QCoro::Task<bool> op
         co_return;
     (controller.data()->*(ok ? succeeded : failed))(device);
 }
+
+// The same for an operation whose result says more than success or failure.
+template <typename Controller, typename Result>
+QCoro::Task<> runOperation(QPointer<Controller> controller, QCoro::Task<Result> operation,
+                           DevicePtr device, void (Controller::*finished)(const DevicePtr &, Result))
+{
+    const Result result = co_await std::move(operation);
+    if (!controller)
+        co_return;
+    (controller.data()->*finished)(device, result);
+}

@@ -1,8 +1,8 @@
 #include "searchaddresses.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace {
 // Device addresses only: "this network" (0/8), multicast and the reserved
@@ -77,20 +77,81 @@ SearchEntry parseSearchEntry(QStringView text)
     return checked(*single, *single);
 }
 
-QList<Ipv4Address> expandSearchEntries(const QStringList &entries)
+quint64 searchAddressCount(const QStringList &entries)
 {
-    QList<Ipv4Address> addresses;
-    QSet<quint32> seen;
+    quint64 count = 0;
+    for (const QString &text : entries) {
+        if (const SearchEntry entry = parseSearchEntry(text); entry.block)
+            count += entry.block->count();
+    }
+    return count;
+}
+
+SearchTargets::SearchTargets(const QStringList &entries)
+{
+    // What earlier entries cover, as disjoint runs by first address; each
+    // entry adds only the parts of it not covered yet.
+    std::map<quint64, quint64> covered;
     for (const QString &text : entries) {
         const SearchEntry entry = parseSearchEntry(text);
         if (!entry.block)
             continue;
-        for (quint64 v = entry.block->first.value; v <= entry.block->last.value; ++v) {
-            if (!seen.contains(quint32(v))) {
-                seen.insert(quint32(v));
-                addresses.append(Ipv4Address{quint32(v)});
+        quint64 first = entry.block->first.value;
+        quint64 last = entry.block->last.value;
+
+        quint64 from = first;
+        auto next = covered.upper_bound(from);
+        if (next != covered.begin() && std::prev(next)->second >= from)
+            from = std::prev(next)->second + 1;
+        while (from <= last) {
+            next = covered.lower_bound(from);
+            const bool gapToEnd = next == covered.end() || next->first > last;
+            const quint64 gapLast = gapToEnd ? last : next->first - 1;
+            if (gapLast >= from) {
+                m_runs.push_back({quint32(from), quint32(gapLast), m_size});
+                m_size += gapLast - from + 1;
             }
+            if (gapToEnd)
+                break;
+            from = next->second + 1;
         }
+
+        // Merged with every covered run it overlaps or touches.
+        auto it = covered.upper_bound(first);
+        if (it != covered.begin() && std::prev(it)->second + 1 >= first)
+            --it;
+        while (it != covered.end() && it->first <= last + 1) {
+            first = std::min(first, it->first);
+            last = std::max(last, it->second);
+            it = covered.erase(it);
+        }
+        covered.emplace(first, last);
     }
-    return addresses;
+    m_byAddress.resize(m_runs.size());
+    for (size_t i = 0; i < m_runs.size(); ++i)
+        m_byAddress[i] = quint32(i);
+    std::sort(m_byAddress.begin(), m_byAddress.end(),
+              [this](quint32 a, quint32 b) { return m_runs[a].first < m_runs[b].first; });
+}
+
+Ipv4Address SearchTargets::at(quint64 index) const
+{
+    Q_ASSERT(index < m_size);
+    const auto run = std::prev(std::upper_bound(
+        m_runs.begin(), m_runs.end(), index,
+        [](quint64 position, const Run &r) { return position < r.start; }));
+    return Ipv4Address{quint32(run->first + (index - run->start))};
+}
+
+std::optional<quint64> SearchTargets::indexOf(Ipv4Address address) const
+{
+    const auto after = std::upper_bound(
+        m_byAddress.begin(), m_byAddress.end(), address.value,
+        [this](quint32 value, quint32 run) { return value < m_runs[run].first; });
+    if (after == m_byAddress.begin())
+        return std::nullopt;
+    const Run &run = m_runs[*std::prev(after)];
+    if (address.value > run.last)
+        return std::nullopt;
+    return run.start + (address.value - run.first);
 }

@@ -87,6 +87,7 @@ AppRoot::AppRoot(Session &session, const ThemeColors &colors, LicenseRegistry li
         app->installEventFilter(this);
     }
     m_session.deviceList().setOrder(readDeviceOrder(m_session.folder()));
+    m_session.deviceList().setForgetAfter(readForgetAfter(m_session.folder()));
     m_session.firmwareUpload().setFilePicker(
         [self = QPointer<AppRoot>(this)] { return pickFirmwareFile(self); });
     m_watchTimer.setInterval(kWatchInterval);
@@ -224,6 +225,14 @@ void AppRoot::buildWindow()
     connect(screen, &MainScreen::watchToggled, this, &AppRoot::setWatching);
     m_window->setHomePage(screen);
     applyWatching(readScanWatch(m_session.folder()));
+    // A remembered search list over the bound is kept but not searched; said
+    // once, until the user shortens it in the dialog that shows it.
+    if (searchAddresses().isOverCap()) {
+        m_window->banners()->enqueue(
+            {BannerIcon::warning,
+             m_catalogue.searchAddressesUnused(QString::number(searchAddresses().count())),
+             m_catalogue.dismissButton(), false});
+    }
 
     // The outcome listeners live as long as the main screen.
     m_feedback = new OperationFeedback(m_catalogue, *m_window->banners(), progressDialog(), screen);

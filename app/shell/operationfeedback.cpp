@@ -59,6 +59,8 @@ void OperationFeedback::showChangeAesKeyState(const ChangeAesKeyState &state)
 {
     if (state.status == ChangeAesKeyStatus::updateSuccessful)
         report(Outcome::keyChangeSucceeded, state.device);
+    else if (state.status == ChangeAesKeyStatus::updateSuccessfulNotStored)
+        report(Outcome::keyChangeNotStored, state.device);
     else if (state.status == ChangeAesKeyStatus::updateFailed)
         report(Outcome::keyChangeFailed, state.device);
 }

@@ -1,6 +1,7 @@
 #include "searchaddressesdialog.h"
 
 #include "messagecatalogue.h"
+#include "searchaddresses.h"
 #include "searchentrytext.h"
 
 #include <QLabel>
@@ -78,6 +79,10 @@ void SearchAddressesDialog::judge()
         if (!error.isEmpty())
             problems.append(QStringLiteral("%1: %2").arg(entry, error));
     }
+    // The entries that are fine may still name too many addresses together.
+    if (const QString error = searchListError(searchAddressCount(lines), m_catalogue);
+        !error.isEmpty())
+        problems.append(error);
     m_problems->setText(problems.join(u'\n'));
     m_problems->setVisible(!problems.isEmpty());
     m_ok->setEnabled(problems.isEmpty());

@@ -10,7 +10,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // "Search addresses…": the remembered search list, one entry per line. Each
-// line is judged as it is typed; OK stays disabled while one is refused,
+// line is judged as it is typed, and the list as a whole against the bound
+// on all addresses together; OK stays disabled while anything is refused,
 // and closes the dialog as accepted with entries() to be remembered.
 class SearchAddressesDialog : public OverlayDialog
 {

@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QSet>
 
 namespace {
 constexpr int kAddressReadAttempts = 2;
@@ -163,7 +162,7 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
 // Asks each search address by unicast, paced, and yields the devices that
 // answer from an address it asked. They carry no interface and neither
 // reachability flag, so every later request goes to their identifyFrom.
-QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4Address> targets,
+QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, SearchTargets targets,
                                UdpRequest request, QPointer<DeviceDiscovery> discovery)
 {
     std::unique_ptr<DatagramReceiver> receiver;
@@ -180,8 +179,8 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
     }
     diagnostic(QStringLiteral("searching %1 addresses by unicast").arg(targets.size()));
     const QByteArray wire = encodeRequest(request);
-    QSet<quint32> asked;
-    qsizetype next = 0;
+    // The addresses are taken one by one as they are sent, never listed.
+    quint64 next = 0;
     QDeadlineTimer nextBatch(0);
     QDeadlineTimer listenUntil(kSearchDuration);
     bool toldUnsent = false;
@@ -191,8 +190,7 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
             break;
         if (next < targets.size() && nextBatch.hasExpired()) {
             for (int i = 0; i < kUnicastBatch && next < targets.size(); ++i, ++next) {
-                const Ipv4Address target = targets[next];
-                asked.insert(target.value);
+                const Ipv4Address target = targets.at(next);
                 const qint64 sent =
                     receiver->socket().writeDatagram(wire, toHostAddress(target), kDevicePort);
                 if (sent < 0 && !std::exchange(toldUnsent, true)) {
@@ -216,7 +214,7 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
         const Ipv4Address from = datagram->sender;
         // Only the addresses asked answer this socket; anything else is a
         // stray or forged datagram.
-        if (!asked.contains(from.value))
+        if (const auto position = targets.indexOf(from); !position || *position >= next)
             continue;
         try {
             if (auto device = answeringDevice(datagram->data, request, from, std::nullopt))

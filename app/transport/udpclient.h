@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicestream.h"
+#include "searchaddresses.h"
 #include "storedkeys.h"
 
 #include <QList>
@@ -49,8 +50,8 @@ public:
 
     // Addresses every scan also asks by unicast, for devices in subnets that
     // broadcast and multicast do not reach.
-    const QList<Ipv4Address> &searchAddresses() const { return m_searchAddresses; }
-    void setSearchAddresses(QList<Ipv4Address> addresses) { m_searchAddresses = std::move(addresses); }
+    const SearchTargets &searchAddresses() const { return m_searchAddresses; }
+    void setSearchAddresses(SearchTargets addresses) { m_searchAddresses = std::move(addresses); }
 
     // Absent until the application hands its key store over.
     const std::shared_ptr<StoredKeys> &keyStore() const { return m_keyStore; }
@@ -63,5 +64,5 @@ private:
     qint64 m_scanIndex = 0;
     std::shared_ptr<DeviceStream> m_deviceStream = std::make_shared<DeviceStream>();
     std::shared_ptr<StoredKeys> m_keyStore;
-    QList<Ipv4Address> m_searchAddresses;
+    SearchTargets m_searchAddresses;
 };

@@ -5,6 +5,7 @@
 #include "clilab.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void refusals();
     void secretFromAFile();
     void keyChangeReportsTheKeyStore();
+    void keyChangeTheStoreCannotFollow();
     void emptyNewKey();
     void noSecretInAnyOutput();
 
@@ -115,6 +117,30 @@ void TestCliParamsLab::keyChangeReportsTheKeyStore()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.out.contains(u"KEY-000710: Security key was successfully updated."_s), qPrintable(run.out));
     QVERIFY2(run.err.contains(u"could not be saved"_s), qPrintable(run.err));
+}
+
+// The store held the old key and cannot take the new one (another program
+// holds its lock throughout): the change is done, but the run warns and fails.
+void TestCliParamsLab::keyChangeTheStoreCannotFollow()
+{
+    const QString serial = u"KEY-000711"_s;
+    const QString oldKey = m_lab.writeFile(u"stored.key"_s, "stored secret\n");
+    const QString newKey = m_lab.writeFile(u"stored-new.key"_s, "stored-secret-two\n");
+    const ProcessRun saved = m_lab.run({u"network"_s, serial, u"--dns-name"_s, u"key-711"_s,
+                                        u"--key-file"_s, oldKey, u"--save-key"_s});
+    QVERIFY2(saved.exitCode == 0, qPrintable(saved.out + saved.err));
+    QCOMPARE(m_lab.run({u"keys"_s, u"list"_s}).out, serial + u'\n');
+
+    QLockFile lock(m_lab.path(u"config/kelvarion/keys.ini.lock"_s));
+    QVERIFY(lock.tryLock(0));
+    const ProcessRun run =
+        m_lab.run({u"change-key"_s, serial, u"--new-key-file"_s, newKey, u"--no-prompt"_s});
+    lock.unlock();
+    QVERIFY2(run.exitCode == 1, qPrintable(u"exit %1\n%2%3"_s.arg(run.exitCode).arg(run.out, run.err)));
+    QVERIFY2(run.out.contains(serial + u": Security key was successfully updated."_s), qPrintable(run.out));
+    QVERIFY2(run.err.contains(u"warning: the key could not be saved"_s), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"keys.ini could not be written"_s), qPrintable(run.err));
+    QCOMPARE(writes(serial, u"keyExchange"_s), 1);
 }
 
 void TestCliParamsLab::emptyNewKey()

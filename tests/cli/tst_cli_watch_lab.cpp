@@ -1,6 +1,6 @@
-// scan --watch against devices that go silent, come back, move and are
-// updated: the lines it prints, the refusals before anything is sent, and a
-// clean end on Ctrl+C or a termination request.
+// scan --watch against devices that go silent, are forgotten, come back, move
+// and are updated: the lines it prints, the refusals before anything is sent,
+// and a clean end on Ctrl+C or a termination request.
 #include "clilab.h"
 
 #include <QDir>
@@ -137,6 +137,7 @@ private Q_SLOTS:
     void cleanup();
     void jsonEventsUntilInterrupted();
     void textLinesUntilTerminated();
+    void forgottenAfterTheRetention();
     void refusedBeforeAnythingIsSent_data();
     void refusedBeforeAnythingIsSent();
 
@@ -278,6 +279,40 @@ void TestCliWatchLab::textLinesUntilTerminated()
     QVERIFY2(watch.linesAbout(kMoving).isEmpty(), qPrintable(watch.lines().join(u'\n')));
 }
 
+void TestCliWatchLab::forgottenAfterTheRetention()
+{
+    Watch watch(m_lab);
+    watch.start({u"--watch"_s, u"0.5"_s, u"--forget-after"_s, u"1"_s, u"--filter"_s, u"leaving"_s,
+                 u"--json"_s});
+    QVERIFY2(watch.waitForLine(u"\"event\":\"appeared\""_s), qPrintable(watch.lines().join(u'\n')));
+    pauseLabFleet(true);
+    QVERIFY2(watch.waitForLine(u"\"event\":\"forgotten\""_s),
+             qPrintable(watch.lines().join(u'\n')));
+    pauseLabFleet(false);
+    QVERIFY2(watch.waitFor([&] { return watch.linesAbout(kLeaving).size() >= 4; }),
+             qPrintable(watch.lines().join(u'\n')));
+    const ProcessRun run = watch.stop(SIGINT);
+    QVERIFY2(run.exitCode == 0, qPrintable(u"exit %1\n%2"_s.arg(run.exitCode).arg(run.err)));
+
+    QStringList events;
+    QJsonObject forgotten;
+    for (const QString &line : watch.linesAbout(kLeaving)) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        events << object[u"event"_s].toString();
+        if (events.last() == u"forgotten"_s)
+            forgotten = object;
+    }
+    // Back after being forgotten, it is new again.
+    QCOMPARE(events.mid(0, 4), (QStringList{u"appeared"_s, u"disappeared"_s, u"forgotten"_s,
+                                            u"appeared"_s}));
+    // As last seen, and when, with its offset from UTC.
+    QCOMPARE(forgotten[u"identifyFrom"_s].toString(), u"198.18.8.1"_s);
+    const QDateTime lastSeen =
+        QDateTime::fromString(forgotten[u"lastSeen"_s].toString(), Qt::ISODate);
+    QVERIFY2(lastSeen.isValid() && lastSeen.timeSpec() != Qt::LocalTime,
+             qPrintable(forgotten[u"lastSeen"_s].toString()));
+}
+
 void TestCliWatchLab::refusedBeforeAnythingIsSent_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -291,6 +326,15 @@ void TestCliWatchLab::refusedBeforeAnythingIsSent_data()
     QTest::newRow("more than a day") << QStringList{u"--watch"_s, u"86401"_s} << seconds;
     QTest::newRow("trailing text") << QStringList{u"--watch=5s"_s} << seconds;
     QTest::newRow("CSV has no events") << QStringList{u"--watch"_s, u"--csv"_s} << u"--csv"_s;
+    const QString retention = u"DURATION must be a whole number of seconds"_s;
+    QTest::newRow("retention zero")
+        << QStringList{u"--watch"_s, u"--forget-after"_s, u"0"_s} << retention;
+    QTest::newRow("retention over a year")
+        << QStringList{u"--watch"_s, u"--forget-after"_s, u"366d"_s} << retention;
+    QTest::newRow("retention in weeks")
+        << QStringList{u"--watch"_s, u"--forget-after"_s, u"2w"_s} << retention;
+    QTest::newRow("retention without a watch")
+        << QStringList{u"--forget-after"_s, u"1h"_s} << u"--watch"_s;
 }
 
 void TestCliWatchLab::refusedBeforeAnythingIsSent()

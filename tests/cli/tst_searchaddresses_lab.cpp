@@ -1,7 +1,8 @@
 // Devices one router away, which no broadcast or multicast reaches: found
 // through search addresses given for one run or remembered, and reached by
-// unicast for every later operation. Malformed or oversized entries are
-// refused before anything is sent.
+// unicast for every later operation. Malformed or oversized entries, and
+// lists that together name too many addresses, are refused before anything
+// is sent.
 #include "labtest.h"
 #include "processrun.h"
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void foundByAddressAndByRange_data();
     void foundByAddressAndByRange();
     void rememberedListJoinsEveryScan();
+    void rememberedListOverTheBound();
     void addressConflictsFlaggedAndRefused();
     void networkSettingsThroughTheRouter();
     void parametersWithAKeyThroughTheRouter();
@@ -95,6 +97,10 @@ void TestSearchAddressesLab::refusedBeforeAnythingIsSent_data()
         << QStringList{u"search-addresses"_s, u"add"_s, u"198.19.130.0/33"_s} << u"Not an address"_s;
     QTest::newRow("removing what is not there")
         << QStringList{u"search-addresses"_s, u"remove"_s, u"198.19.9.9"_s} << u"not among"_s;
+    QTest::newRow("entries together over the bound")
+        << QStringList{u"scan"_s, u"--address"_s, u"198.19.0.0/16"_s, u"--address"_s,
+                       u"198.18.0.0/24"_s}
+        << u"65788 addresses in all, more than a scan may ask (65,536)"_s;
 }
 
 void TestSearchAddressesLab::refusedBeforeAnythingIsSent()
@@ -176,6 +182,51 @@ void TestSearchAddressesLab::rememberedListJoinsEveryScan()
     list = cli({u"search-addresses"_s, u"list"_s});
     QCOMPARE(list.out, QString());
     QVERIFY(!cli({u"scan"_s, u"--csv"_s}).out.contains(kHub));
+}
+
+// A list in settings.ini that names too many addresses is kept, listed and
+// not searched, and said once; one that would grow over the bound is refused.
+void TestSearchAddressesLab::rememberedListOverTheBound()
+{
+    const QString settingsPath = m_dir.filePath(u"config/kelvarion/settings.ini"_s);
+    const auto writeList = [&](const QStringList &entries) {
+        QFile settings(settingsPath);
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[search]\naddresses=" + entries.join(u", "_s).toUtf8() + '\n');
+    };
+    QStringList entries{u"198.19.131.0/24"_s};
+    for (int i = 0; i < 200; ++i)
+        entries << u"10.%1.0.0/16"_s.arg(i);
+    writeList(entries);
+    const QString unused = u"name 13107054 addresses, more than a scan may ask (65,536): none "
+                           "of them is searched"_s;
+
+    const ProcessRun list = cli({u"search-addresses"_s, u"list"_s});
+    QCOMPARE(list.exitCode, 0);
+    QCOMPARE(list.out, entries.join(u'\n') + u'\n');
+    QVERIFY2(list.err.contains(unused), qPrintable(list.err));
+
+    const ProcessRun add = cli({u"search-addresses"_s, u"add"_s, kHubAddress});
+    QCOMPARE(add.exitCode, 2);
+    QVERIFY2(add.err.contains(u"more than a scan may ask"_s), qPrintable(add.err));
+
+    // Only this run's address is searched, and the list is said once.
+    const ProcessRun scan = cli({u"scan"_s, u"--csv"_s, u"--address"_s, kHubAddress});
+    QVERIFY2(scan.exitCode == 0, qPrintable(scan.err));
+    QVERIFY2(scan.out.contains(kHub) && !scan.out.contains(kTile), qPrintable(scan.out));
+    QCOMPARE(scan.err.count(unused), 1);
+
+    // Within the bound the list is searched again; this run's entries count
+    // with it.
+    writeList({u"198.19.0.0/16"_s});
+    const ProcessRun over = cli({u"--verbose"_s, u"scan"_s, u"--address"_s, u"10.0.0.0/29"_s});
+    QCOMPARE(over.exitCode, 2);
+    QVERIFY2(over.err.contains(u"--address: 65540 addresses in all"_s), qPrintable(over.err));
+    QVERIFY2(!over.err.contains(u"Scanning"_s), qPrintable(over.err));
+    const ProcessRun grow = cli({u"search-addresses"_s, u"add"_s, u"198.20.0.0/24"_s});
+    QCOMPARE(grow.exitCode, 2);
+    QCOMPARE(cli({u"search-addresses"_s, u"list"_s}).out, u"198.19.0.0/16\n"_s);
+    QVERIFY(QFile::remove(settingsPath));
 }
 
 void TestSearchAddressesLab::addressConflictsFlaggedAndRefused()

@@ -203,6 +203,7 @@ void TestCatalogue::accessors_data()
     ROW(exportFailed);
     ROW(sortBy);
     ROW(orderFound);
+    ROW(newKeyNotStored);
 #undef ROW
 }
 

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void csvCells_data();
     void csvCells();
     void csvRows();
+    void csvReadBySemicolonsRunsNoFormula();
     void jsonCarriesConflicts();
     void targetFromTheDialog_data();
     void targetFromTheDialog();
@@ -91,6 +92,12 @@ void TestDeviceListFormats::csvCells_data()
     QTest::newRow("quote") << u"say \"hi\""_s << u"\"say \"\"hi\"\"\""_s;
     QTest::newRow("line break") << u"a\nb"_s << u"\"a\nb\""_s;
     QTest::newRow("guarded and quoted") << u"=A1,\"x\""_s << u"\"'=A1,\"\"x\"\"\""_s;
+    // A spreadsheet that separates by ';' starts a cell after each one.
+    QTest::newRow("semicolon") << u"1.0;beta"_s << u"\"1.0;beta\""_s;
+    QTest::newRow("formula after a semicolon")
+        << u"INJ;=HYPERLINK(1)"_s << u"\"INJ;'=HYPERLINK(1)\""_s;
+    QTest::newRow("quote after a semicolon") << u"a;\"=1\""_s << u"\"a;'\"\"=1\"\"\""_s;
+    QTest::newRow("quote at the start") << u"\"x\""_s << u"\"\"\"x\"\"\""_s;
 }
 
 void TestDeviceListFormats::csvCells()
@@ -112,6 +119,31 @@ void TestDeviceListFormats::csvRows()
                      "false,false,false,3,,,,,,,false"_s,
                      QString()}));
     QCOMPARE(devicesCsv({}), kHeader + u'\n');
+}
+
+// A spreadsheet set to ';' reads the comma-separated file line by line,
+// splits at every ';' and honours a quote only at a piece's start. No piece
+// may begin with a formula, quoted or not.
+void TestDeviceListFormats::csvReadBySemicolonsRunsNoFormula()
+{
+    DeviceList devices = fleet();
+    devices[0]->serialNumber = u"INJ;=HYPERLINK(1)"_s;
+    devices[0]->deviceType = u"a;=1+1;"_s;
+    devices[1]->version = u"x;\"=2\";@3;-4;+5"_s;
+    const auto formula = [](QStringView piece) {
+        // A quoted piece, or an empty quoted text run on into what follows.
+        for (int quotes = 0; quotes < 2 && piece.startsWith(u'"'); ++quotes)
+            piece = piece.sliced(1);
+        return !piece.isEmpty()
+               && QStringView(u"=+-@\t\r").contains(piece.front());
+    };
+    const QString csv = devicesCsv(devices);
+    for (const QString &line : csv.split(u'\n')) {
+        for (const QString &piece : line.split(u';'))
+            QVERIFY2(!formula(piece), qPrintable(u"a formula in: "_s + line));
+    }
+    // Read by commas, the cells still hold the texts, guarded.
+    QVERIFY(csv.contains(u"\"INJ;'=HYPERLINK(1)\",\"a;'=1+1;\",3.1.4,"_s));
 }
 
 void TestDeviceListFormats::jsonCarriesConflicts()

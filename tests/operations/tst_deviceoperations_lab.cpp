@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <qcoro/qcorotimer.h>
@@ -81,6 +82,9 @@ class MemoryKeys final : public StoredKeys
 {
 public:
     QHash<QString, QByteArray> entries;
+    // Stores fail, the entries unchanged, as with a file that cannot take
+    // them; removals still work.
+    bool refuseStores = false;
 
     std::optional<QByteArray> loadStoredKey(const QString &serialNumber) const override
     {
@@ -90,6 +94,8 @@ public:
     void removeStoredKey(const QString &serialNumber) override { entries.remove(serialNumber); }
     QCoro::Task<bool> storeKey(QString serialNumber, QByteArray key) override
     {
+        if (refuseStores)
+            co_return false;
         entries.insert(serialNumber, key);
         co_return true;
     }
@@ -249,6 +255,7 @@ private Q_SLOTS:
     void keyChangeBesideOtherExchanges();
     void keyRetention_data();
     void keyRetention();
+    void keyChangedStoreCannotFollow();
 
     void restartAndReset_data();
     void restartAndReset();
@@ -798,6 +805,35 @@ void TestDeviceOperationsLab::keyRetention()
     QCOMPARE(m_keys->entries.contains(serial), kept);
     QCOMPARE(device->aesKey.has_value(), kept);
     m_keys->entries.remove(serial);
+}
+
+// The device takes the new key, the store cannot: the entry with the old key
+// the device no longer takes goes, so that no later run loads it as proven,
+// and the outcome says so.
+void TestDeviceOperationsLab::keyChangedStoreCannotFollow()
+{
+    const QString serial = u"KEY-NOT-STORED"_s;
+    const DevicePtr device = labDevice(serial, u"198.18.12.11"_s);
+    lendKey(*device, u"old key"_s, true, *m_keys);
+    m_keys->refuseStores = true;
+    const auto storesAgain = qScopeGuard([this] { m_keys->refuseStores = false; });
+
+    ChangeAesKeyController controller(m_repository);
+    controller.changeKey(device, u"new key"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.state().status != ChangeAesKeyStatus::updatePending,
+                             kOperationLimitMs);
+    QCOMPARE(controller.state().status, ChangeAesKeyStatus::updateSuccessfulNotStored);
+    QVERIFY(!m_keys->entries.contains(serial));
+    QVERIFY(!device->keyStored);
+    QVERIFY(!device->aesKey);
+    QVERIFY(!device->keyVerified);
+
+    // The device holds the new key all the same.
+    const DevicePtr again = labDevice(serial, u"198.18.12.11"_s);
+    again->aesKey = keyFromText(u"new key"_s);
+    const auto reply = runTask(
+        sendRequest(m_client, again, requestFor(*m_client, *again, UdpOpcode::getConfig)));
+    QVERIFY(reply && reply->reply);
 }
 
 // ---- restart and factory reset ----------------------------------------------

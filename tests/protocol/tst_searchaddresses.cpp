@@ -1,7 +1,9 @@
 // Search-address entries: the three forms, the /16 bound and the entries
-// refused before a scan could send to them.
+// refused before a scan could send to them; the list as a whole, counted and
+// walked without listing its addresses.
 #include "searchaddresses.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +24,10 @@ class TestSearchAddresses : public QObject
 private Q_SLOTS:
     void entries_data();
     void entries();
-    void expansionKeepsOrderAndDropsRepeats();
+    void targetsKeepOrderAndDropRepeats_data();
+    void targetsKeepOrderAndDropRepeats();
+    void targetsMatchTheListing();
+    void largeListsAreCountedNotListed();
 };
 
 void TestSearchAddresses::entries_data()
@@ -89,14 +94,93 @@ void TestSearchAddresses::entries()
     }
 }
 
-void TestSearchAddresses::expansionKeepsOrderAndDropsRepeats()
+void TestSearchAddresses::targetsKeepOrderAndDropRepeats_data()
 {
-    const QList<Ipv4Address> addresses = expandSearchEntries(
-        {u"10.0.0.9"_s, u"10.0.0.8/30"_s, u"not one"_s, u"10.0.0.10-10.0.0.12"_s});
-    const QList<Ipv4Address> expected{at("10.0.0.9"), at("10.0.0.10"), at("10.0.0.11"),
-                                      at("10.0.0.12")};
-    QCOMPARE(addresses, expected);
-    QCOMPARE(expandSearchEntries({u"198.19.0.0/16"_s}).size(), 65534);
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("sent"); // last octets of 10.0.0.x, in order
+
+    QTest::newRow("order kept, repeats and the unreadable dropped")
+        << QStringList{u"10.0.0.9"_s, u"10.0.0.8/30"_s, u"not one"_s, u"10.0.0.10-10.0.0.12"_s}
+        << QStringList{u"9"_s, u"10"_s, u"11"_s, u"12"_s};
+    QTest::newRow("a later entry inside an earlier one")
+        << QStringList{u"10.0.0.1-10.0.0.4"_s, u"10.0.0.2-10.0.0.3"_s}
+        << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+    QTest::newRow("a later entry around earlier ones")
+        << QStringList{u"10.0.0.5"_s, u"10.0.0.3"_s, u"10.0.0.1-10.0.0.6"_s}
+        << QStringList{u"5"_s, u"3"_s, u"1"_s, u"2"_s, u"4"_s, u"6"_s};
+    QTest::newRow("touching entries, then one across both")
+        << QStringList{u"10.0.0.1-10.0.0.2"_s, u"10.0.0.3-10.0.0.4"_s, u"10.0.0.2-10.0.0.5"_s}
+        << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+    QTest::newRow("none") << QStringList{} << QStringList{};
+}
+
+void TestSearchAddresses::targetsKeepOrderAndDropRepeats()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, sent);
+    const SearchTargets targets(entries);
+    QStringList seen;
+    for (quint64 i = 0; i < targets.size(); ++i) {
+        const Ipv4Address address = targets.at(i);
+        seen << QString::number(address.octet(3));
+        QCOMPARE(targets.indexOf(address), std::optional<quint64>(i));
+    }
+    QCOMPARE(seen, sent);
+    QCOMPARE(targets.indexOf(at("10.0.0.200")), std::nullopt);
+}
+
+// Random lists over a small space, against the plain listing of every
+// address: the runs must give the same addresses in the same order.
+void TestSearchAddresses::targetsMatchTheListing()
+{
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 500; ++round) {
+        QStringList entries;
+        QList<quint32> listed;
+        const int count = random.bounded(1, 8);
+        for (int e = 0; e < count; ++e) {
+            const quint32 first = random.bounded(1, 60);
+            const quint32 last = first + random.bounded(0, 12);
+            entries << u"10.0.0.%1-10.0.0.%2"_s.arg(first).arg(last);
+            for (quint32 v = first; v <= last; ++v) {
+                if (!listed.contains(v))
+                    listed << v;
+            }
+        }
+        const SearchTargets targets(entries);
+        QCOMPARE(targets.size(), quint64(listed.size()));
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            QVERIFY2(targets.at(quint64(i)).octet(3) == listed[i], qPrintable(entries.join(u' ')));
+            QCOMPARE(targets.indexOf(Ipv4Address{at("10.0.0.0").value + listed[i]}),
+                     std::optional<quint64>(i));
+        }
+        for (quint32 v = 0; v < 80; ++v) {
+            if (!listed.contains(v))
+                QCOMPARE(targets.indexOf(Ipv4Address{at("10.0.0.0").value + v}), std::nullopt);
+        }
+    }
+}
+
+void TestSearchAddresses::largeListsAreCountedNotListed()
+{
+    QCOMPARE(searchAddressCount({u"198.19.0.0/16"_s}), quint64(65534));
+    // Named twice, counted twice; the unreadable count nothing.
+    QCOMPARE(searchAddressCount({u"10.0.0.1-10.0.0.4"_s, u"10.0.0.2"_s, u"nope"_s}), quint64(5));
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << u"10.%1.0.0/16"_s.arg(i);
+    QCOMPARE(searchAddressCount(many), quint64(200) * 65534);
+    QVERIFY(searchAddressCount(many) > kMaxSearchAddresses);
+    // One /16 alone, the largest entry, is within the bound for a list.
+    QVERIFY(searchAddressCount({u"10.1.0.0-10.1.255.255"_s}) <= kMaxSearchAddresses);
+
+    const SearchTargets block({u"198.19.0.0/16"_s});
+    QCOMPARE(block.size(), quint64(65534));
+    QCOMPARE(block.at(0), at("198.19.0.1"));
+    QCOMPARE(block.at(65533), at("198.19.255.254"));
+    QCOMPARE(block.indexOf(at("198.19.1.0")), std::optional<quint64>(255));
+    QCOMPARE(block.indexOf(at("198.19.0.0")), std::nullopt);
+    QCOMPARE(block.indexOf(at("198.19.255.255")), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestSearchAddresses)

@@ -1,8 +1,9 @@
 // The key store when its files go wrong under it: a damaged keys.ini, one
-// that cannot be read, a master key file anyone may read, and a disk that is
-// full while the store writes. Each time the store (and kelvarion-cli over
-// it) must start and work, treat the keys it cannot trust as absent, and
-// keep every other entry.
+// that cannot be read, a master key file anyone may read or cut short, and a
+// disk that is full while the store writes. Each time the store (and
+// kelvarion-cli over it) must start and work, treat the keys it cannot trust
+// as absent, and keep every other entry; a store it cannot use at all is
+// said to be so, never shown as empty.
 //
 // The full disk is a tiny tmpfs. The test runs in a mount namespace of its
 // own (entered in main, before any thread starts; inside a user namespace
@@ -191,6 +192,28 @@ QStringList listedByCli(const QString &configHome, bool asOtherUser = false)
     return run.out.split(u'\n', Qt::SkipEmptyParts);
 }
 
+// What every `keys` command must do on a store it cannot use: fail with the
+// reason, print nothing on standard output.
+void expectRefusal(const Cli &run, const QString &reason, const QStringList &command)
+{
+    const QString what = command.join(u' ') + u": "_s;
+    QVERIFY2(run.exitCode == 1, qPrintable(what + u"exit %1, %2"_s.arg(run.exitCode).arg(run.err)));
+    QVERIFY2(run.err.contains(reason), qPrintable(what + run.err));
+    QVERIFY2(run.out.isEmpty(), qPrintable(what + run.out));
+}
+
+const QList<QStringList> kKeysCommands{{u"keys"_s, u"list"_s},
+                                       {u"keys"_s, u"forget"_s, u"GW-0001"_s},
+                                       {u"keys"_s, u"clear"_s, u"--yes"_s}};
+
+enum class Unusable
+{
+    masterKeyCut,
+    masterKeyLoose,
+    masterKeyFolder,
+    keysIniUnreadable,
+};
+
 enum class Damage
 {
     junkLine,
@@ -213,7 +236,8 @@ private Q_SLOTS:
     void cleanup();
     void damagedFile_data();
     void damagedFile();
-    void unreadableFile();
+    void unusableStore_data();
+    void unusableStore();
     void looseMasterKeyFile();
     void fullDisk();
     void fullDiskBeforeTheMasterKey();
@@ -321,35 +345,73 @@ void TestKeyStoreFaults::damagedFile()
     QCOMPARE(loadedSerials(m_folder), grown);
 }
 
-void TestKeyStoreFaults::unreadableFile()
+void TestKeyStoreFaults::unusableStore_data()
 {
-    const bool root = ::geteuid() == 0;
-    if (root && !isInitialUserNamespace())
-        QSKIP("root of a user namespace reads every file and has no other user to become");
+    QTest::addColumn<Unusable>("damage");
+    QTest::addColumn<QString>("reason"); // part of what the tool says
+    QTest::newRow("master key cut short") << Unusable::masterKeyCut << u"32-byte key"_s;
+    QTest::newRow("master key anyone may read") << Unusable::masterKeyLoose << u"looser than 0600"_s;
+    QTest::newRow("master key a folder") << Unusable::masterKeyFolder << u"not a regular file"_s;
+    QTest::newRow("keys.ini unreadable") << Unusable::keysIniUnreadable << u"cannot be read"_s;
+}
+
+// Every `keys` command refuses with the reason, and nothing is written: a
+// store that could not be read must not pass for an empty one.
+void TestKeyStoreFaults::unusableStore()
+{
+    QFETCH(Unusable, damage);
+    QFETCH(QString, reason);
     fillFolder(m_folder);
     const QString ini = QDir(m_folder).filePath(u"keys.ini"_s);
+    const QString masterKey = QDir(m_folder).filePath(u"master.key"_s);
     const QByteArray before = readAll(ini);
-    if (root) {
-        // Root reads any file; the tool runs as another user, who owns the
-        // folder as this user would.
-        for (const QString &path : {m_home->path(), m_folder, ini,
-                                    QDir(m_folder).filePath(u"master.key"_s)}) {
-            if (::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) != 0)
-                QSKIP(qPrintable(u"cannot hand the folder to another user: "_s
-                                 + QString::fromLocal8Bit(std::strerror(errno))));
+    const QByteArray key = readAll(masterKey);
+    bool asOtherUser = false;
+    switch (damage) {
+    case Unusable::masterKeyCut:
+        writeAll(masterKey, key.first(20));
+        break;
+    case Unusable::masterKeyLoose:
+        QVERIFY(QFile::setPermissions(masterKey, QFile::ReadOwner | QFile::WriteOwner
+                                                     | QFile::ReadGroup | QFile::ReadOther));
+        break;
+    case Unusable::masterKeyFolder:
+        QVERIFY(QFile::remove(masterKey));
+        QVERIFY(QDir().mkdir(masterKey));
+        break;
+    case Unusable::keysIniUnreadable: {
+        const bool root = ::geteuid() == 0;
+        if (root && !isInitialUserNamespace())
+            QSKIP("root of a user namespace reads every file and has no other user to become");
+        if (root) {
+            // Root reads any file; the tool runs as another user, who owns
+            // the folder as this user would.
+            for (const QString &path : {m_home->path(), m_folder, ini, masterKey}) {
+                if (::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) != 0)
+                    QSKIP(qPrintable(u"cannot hand the folder to another user: "_s
+                                     + QString::fromLocal8Bit(std::strerror(errno))));
+            }
+            asOtherUser = true;
         }
+        QVERIFY(QFile::setPermissions(ini, {}));
+        if (!asOtherUser) {
+            KeyStore store(m_folder, nullptr);
+            QVERIFY(!runTask(store.open()).value_or(true));
+            QVERIFY2(store.unusableReason().contains(reason), qPrintable(store.unusableReason()));
+            QVERIFY(!storeNow(store, kNewSerial));
+        }
+        break;
     }
-    QVERIFY(QFile::setPermissions(ini, {}));
+    }
 
-    QCOMPARE(listedByCli(m_home->path(), root), QStringList());
-    // A write while the file cannot be read must not replace it by what
-    // little the tool knows.
-    const Cli forget = runCli(m_home->path(), {u"keys"_s, u"forget"_s, u"GW-0001"_s}, root);
-    QCOMPARE(forget.exitCode, 1); // not done, and the tool says so
-    QVERIFY2(forget.err.contains(u"could not be changed"_s), qPrintable(forget.err));
+    for (const QStringList &command : kKeysCommands) {
+        expectRefusal(runCli(m_home->path(), command, asOtherUser), reason, command);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Nothing was written over what could not be read.
     QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(readAll(ini), before);
-    QCOMPARE(listedByCli(m_home->path(), root), kSerials);
 }
 
 void TestKeyStoreFaults::looseMasterKeyFile()
@@ -364,16 +426,12 @@ void TestKeyStoreFaults::looseMasterKeyFile()
     // A key anyone could have read protects nothing: no key is trusted, and
     // nothing is written under it.
     QCOMPARE(loadedSerials(m_folder), QStringList{u"(unusable)"_s});
-    QCOMPARE(listedByCli(m_home->path()), QStringList());
     {
         KeyStore store(m_folder, nullptr);
         QVERIFY(!storeNow(store, kNewSerial));
         store.removeStoredKey(u"GW-0001"_s);
         store.clearStoredKeys();
     }
-    const Cli clear = runCli(m_home->path(), {u"keys"_s, u"clear"_s, u"--yes"_s});
-    QCOMPARE(clear.exitCode, 1);
-    QVERIFY2(clear.err.contains(u"could not be changed"_s), qPrintable(clear.err));
     QCOMPARE(readAll(ini), before);
 
     // Put right, every entry is back.
@@ -419,7 +477,8 @@ void TestKeyStoreFaults::fullDiskBeforeTheMasterKey()
         QVERIFY(!storeNow(store, kNewSerial));
         QVERIFY(!store.loadStoredKey(kNewSerial));
     }
-    QCOMPARE(listedByCli(m_home->path()), QStringList());
+    expectRefusal(runCli(m_home->path(), kKeysCommands.first()), u"cannot be"_s,
+                  kKeysCommands.first());
     // No half-made master key is left to be trusted later.
     QDir folder(m_folder);
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s});

@@ -17,6 +17,7 @@
 #include "mainscreen.h"
 #include "progressdialog.h"
 #include "restartcontroller.h"
+#include "searchaddressesdialog.h"
 #include "securitykeydialog.h"
 #include "session.h"
 
@@ -28,6 +29,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void exportRefusalsSayWhy_data();
     void exportRefusalsSayWhy();
     void watchToggleRemembered();
+    void searchListOverTheBound();
 
 private:
     // The list as the screen shows it: filtered and sorted, so that an
@@ -354,6 +357,42 @@ void TestAppRoot::watchToggleRemembered()
         if (on)
             again->trigger();
     }
+}
+
+// A remembered list that names too many addresses is not searched, and the
+// window says so once; its dialog shows it refused until it is shortened.
+void TestAppRoot::searchListOverTheBound()
+{
+    QStringList entries;
+    for (int i = 0; i < 200; ++i)
+        entries << u"10.%1.0.0/16"_s.arg(i);
+    {
+        QFile settings(QDir(m_home->path()).filePath(u"settings.ini"_s));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[search]\naddresses=" + entries.join(u", "_s).toUtf8() + '\n');
+    }
+    start();
+    m_root->chooseLanguage({u"en-US"_s});
+    QVERIFY(m_session->client()->searchAddresses().isEmpty());
+    const QList<BannerMessage> banners = m_root->window().banners()->queued();
+    QCOMPARE(banners.size(), 1);
+    QCOMPARE(banners.first().icon, BannerIcon::warning);
+    QVERIFY2(banners.first().text.contains(u"name 13106800 addresses, more than a scan may ask "
+                                           "(65,536): none of them is searched"_s),
+             qPrintable(banners.first().text));
+
+    m_root->mainScreen().searchAddressesAction()->trigger();
+    auto *dialog = m_root->window().findChild<SearchAddressesDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->entries(), entries);
+    QVERIFY(!dialog->okButton()->isEnabled());
+    QCOMPARE(dialog->problems()->text(),
+             u"13106800 addresses in all, more than a scan may ask (65,536)"_s);
+    dialog->editor()->setPlainText(u"10.7.0.0/16"_s);
+    QVERIFY(dialog->okButton()->isEnabled());
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QCOMPARE(m_session->client()->searchAddresses().size(), quint64(65534));
+    QCOMPARE(m_root->window().banners()->queued().size(), 1); // said once
 }
 
 QTEST_MAIN(TestAppRoot)

@@ -84,6 +84,10 @@ void TestBanners::composedTexts_data()
     QTest::newRow("en key change failed")
         << u"en"_s << Outcome::keyChangeFailed << warn
         << u"Orvu-Tile 0001: Security key could not be updated."_s;
+    QTest::newRow("en key changed, not stored")
+        << u"en"_s << Outcome::keyChangeNotStored << warn
+        << u"Orvu-Tile 0001: Security key was successfully updated. The key store could not take "
+           "the new key; the device's key is no longer stored."_s;
     QTest::newRow("en specific updated")
         << u"en"_s << Outcome::specificUpdateSucceeded << ok
         << u"Orvu-Tile 0001: Device specific settings were successfully updated."_s;
@@ -115,6 +119,11 @@ void TestBanners::composedTexts_data()
     QTest::newRow("de key changed")
         << u"de"_s << Outcome::keyChangeSucceeded << ok
         << u"Orvu-Tile 0001: Sicherheitsschlüssel wurde erfolgreich aktualisiert."_s;
+    QTest::newRow("de key changed, not stored")
+        << u"de"_s << Outcome::keyChangeNotStored << warn
+        << u"Orvu-Tile 0001: Sicherheitsschlüssel wurde erfolgreich aktualisiert. Der "
+           "Schlüsselspeicher konnte den neuen Schlüssel nicht aufnehmen; der Schlüssel des "
+           "Geräts ist nicht mehr gespeichert."_s;
     QTest::newRow("de specific read failed")
         << u"de"_s << Outcome::specificReadFailed << warn
         << u"Orvu-Tile 0001: Gerätespezifische Einstellungen konnten nicht ausgelesen werden."_s;
@@ -245,6 +254,7 @@ void TestBanners::outcomesThatMakeBanners()
 
     m_feedback->showNetworkSettingsState({{}, m_device, NetworkSettingsStatus::updateSuccessful});
     m_feedback->showChangeAesKeyState({m_device, ChangeAesKeyStatus::updateFailed});
+    m_feedback->showChangeAesKeyState({m_device, ChangeAesKeyStatus::updateSuccessfulNotStored});
     DeviceListState readFailed = listState({m_device}, {m_device}, {}, DeviceListStatus::upToDate);
     readFailed.kind = DeviceListStateKind::SpecificValuesFailed;
     readFailed.valuesDevice = m_device;
@@ -257,6 +267,8 @@ void TestBanners::outcomesThatMakeBanners()
     QCOMPARE(texts, (QStringList{
                         u"Orvu-Tile 0001: Network settings were successfully updated."_s,
                         u"Orvu-Tile 0001: Security key could not be updated."_s,
+                        u"Orvu-Tile 0001: Security key was successfully updated. The key store "
+                        "could not take the new key; the device's key is no longer stored."_s,
                         u"Orvu-Tile 0001: Device specific settings could not be read."_s,
                         u"Orvu-Tile 0001: Device specific settings were successfully updated."_s,
                     }));

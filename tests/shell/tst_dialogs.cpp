@@ -488,6 +488,12 @@ void TestDialogs::searchAddressesJudgedAsTyped()
              u"198.19.9.9-198.19.9.1: The range ends before it starts"_s);
     QVERIFY(!dialog->okButton()->isEnabled());
 
+    // Every line fine, but together more than a scan may ask.
+    dialog->editor()->setPlainText(u"198.19.0.0/16\n198.18.0.0/24"_s);
+    QCOMPARE(dialog->problems()->text(),
+             u"65788 addresses in all, more than a scan may ask (65,536)"_s);
+    QVERIFY(!dialog->okButton()->isEnabled());
+
     dialog->editor()->setPlainText(u" 198.19.5.1 - 198.19.5.9 \n\n198.19.7.7\n"_s);
     QVERIFY(dialog->okButton()->isEnabled());
     QCOMPARE(dialog->entries(), (QStringList{u"198.19.5.1 - 198.19.5.9"_s, u"198.19.7.7"_s}));
