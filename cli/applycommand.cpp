@@ -112,6 +112,13 @@ private:
         const QList<FieldChange> changes = changedFields(row.changes, *device->configuration);
         if (changes.isEmpty())
             co_return RowOutcome{&row, RowStatus::unchanged, QStringLiteral("nothing to change"), {}};
+        const ReachProblems reach =
+            reachProblems(*device->configuration, row.changes, force, QString(), session.catalogue());
+        if (!reach.refused.isEmpty())
+            co_return RowOutcome{&row, RowStatus::failed, reach.refused.join(QStringLiteral("; ")),
+                                 changes};
+        for (const QString &line : reach.overridden)
+            printErr(QStringLiteral("row %1: %2: %3").arg(row.line).arg(displayText(row.serial), line));
         if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force))
             co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("address in use"), changes};
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)

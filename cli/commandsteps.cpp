@@ -75,6 +75,8 @@ QCoro::Task<int> DeviceCommand::run(CliSession &session)
         if (const int read = co_await readConfiguration(session, device); read != kExitDone)
             co_return read;
     }
+    if (const auto refused = checkDevice(session, *device))
+        co_return *refused;
     if (needsKey(*device)) {
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)
             co_return gate;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Every operation ends within seconds; this only guards against a hang.
@@ -65,6 +66,9 @@ protected:
     virtual bool needsKey(const UdpDevice &) const { return true; }
     // Refusals that need no device, before anything is sent.
     virtual int check(CliSession &session);
+    // Refusals that need the device's configuration, before the key gate
+    // and before anything is written; an exit code ends the command there.
+    virtual std::optional<int> checkDevice(CliSession &, const UdpDevice &) { return std::nullopt; }
     virtual QCoro::Task<int> operate(CliSession &session, DevicePtr device) = 0;
 };
 

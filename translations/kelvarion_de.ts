@@ -343,5 +343,69 @@
         <source>Last seen %1</source>
         <translation>Zuletzt gesehen %1</translation>
     </message>
+    <message id="subnetMaskNotContiguous">
+        <source>A subnet mask is a run of ones followed by zeros, such as 255.255.255.0</source>
+        <translation>Eine Subnetzmaske besteht aus Einsen, gefolgt von Nullen, etwa 255.255.255.0</translation>
+    </message>
+    <message id="ipAddressMulticast">
+        <source>A multicast address cannot be a device&apos;s address</source>
+        <translation>Eine Multicast-Adresse kann keine Geräteadresse sein</translation>
+    </message>
+    <message id="ipAddressLoopback">
+        <source>A loopback address (127.x.x.x) never leaves the device</source>
+        <translation>Eine Loopback-Adresse (127.x.x.x) verlässt das Gerät nie</translation>
+    </message>
+    <message id="ipAddressReserved">
+        <source>This address is reserved and cannot be a device&apos;s address</source>
+        <translation>Diese Adresse ist reserviert und kann keine Geräteadresse sein</translation>
+    </message>
+    <message id="ipAddressMissing">
+        <source>Without DHCP or Auto IP the device needs an address other than 0.0.0.0</source>
+        <translation>Ohne DHCP oder Auto IP braucht das Gerät eine andere Adresse als 0.0.0.0</translation>
+    </message>
+    <message id="ipAddressIsSubnetBroadcast">
+        <source>This is the broadcast address of the subnet %1</source>
+        <translation>Das ist die Broadcast-Adresse des Subnetzes %1</translation>
+    </message>
+    <message id="ipAddressIsSubnetAddress">
+        <source>This is the address of the subnet %1 itself</source>
+        <translation>Das ist die Adresse des Subnetzes %1 selbst</translation>
+    </message>
+    <message id="gatewayOutsideSubnet">
+        <source>The gateway lies outside the device&apos;s subnet %1</source>
+        <translation>Das Gateway liegt außerhalb des Subnetzes %1 des Geräts</translation>
+    </message>
+    <message id="dnsNameHyphen">
+        <source>A DNS name cannot start or end with a hyphen</source>
+        <translation>Ein DNS-Name kann nicht mit einem Bindestrich beginnen oder enden</translation>
+    </message>
+    <message id="saveAnyway">
+        <source>Save anyway?</source>
+        <translation>Trotzdem speichern?</translation>
+    </message>
+    <message id="cliForceSavesAnyway">
+        <source>%1; --force saves it anyway</source>
+        <translation>%1; --force speichert trotzdem</translation>
+    </message>
+    <message id="cliSavedAnyway">
+        <source>%1; saved anyway (--force)</source>
+        <translation>%1; trotzdem gespeichert (--force)</translation>
+    </message>
+    <message id="cliNothingToChange">
+        <source>nothing to change: give at least one of --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name</source>
+        <translation>nichts zu ändern: mindestens eine der Optionen --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name angeben</translation>
+    </message>
+    <message id="cliAlreadyAsGiven">
+        <source>%1: the network settings are already as given; nothing was sent</source>
+        <translation>%1: die Netzwerkeinstellungen sind bereits wie angegeben; nichts wurde gesendet</translation>
+    </message>
+    <message id="cliPlanUnknownColumn">
+        <source>row %1, column &quot;%2&quot;: not a known field</source>
+        <translation>Zeile %1, Spalte &quot;%2&quot;: kein bekanntes Feld</translation>
+    </message>
+    <message id="cliOnOrOff">
+        <source>on or off</source>
+        <translation>on oder off</translation>
+    </message>
 </context>
 </TS>

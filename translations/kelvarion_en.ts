@@ -343,5 +343,69 @@
         <source>Last seen %1</source>
         <translation>Last seen %1</translation>
     </message>
+    <message id="subnetMaskNotContiguous">
+        <source>A subnet mask is a run of ones followed by zeros, such as 255.255.255.0</source>
+        <translation>A subnet mask is a run of ones followed by zeros, such as 255.255.255.0</translation>
+    </message>
+    <message id="ipAddressMulticast">
+        <source>A multicast address cannot be a device&apos;s address</source>
+        <translation>A multicast address cannot be a device&apos;s address</translation>
+    </message>
+    <message id="ipAddressLoopback">
+        <source>A loopback address (127.x.x.x) never leaves the device</source>
+        <translation>A loopback address (127.x.x.x) never leaves the device</translation>
+    </message>
+    <message id="ipAddressReserved">
+        <source>This address is reserved and cannot be a device&apos;s address</source>
+        <translation>This address is reserved and cannot be a device&apos;s address</translation>
+    </message>
+    <message id="ipAddressMissing">
+        <source>Without DHCP or Auto IP the device needs an address other than 0.0.0.0</source>
+        <translation>Without DHCP or Auto IP the device needs an address other than 0.0.0.0</translation>
+    </message>
+    <message id="ipAddressIsSubnetBroadcast">
+        <source>This is the broadcast address of the subnet %1</source>
+        <translation>This is the broadcast address of the subnet %1</translation>
+    </message>
+    <message id="ipAddressIsSubnetAddress">
+        <source>This is the address of the subnet %1 itself</source>
+        <translation>This is the address of the subnet %1 itself</translation>
+    </message>
+    <message id="gatewayOutsideSubnet">
+        <source>The gateway lies outside the device&apos;s subnet %1</source>
+        <translation>The gateway lies outside the device&apos;s subnet %1</translation>
+    </message>
+    <message id="dnsNameHyphen">
+        <source>A DNS name cannot start or end with a hyphen</source>
+        <translation>A DNS name cannot start or end with a hyphen</translation>
+    </message>
+    <message id="saveAnyway">
+        <source>Save anyway?</source>
+        <translation>Save anyway?</translation>
+    </message>
+    <message id="cliForceSavesAnyway">
+        <source>%1; --force saves it anyway</source>
+        <translation>%1; --force saves it anyway</translation>
+    </message>
+    <message id="cliSavedAnyway">
+        <source>%1; saved anyway (--force)</source>
+        <translation>%1; saved anyway (--force)</translation>
+    </message>
+    <message id="cliNothingToChange">
+        <source>nothing to change: give at least one of --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name</source>
+        <translation>nothing to change: give at least one of --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name</translation>
+    </message>
+    <message id="cliAlreadyAsGiven">
+        <source>%1: the network settings are already as given; nothing was sent</source>
+        <translation>%1: the network settings are already as given; nothing was sent</translation>
+    </message>
+    <message id="cliPlanUnknownColumn">
+        <source>row %1, column &quot;%2&quot;: not a known field</source>
+        <translation>row %1, column &quot;%2&quot;: not a known field</translation>
+    </message>
+    <message id="cliOnOrOff">
+        <source>on or off</source>
+        <translation>on or off</translation>
+    </message>
 </context>
 </TS>

@@ -116,6 +116,16 @@ public:
     QString confirmAddressInUse(const QString &serialNumber) const;
     QString lastSeen(const QString &time) const;
     QString exportDone(const QString &file) const;
+    QString subnetMaskNotContiguous() const;
+    QString ipAddressMulticast() const;
+    QString ipAddressLoopback() const;
+    QString ipAddressReserved() const;
+    QString ipAddressMissing() const;
+    QString ipAddressIsSubnetBroadcast(const QString &subnet) const;
+    QString ipAddressIsSubnetAddress(const QString &subnet) const;
+    QString gatewayOutsideSubnet(const QString &subnet) const;
+    QString dnsNameHyphen() const;
+    QString saveAnyway() const;
 
 Q_SIGNALS:
     void loaded();

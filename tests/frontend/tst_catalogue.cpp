@@ -203,6 +203,13 @@ void TestCatalogue::accessors_data()
     ROW(exportFailed);
     ROW(sortBy);
     ROW(orderFound);
+    ROW(subnetMaskNotContiguous);
+    ROW(ipAddressMulticast);
+    ROW(ipAddressLoopback);
+    ROW(ipAddressReserved);
+    ROW(ipAddressMissing);
+    ROW(dnsNameHyphen);
+    ROW(saveAnyway);
 #undef ROW
 }
 
