@@ -6,12 +6,11 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <cerrno>
 #include <cstdio>
 
-#include <iostream>
-#include <string>
-
 #ifndef _WIN32
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -45,28 +44,150 @@ QString displayText(const QString &text)
     return out;
 }
 
+namespace {
+#ifndef _WIN32
+// The prompt's terminal settings, for the signal handlers: restoring them
+// takes one tcsetattr, which a handler may call.
+termios g_savedTerminal{};
+termios g_silentTerminal{};
+volatile sig_atomic_t g_silenced = 0;
+
+// The signals that end a program while it waits at the prompt, and Ctrl+Z,
+// which stops it.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction g_previous[std::size(kEndingSignals)];
+struct sigaction g_previousStop;
+
+void restoreTerminal()
+{
+    if (g_silenced) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        g_silenced = 0;
+    }
+}
+
+// Gives the terminal back, then lets the signal do what it would have done
+// without the prompt: the shell sees the program ended by it.
+void onEndingSignal(int signal)
+{
+    restoreTerminal();
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(signal, &plain, nullptr);
+    ::raise(signal);
+}
+
+// Stopped with echo off, the shell the user returns to would not echo
+// either; the prompt silences the terminal again when continued.
+void onStopSignal(int)
+{
+    const int saved = errno;
+    const bool wasSilenced = g_silenced;
+    restoreTerminal();
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    struct sigaction ours;
+    ::sigaction(SIGTSTP, &plain, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    // Continued.
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (wasSilenced) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_silentTerminal);
+        g_silenced = 1;
+    }
+    errno = saved;
+}
+
+// Silences the terminal for its lifetime, the handlers that undo it in place.
+class SilentTerminal
+{
+public:
+    SilentTerminal()
+    {
+        if (::tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0)
+            return;
+        g_silentTerminal = g_savedTerminal;
+        g_silentTerminal.c_lflag &= ~tcflag_t(ECHO);
+        struct sigaction action = {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        action.sa_handler = onEndingSignal;
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
+        action.sa_handler = onStopSignal;
+        ::sigaction(SIGTSTP, &action, &g_previousStop);
+        m_active = true;
+        // Handlers first: a signal between the two must find them.
+        g_silenced = 1;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_silentTerminal);
+    }
+
+    ~SilentTerminal()
+    {
+        if (!m_active)
+            return;
+        restoreTerminal();
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+        ::sigaction(SIGTSTP, &g_previousStop, nullptr);
+    }
+
+    SilentTerminal(const SilentTerminal &) = delete;
+    SilentTerminal &operator=(const SilentTerminal &) = delete;
+
+private:
+    bool m_active = false;
+};
+
+// Reads one line from the descriptor, byte by byte so nothing after the
+// line is taken from a pipe.
+std::optional<QString> readLine(int fd)
+{
+    QByteArray bytes;
+    bool any = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        any = true;
+        if (c == '\n')
+            break;
+        bytes += c;
+    }
+    if (!any)
+        return std::nullopt;
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
+}
+#endif
+} // namespace
+
 std::optional<QString> readHiddenLine(const QString &question)
 {
 #ifndef _WIN32
     if (!::isatty(STDIN_FILENO))
         return std::nullopt;
-    std::fputs(question.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    termios saved{};
-    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    std::optional<QString> line;
+    {
+        // Silent before the question shows: a key typed at once is not seen.
+        const SilentTerminal silent;
+        const QByteArray prompt = question.toUtf8();
+        std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
+        std::fflush(stderr);
+        line = readLine(STDIN_FILENO);
     }
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     std::fputs("\n", stderr);
-    if (!read)
-        return std::nullopt;
-    return QString::fromStdString(line);
+    return line;
 #else
     Q_UNUSED(question);
     return std::nullopt;

@@ -28,7 +28,11 @@ QJsonObject parametersJson(const UdpDevice &device);
 // First line of a text file, without its line break.
 std::optional<QString> firstLine(const QString &path);
 
-// Asks on the terminal without echo; nothing when there is no terminal.
+// Asks on the terminal without echo; nothing when there is no terminal or
+// the input ends. The terminal gets its settings back however the prompt
+// ends: an answer, the end of input, or a signal (Ctrl+C, SIGTERM, SIGHUP,
+// SIGQUIT), which then ends the program as it would have without the
+// prompt. Ctrl+Z shows the echo while the program is stopped.
 std::optional<QString> readHiddenLine(const QString &question);
 
 // Whether a text can be a new key: the characters a key field accepts.
