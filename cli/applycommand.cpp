@@ -4,6 +4,7 @@
 #include "conflictcheck.h"
 #include "searchaddressescommand.h"
 #include "networkplan.h"
+#include "scanrunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,7 +84,7 @@ public:
                 const auto task = runRow(session, devices, row);
                 outcome = co_await task;
             } catch (const std::exception &e) {
-                outcome = {&row, RowStatus::failed, QString::fromUtf8(e.what()), {}};
+                outcome = {&row, RowStatus::failed, displayText(QString::fromUtf8(e.what())), {}};
             }
             if (!json)
                 printOut(QStringLiteral("row %1: %2: %3: %4\n")
@@ -98,20 +99,16 @@ public:
 private:
     QCoro::Task<RowOutcome> runRow(CliSession &session, const DeviceList &devices, const PlanRow &row)
     {
-        DevicePtr device;
-        for (const auto &d : devices) {
-            if (d->serialNumber == row.serial)
-                device = d;
-        }
+        const CliTexts &texts = session.texts();
+        const DevicePtr device = findListed(devices, row.serial);
         if (!device)
-            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("not found"), {}};
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowNotFound(), {}};
         co_await session.repository().loadConfiguration(device);
         if (!device->configuration)
-            co_return RowOutcome{&row, RowStatus::failed,
-                                 QStringLiteral("the network configuration could not be read"), {}};
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowUnreadable(), {}};
         const QList<FieldChange> changes = changedFields(row.changes, *device->configuration);
         if (changes.isEmpty())
-            co_return RowOutcome{&row, RowStatus::unchanged, QStringLiteral("nothing to change"), {}};
+            co_return RowOutcome{&row, RowStatus::unchanged, texts.rowNothingToChange(), {}};
         const ReachProblems reach =
             reachProblems(*device->configuration, row.changes, force, QString(), session.catalogue());
         if (!reach.refused.isEmpty())
@@ -119,18 +116,18 @@ private:
                                  changes};
         for (const QString &line : reach.overridden)
             printErr(QStringLiteral("row %1: %2: %3").arg(row.line).arg(displayText(row.serial), line));
-        if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force))
-            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("address in use"), changes};
+        if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force, texts))
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowAddressInUse(), changes};
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)
-            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("key required"), changes};
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowKeyRequired(), changes};
         if (dryRun)
             co_return RowOutcome{&row, RowStatus::wouldChange, changesText(changes), changes};
         applyNetworkChanges(row.changes, *device->configuration);
         const bool ok = co_await saveNetworkSettings(session, device);
         co_return RowOutcome{&row, ok ? RowStatus::changed : RowStatus::failed,
-                             outcomeText(ok ? Outcome::networkUpdateSucceeded
-                                             : Outcome::networkUpdateFailed,
-                                          *device, session.catalogue()),
+                             texts.outcomeLine(ok ? Outcome::networkUpdateSucceeded
+                                                  : Outcome::networkUpdateFailed,
+                                               *device),
                              changes};
     }
 
@@ -144,7 +141,7 @@ private:
             QJsonArray array;
             for (const RowOutcome &o : outcomes)
                 array.append(outcomeJson(o));
-            printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+            printOut(jsonText(QJsonDocument(array), true));
         } else {
             printOut(QStringLiteral("%1 rows: %2 %3, %4 unchanged, %5 failed\n")
                          .arg(outcomes.size())

@@ -27,12 +27,12 @@ QCoro::Task<int> runChosen(CliSession &session, CliCommand &command)
     try {
         code = co_await command.run(session);
     } catch (const std::exception &e) {
-        printErr(QString::fromUtf8(e.what()));
+        printErr(displayText(QString::fromUtf8(e.what())));
     }
     // The operation's own outcome is out already; a key that was to be kept
     // and was not still fails the run.
     if (const QString failure = session.keySaveFailure(); !failure.isEmpty()) {
-        printErr(QStringLiteral("warning: the key could not be saved: %1").arg(failure));
+        printErr(session.texts().keySaveWarning(failure));
         if (code == kExitDone)
             code = kExitRefused;
     }

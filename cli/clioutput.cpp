@@ -1,10 +1,10 @@
 #include "clioutput.h"
 
 #include "devicelistformats.h"
-#include "validators.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,23 +28,12 @@ void printErr(const QString &line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
-QString displayText(const QString &text)
+namespace {
+bool hidden(QChar c)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const bool hidden = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-        if (!hidden)
-            out += c;
-        else if (c.unicode() < 0x100)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    }
-    return out;
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
 }
 
-namespace {
 #ifndef _WIN32
 // The prompt's terminal settings, for the signal handlers: restoring them
 // takes one tcsetattr, which a handler may call.
@@ -146,9 +135,10 @@ private:
 };
 
 // Reads one line from the descriptor, byte by byte so nothing after the
-// line is taken from a pipe.
-std::optional<QString> readLine(int fd)
+// line is taken from a pipe; at most kMaxKeyLineBytes of it are kept.
+LineRead readLine(int fd)
 {
+    LineRead result;
     QByteArray bytes;
     bool any = false;
     for (;;) {
@@ -161,37 +151,112 @@ std::optional<QString> readLine(int fd)
         any = true;
         if (c == '\n')
             break;
-        bytes += c;
+        if (bytes.size() < kMaxKeyLineBytes)
+            bytes += c;
+        else
+            result.tooLong = true;
     }
-    if (!any)
-        return std::nullopt;
+    if (!any || result.tooLong)
+        return result;
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    return QString::fromUtf8(bytes);
+    result.line = QString::fromUtf8(bytes);
+    return result;
 }
 #endif
 } // namespace
 
-std::optional<QString> readHiddenLine(const QString &question)
+QString displayText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!hidden(c))
+            out += c;
+        else if (c.unicode() < 0x100)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+LineRead readHiddenLine(const QString &question)
 {
 #ifndef _WIN32
     if (!::isatty(STDIN_FILENO))
-        return std::nullopt;
-    std::optional<QString> line;
+        return {};
+    LineRead read;
     {
         // Silent before the question shows: a key typed at once is not seen.
         const SilentTerminal silent;
         const QByteArray prompt = question.toUtf8();
         std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
         std::fflush(stderr);
-        line = readLine(STDIN_FILENO);
+        read = readLine(STDIN_FILENO);
     }
     std::fputs("\n", stderr);
-    return line;
+    return read;
 #else
     Q_UNUSED(question);
-    return std::nullopt;
+    return {};
 #endif
+}
+
+LineRead readFirstLine(const QString &path)
+{
+    LineRead result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.systemError = file.errorString();
+        return result;
+    }
+    // One byte over the limit, and the line break: enough to tell a line
+    // that fits from one that does not, whatever follows.
+    QByteArray bytes = file.readLine(kMaxKeyLineBytes + 3);
+    if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
+        result.systemError = file.errorString();
+        return result;
+    }
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.size() > kMaxKeyLineBytes) {
+        result.tooLong = true;
+        return result;
+    }
+    result.line = QString::fromUtf8(bytes);
+    return result;
+}
+
+bool isUsableKeyText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString jsonText(const QJsonDocument &document, bool indented)
+{
+    const QString json = QString::fromUtf8(
+        document.toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact));
+    QString out;
+    out.reserve(json.size());
+    // Every character JSON leaves raw and displayText would escape is an
+    // invisible one inside a string: a \u escape there means the same.
+    for (const QChar c : json) {
+        if (hidden(c) && c != u'\n')
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString diagnosticLine(const QString &message)
+{
+    return displayText(message);
 }
 
 QString table(const QStringList &header, const QList<QStringList> &rows)
@@ -331,20 +396,4 @@ QJsonObject parametersJson(const UdpDevice &d)
     }
     return QJsonObject{{QStringLiteral("serialNumber"), d.serialNumber},
                        {QStringLiteral("parameters"), list}};
-}
-
-std::optional<QString> firstLine(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QString line = QString::fromUtf8(file.readLine());
-    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-        line.chop(1);
-    return line;
-}
-
-bool isValidKeyText(const QString &text)
-{
-    return KeyTextPattern().match(text).hasMatch();
 }

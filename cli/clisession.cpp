@@ -29,10 +29,10 @@ bool g_verbose = false;
 // standard output carries results alone.
 void writeMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const bool diagnosticLine = context.category && qstrcmp(context.category, "kelvarion") == 0;
-    if (!g_verbose && (diagnosticLine || type == QtDebugMsg || type == QtInfoMsg))
+    const bool diagnostic = context.category && qstrcmp(context.category, "kelvarion") == 0;
+    if (!g_verbose && (diagnostic || type == QtDebugMsg || type == QtInfoMsg))
         return;
-    const QByteArray line = message.toUtf8() + '\n';
+    const QByteArray line = diagnosticLine(message).toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
@@ -85,6 +85,8 @@ QCoro::Task<DeviceList> CliSession::scan()
 
 QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
 {
+    // Done early only on the exact spelling: another device may be spelt
+    // so in other letter case, and only the whole list tells.
     ScanRunner runner(m_deviceList, m_repository, [serialNumber](const DeviceList &devices) {
         for (const auto &d : devices) {
             if (d->serialNumber == serialNumber && d->networkAddress)
@@ -96,39 +98,51 @@ QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
     const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanLimit);
     if (!result)
         co_return DevicePtr{};
-    for (const auto &d : *result) {
-        if (d->serialNumber == serialNumber)
-            co_return d;
-    }
-    co_return DevicePtr{};
+    co_return findListed(*result, serialNumber);
 }
 
 std::optional<std::pair<QString, bool>> CliSession::keyText(const UdpDevice &device)
 {
     if (m_typedKey)
         return m_typedKey;
+    const auto refuse = [this](KeyProblem problem, QString text) {
+        m_keyProblem = problem;
+        m_keyProblemText = std::move(text);
+        return std::nullopt;
+    };
+    std::optional<std::pair<QString, bool>> key;
     if (!m_keys.keyFile.isEmpty() || !m_keys.hexKeyFile.isEmpty()) {
         const bool hex = m_keys.keyFile.isEmpty();
-        const auto line = firstLine(hex ? m_keys.hexKeyFile : m_keys.keyFile);
-        if (!line) {
-            m_keyProblem = KeyProblem::unreadable;
-            return std::nullopt;
+        m_keySource = hex ? m_keys.hexKeyFile : m_keys.keyFile;
+        const LineRead read = readFirstLine(m_keySource);
+        if (read.tooLong)
+            return refuse(KeyProblem::unreadable, m_texts.lineTooLong(m_keySource));
+        if (!read.line)
+            return refuse(KeyProblem::unreadable,
+                          m_texts.keyFileUnreadable(m_keySource, read.systemError));
+        key = std::pair{*read.line, hex};
+    } else if (qEnvironmentVariableIsSet("KELVARION_KEY")) {
+        m_keySource = QStringLiteral("KELVARION_KEY");
+        key = std::pair{qEnvironmentVariable("KELVARION_KEY"), false};
+    } else if (qEnvironmentVariableIsSet("KELVARION_HEX_KEY")) {
+        m_keySource = QStringLiteral("KELVARION_HEX_KEY");
+        key = std::pair{qEnvironmentVariable("KELVARION_HEX_KEY"), true};
+    } else if (!m_keys.noPrompt) {
+        const LineRead typed = readHiddenLine(m_texts.keyPrompt(device));
+        if (typed.tooLong)
+            return refuse(KeyProblem::invalid, m_texts.typedKeyTooLong());
+        if (typed.line) {
+            m_keySource.clear();
+            m_typedKey = std::pair{*typed.line, false};
+            key = m_typedKey;
         }
-        return std::pair{*line, hex};
     }
-    if (qEnvironmentVariableIsSet("KELVARION_KEY"))
-        return std::pair{qEnvironmentVariable("KELVARION_KEY"), false};
-    if (qEnvironmentVariableIsSet("KELVARION_HEX_KEY"))
-        return std::pair{qEnvironmentVariable("KELVARION_HEX_KEY"), true};
-    if (!m_keys.noPrompt) {
-        if (auto typed = readHiddenLine(QStringLiteral("Security key for %1 %2: ")
-                                            .arg(device.deviceType, device.serialNumber))) {
-            m_typedKey = std::pair{*typed, false};
-            return m_typedKey;
-        }
-    }
-    m_keyProblem = KeyProblem::missing;
-    return std::nullopt;
+    if (!key)
+        return refuse(KeyProblem::missing, m_texts.keyRequired(device));
+    // The same rule as for a new key (change-key): one text, one key.
+    if (!key->second && !isUsableKeyText(key->first))
+        return refuse(KeyProblem::invalid, m_texts.keyRefused(m_keySource, m_texts.keyTextRule()));
+    return key;
 }
 
 QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
@@ -145,6 +159,7 @@ QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
     m_keyCheck.keyTextChanged(key->first);
     if (!m_keyCheck.checkKey(device, key->first)) {
         m_keyProblem = KeyProblem::invalid;
+        m_keyProblemText = m_texts.keyRefused(m_keySource, m_texts.hexKeyRule());
         co_return false;
     }
     if (m_keys.saveKey && device->aesKey) {
@@ -160,10 +175,8 @@ QCoro::Task<bool> CliSession::saveKey(QString serialNumber, QByteArray key)
     const bool stored = co_await task;
     if (!stored) {
         m_keySaveFailure = m_keyStore->isLocked() ? m_keyStore->lockedReason()
-                           : m_keyStore->isOpen()
-                               ? QStringLiteral("%1 could not be written").arg(m_keyStore->filePath())
-                               : QStringLiteral("the key store in %1 cannot be used")
-                                     .arg(m_keyStore->folder());
+                           : m_keyStore->isOpen() ? m_texts.keyStoreNotWritten(m_keyStore->filePath())
+                                                  : m_texts.keyStoreUnusable(m_keyStore->folder());
     }
     co_return stored;
 }

@@ -2,6 +2,7 @@
 
 #include "aeskeycheckcontroller.h"
 #include "changeaeskeycontroller.h"
+#include "clitexts.h"
 #include "defaultkeys.h"
 #include "devicelistcontroller.h"
 #include "devicerepository.h"
@@ -44,6 +45,7 @@ public:
     KeyStore &keyStore() { return *m_keyStore; }
     SearchAddressList &searchAddresses() { return m_searchAddresses; }
     const MessageCatalogue &catalogue() const { return m_catalogue; }
+    const CliTexts &texts() const { return m_texts; }
     NetworkSettingsController &networkSettings() { return m_networkSettings; }
     SpecificSettingsController &specificSettings() { return m_specificSettings; }
     ChangeAesKeyController &changeAesKey() { return m_changeAesKey; }
@@ -62,9 +64,11 @@ public:
     QCoro::Task<DevicePtr> find(QString serialNumber);
 
     // The key gate with the command line's key sources in place of the
-    // dialog. False: see keyProblem().
+    // dialog. False: see keyProblem() and keyProblemText(), which says what
+    // to do about it.
     QCoro::Task<bool> passKeyGate(DevicePtr device);
     KeyProblem keyProblem() const { return m_keyProblem; }
+    QString keyProblemText() const { return m_keyProblemText; }
 
     // Stores a key as --save-key asks, waiting for the write. A failure is
     // remembered for keySaveFailure().
@@ -91,8 +95,13 @@ private:
     ResetController m_reset;
     std::unique_ptr<FirmwareUploadController> m_firmwareUpload;
     MessageCatalogue m_catalogue;
+    CliTexts m_texts{m_catalogue};
     KeySources m_keys;
     KeyProblem m_keyProblem = KeyProblem::none;
+    QString m_keyProblemText;
+    // Where the key in use came from, as messages name it: the file or the
+    // environment variable; empty for a typed one.
+    QString m_keySource;
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
     SearchAddressList m_searchAddresses{KeyStore::defaultFolder(), m_client};
     QString m_keySaveFailure;

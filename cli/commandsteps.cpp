@@ -9,7 +9,7 @@ QCoro::Task<std::pair<DevicePtr, int>> findDevice(CliSession &session, QString s
     co_await session.openKeyStore();
     DevicePtr device = co_await session.find(serial);
     if (!device) {
-        printErr(QStringLiteral("device %1 not found").arg(serial));
+        printErr(session.texts().deviceNotFound(serial));
         co_return std::pair{DevicePtr{}, kExitNotFound};
     }
     co_return std::pair{device, kExitDone};
@@ -20,11 +20,10 @@ QCoro::Task<int> readConfiguration(CliSession &session, DevicePtr device)
     try {
         co_await session.repository().loadConfiguration(device);
     } catch (const std::exception &e) {
-        printErr(QString::fromUtf8(e.what()));
+        printErr(displayText(QString::fromUtf8(e.what())));
     }
     if (!device->configuration) {
-        printErr(QStringLiteral("%1: the network configuration could not be read")
-                     .arg(deviceIdentity(*device)));
+        printErr(session.texts().configurationUnreadable(*device));
         co_return kExitRefused;
     }
     co_return kExitDone;
@@ -37,25 +36,23 @@ QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
         co_return kExitDone;
     switch (session.keyProblem()) {
     case KeyProblem::invalid:
-        printErr(session.catalogue().aesKeyCheckInvalidKey());
+        // The window's words first, then the rule that was broken.
+        printErr(session.catalogue().aesKeyCheckInvalidKey() + u' ' + session.keyProblemText());
         co_return kExitUsage;
     case KeyProblem::unreadable:
-        printErr(QStringLiteral("the key file cannot be read"));
+        printErr(session.keyProblemText());
         co_return kExitUsage;
     case KeyProblem::missing:
     case KeyProblem::none:
         break;
     }
-    printErr(QStringLiteral("%1 needs its security key: give it with --key-file FILE or "
-                            "--hex-key-file FILE, the environment variable KELVARION_KEY or "
-                            "KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)")
-                 .arg(deviceIdentity(*device)));
+    printErr(session.texts().keyRequired(*device));
     co_return kExitKeyRequired;
 }
 
 int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)
 {
-    printOut(outcomeText(outcome, device, session.catalogue()) + u'\n');
+    printOut(session.texts().outcomeLine(outcome, device) + u'\n');
     return success ? kExitDone : kExitRefused;
 }
 
@@ -90,7 +87,7 @@ CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> com
 {
     std::string &serial = command->serial;
     CLI::App *sub = line.add(std::move(command), name, description, examples);
-    sub->add_option("SERIAL", serial, "Serial number of the device")->required();
+    sub->add_option("SERIAL", serial, "Serial number of the device (any letter case)")->required();
     addAddressOption(sub, line.common.addresses);
     return sub;
 }

@@ -22,6 +22,12 @@ bool inBootloader(const UdpDevice &device)
     return device.deviceType.endsWith(kBootloaderSuffix);
 }
 
+QString typeOutsideBootloader(const UdpDevice &device)
+{
+    return inBootloader(device) ? device.deviceType.chopped(kBootloaderSuffix.size())
+                                : device.deviceType;
+}
+
 std::optional<CheckedFirmware> checkFirmwareFile(const QString &path, QString &error)
 {
     if (path.isEmpty()) {

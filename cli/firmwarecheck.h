@@ -27,3 +27,5 @@ QString blockSizeProblem(const CheckedFirmware &firmware, const UdpDevice &devic
 
 // The bootloader names itself after the device with this suffix.
 bool inBootloader(const UdpDevice &device);
+// The device's type without that suffix.
+QString typeOutsideBootloader(const UdpDevice &device);

@@ -43,7 +43,7 @@ protected:
         m_firmware = checkFirmwareFile(q(file), error);
         if (m_firmware)
             return kExitDone;
-        printErr(error);
+        printErr(displayText(error));
         return kExitUsage;
     }
 
@@ -57,10 +57,12 @@ protected:
 
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
     {
+        // The record takes the bootloader's type during the upload.
+        const QString deviceType = typeOutsideBootloader(*device);
         const bool envelope = device->configuration && device->configuration->networkEncryption;
         if (const QString problem = blockSizeProblem(*m_firmware, *device, envelope);
             !problem.isEmpty()) {
-            printErr(problem);
+            printErr(displayText(problem));
             co_return kExitUsage;
         }
 
@@ -92,8 +94,8 @@ protected:
         progress.finish();
 
         const bool ok = final && final->kind == FirmwareUploadStateKind::done;
-        printOut((ok ? firmwareDoneText(*device, session.catalogue())
-                     : firmwareFailedText(*device, session.catalogue()))
+        printOut((ok ? session.texts().firmwareDone(deviceType, device->serialNumber)
+                     : session.texts().firmwareFailed(deviceType, device->serialNumber))
                  + u'\n');
         if (ok)
             co_return kExitDone;
@@ -101,9 +103,7 @@ protected:
                        : QStringLiteral("the upload made no progress for %1 minutes")
                              .arg(kNoProgressLimit.count()));
         if (progress.lastValue() >= FirmwareProgress::bootloaderRequested)
-            printErr(QStringLiteral("%1 now waits in its bootloader; running the same command "
-                                    "again retries the upload.")
-                         .arg(device->serialNumber));
+            printErr(session.texts().bootloaderNotice(*device));
         co_return kExitRefused;
     }
 

@@ -10,15 +10,15 @@ QCoro::Task<bool> openUsableStore(CliSession &session)
     co_await session.openKeyStore();
     if (!session.keyStore().isLocked())
         co_return true;
-    printErr(session.keyStore().lockedReason());
+    printErr(displayText(session.keyStore().lockedReason()));
     co_return false;
 }
 
-int removalOutcome(const KeyStore &store)
+int removalOutcome(const CliSession &session, const KeyStore &store)
 {
     if (store.lastRemovalWritten())
         return kExitDone;
-    printErr(QStringLiteral("the key store %1 could not be changed").arg(store.filePath()));
+    printErr(session.texts().keyStoreNotChanged(store.filePath()));
     return kExitRefused;
 }
 
@@ -30,7 +30,7 @@ public:
         if (const bool usable = co_await openUsableStore(session); !usable)
             co_return kExitRefused;
         for (const QString &serial : session.keyStore().storedSerialNumbers())
-            printOut(serial + u'\n');
+            printOut(session.texts().storedKey(serial) + u'\n');
         co_return kExitDone;
     }
 };
@@ -42,8 +42,19 @@ public:
     {
         if (const bool usable = co_await openUsableStore(session); !usable)
             co_return kExitRefused;
-        session.keyStore().removeStoredKey(q(serial));
-        co_return removalOutcome(session.keyStore());
+        // As the devices are found: regardless of letter case.
+        const QString wanted = q(serial);
+        QString stored;
+        for (const QString &s : session.keyStore().storedSerialNumbers()) {
+            if (s == wanted || (stored.isEmpty() && s.compare(wanted, Qt::CaseInsensitive) == 0))
+                stored = s;
+        }
+        if (stored.isEmpty()) {
+            printErr(session.texts().noStoredKey(wanted));
+            co_return kExitRefused;
+        }
+        session.keyStore().removeStoredKey(stored);
+        co_return removalOutcome(session, session.keyStore());
     }
 
     std::string serial;
@@ -55,13 +66,13 @@ public:
     QCoro::Task<int> run(CliSession &session) override
     {
         if (!yes) {
-            printErr(QStringLiteral("this removes every stored key; confirm with --yes"));
+            printErr(session.texts().confirmClearKeys());
             co_return kExitUsage;
         }
         if (const bool usable = co_await openUsableStore(session); !usable)
             co_return kExitRefused;
         session.keyStore().clearStoredKeys();
-        co_return removalOutcome(session.keyStore());
+        co_return removalOutcome(session, session.keyStore());
     }
 
     bool yes = false;

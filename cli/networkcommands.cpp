@@ -17,7 +17,7 @@ protected:
     int check(CliSession &session) override
     {
         if (fields.empty()) {
-            printErr(CliTexts(session.catalogue()).nothingToChange());
+            printErr(session.texts().nothingToChange());
             return kExitUsage;
         }
         QStringList errors;
@@ -34,7 +34,7 @@ protected:
     {
         const NetworkConfiguration &current = *device.configuration;
         if (changedFields(m_changes, current).isEmpty()) {
-            printOut(CliTexts(session.catalogue()).alreadyAsGiven(device) + u'\n');
+            printOut(session.texts().alreadyAsGiven(device) + u'\n');
             return kExitDone;
         }
         const ReachProblems problems =
@@ -55,7 +55,7 @@ protected:
         // have answered.
         if (m_changes.ipAddress && !force) {
             const DeviceList listed = co_await session.scan();
-            if (!plannedAddressAccepted(listed, *device, m_changes.ipAddress, force))
+            if (!plannedAddressAccepted(listed, *device, m_changes.ipAddress, force, session.texts()))
                 co_return kExitUsage;
         }
         applyNetworkChanges(m_changes, *device->configuration);

@@ -235,13 +235,25 @@ QList<FieldChange> changedFields(const NetworkChanges &c, const NetworkConfigura
 QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &catalogue,
                                QStringList &errors)
 {
+    const CliTexts texts(catalogue);
     QList<PlanRow> plan;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        errors << QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
+        errors << texts.planUnreadable(path, file.errorString());
         return plan;
     }
-    QString text = QString::fromUtf8(file.readAll());
+    // One byte more than a plan may hold tells a plan too large (or an
+    // endless file) without reading on.
+    const QByteArray bytes = file.read(kMaxPlanBytes + 1);
+    if (bytes.size() > kMaxPlanBytes) {
+        errors << texts.planTooLarge(path, kMaxPlanBytes);
+        return plan;
+    }
+    if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
+        errors << texts.planUnreadable(path, file.errorString());
+        return plan;
+    }
+    QString text = QString::fromUtf8(bytes);
     // Spreadsheets like to start their exports with a byte order mark.
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -263,31 +275,20 @@ QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &cata
                 QString &column = header[i];
                 column = column.toLower();
                 if (column != u"serial" && !kNetworkFields.contains(column))
-                    errors << QStringLiteral("row %1, column \"%2\": not a known field")
-                                  .arg(lineNumber)
-                                  .arg(column);
+                    errors << texts.planUnknownColumn(lineNumber, column);
                 if (seen.contains(column))
-                    errors << QStringLiteral("row %1: column \"%2\" is named twice (columns %3 "
-                                             "and %4)")
-                                  .arg(lineNumber)
-                                  .arg(column)
-                                  .arg(seen.value(column))
-                                  .arg(i + 1);
+                    errors << texts.planColumnTwice(lineNumber, column, seen.value(column), int(i + 1));
                 seen.insert(column, int(i + 1));
             }
             if (!header.contains(QStringLiteral("serial")))
-                errors << QStringLiteral("row %1: the header has no column \"serial\"").arg(lineNumber);
+                errors << texts.planNoSerialColumn(lineNumber);
             continue;
         }
         const QStringList cells = splitCsvLine(line, separator);
         PlanRow row;
         row.line = lineNumber;
-        const QString where = QStringLiteral("row %1, column ").arg(lineNumber);
         if (cells.size() != header.size()) {
-            errors << QStringLiteral("row %1: %2 cells for %3 columns")
-                          .arg(lineNumber)
-                          .arg(cells.size())
-                          .arg(header.size());
+            errors << texts.planCellCount(lineNumber, cells.size(), header.size());
             continue;
         }
         for (qsizetype i = 0; i < header.size(); ++i) {
@@ -297,28 +298,22 @@ QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &cata
                 setField(row.changes, header[i], cells[i], catalogue, lineNumber, errors);
         }
         if (row.serial.isEmpty()) {
-            errors << where + QStringLiteral("serial: empty");
+            errors << texts.planSerialEmpty(lineNumber);
         } else if (serialRows.contains(row.serial)) {
-            errors << QStringLiteral("rows %1 and %2, column serial: %3 appears twice")
-                          .arg(serialRows.value(row.serial))
-                          .arg(lineNumber)
-                          .arg(row.serial);
+            errors << texts.planSerialTwice(serialRows.value(row.serial), lineNumber, row.serial);
         } else {
             serialRows.insert(row.serial, lineNumber);
         }
         if (row.changes.ipAddress) {
             const QString ip = row.changes.ipAddress->toString();
             if (addressRows.contains(ip))
-                errors << QStringLiteral("rows %1 and %2, column ip: both give %3")
-                              .arg(addressRows.value(ip))
-                              .arg(lineNumber)
-                              .arg(ip);
+                errors << texts.planAddressTwice(addressRows.value(ip), lineNumber, ip);
             else
                 addressRows.insert(ip, lineNumber);
         }
         plan << row;
     }
     if (header.isEmpty())
-        errors << QStringLiteral("the plan %1 is empty").arg(path);
+        errors << texts.planEmpty(path);
     return plan;
 }

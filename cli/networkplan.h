@@ -73,11 +73,15 @@ struct PlanRow
     NetworkChanges changes;
 };
 
+// The largest plan read: ten thousand devices take about a megabyte; a
+// larger file (or an endless one) is refused before it fills the memory.
+inline constexpr qsizetype kMaxPlanBytes = 4 * 1024 * 1024;
+
 // Reads a plan: a header naming `serial` and any of kNetworkFields in any
 // letter case, then one row per device, separated by commas or, as
 // spreadsheets in many locales write them, semicolons. Every row is checked
 // before anything is sent: a column named twice, an unknown column, a serial
 // number or an IP address given to two rows are refused with their rows and
-// columns.
+// columns, and so is a file over kMaxPlanBytes, of which no more is read.
 QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &catalogue,
                                QStringList &errors);

@@ -44,7 +44,7 @@ public:
         const DeviceList devices = co_await session.scan();
         const DeviceList shown = filterDevices(devices, q(filter));
         if (json)
-            printOut(QString::fromUtf8(QJsonDocument(devicesJson(shown)).toJson(QJsonDocument::Indented)));
+            printOut(jsonText(QJsonDocument(devicesJson(shown)), true));
         else if (csv)
             printOut(devicesCsv(shown));
         else
@@ -99,7 +99,7 @@ protected:
 
     QCoro::Task<int> operate(CliSession &, DevicePtr device) override
     {
-        printOut(json ? QString::fromUtf8(QJsonDocument(deviceInfoJson(*device)).toJson())
+        printOut(json ? jsonText(QJsonDocument(deviceInfoJson(*device)), true)
                       : deviceInfoText(*device));
         co_return kExitDone;
     }

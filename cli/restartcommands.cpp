@@ -9,7 +9,7 @@ struct RestartKind
     const char *description;
     const char *examples;
     // Set for the kinds that destroy settings: refused without --yes.
-    const char *confirmation;
+    QString (CliTexts::*confirmation)() const;
     std::function<QCoro::Task<bool>(CliSession &, DevicePtr)> perform;
     Outcome succeeded;
     Outcome failed;
@@ -44,7 +44,7 @@ const RestartKind kRestartKinds[] = {
      Outcome::rebootSucceeded, Outcome::rebootFailed},
     {"factory-reset", "Restore a device's factory settings",
      "  kelvarion-cli factory-reset TILE-000202 --yes",
-     "a factory reset erases the device's settings; confirm with --yes", factoryReset,
+     &CliTexts::confirmFactoryReset, factoryReset,
      Outcome::resetSucceeded, Outcome::resetFailed},
 };
 
@@ -56,11 +56,11 @@ public:
     bool yes = false;
 
 protected:
-    int check(CliSession &) override
+    int check(CliSession &session) override
     {
         if (!m_kind.confirmation || yes)
             return kExitDone;
-        printErr(QString::fromUtf8(m_kind.confirmation));
+        printErr((session.texts().*m_kind.confirmation)());
         return kExitUsage;
     }
 

@@ -17,21 +17,20 @@ QString q(const std::string &s)
 }
 
 // The reason an entry is refused, printed; false when it is.
-bool acceptable(const QString &entry, const QString &option, const MessageCatalogue &catalogue)
+bool acceptable(const QString &entry, const QString &option, const CliSession &session)
 {
-    const QString error = searchEntryError(entry, catalogue);
+    const QString error = searchEntryError(entry, session.catalogue());
     if (error.isEmpty())
         return true;
-    printErr(QStringLiteral("%1 \"%2\": %3").arg(option, entry, error));
+    printErr(session.texts().searchEntryRefused(option, entry, error));
     return false;
 }
 
-int written(bool ok)
+int written(const CliSession &session, bool ok)
 {
     if (ok)
         return kExitDone;
-    printErr(QStringLiteral("the search addresses could not be written to settings.ini in %1")
-                 .arg(KeyStore::defaultFolder()));
+    printErr(session.texts().searchAddressesNotWritten(KeyStore::defaultFolder()));
     return kExitRefused;
 }
 } // namespace
@@ -51,7 +50,7 @@ bool useAddressOptions(CliSession &session, const std::vector<std::string> &addr
     bool ok = true;
     for (const std::string &address : addresses) {
         const QString entry = normalizedSearchEntry(q(address));
-        ok = acceptable(entry, QStringLiteral("--address"), session.catalogue()) && ok;
+        ok = acceptable(entry, QStringLiteral("--address"), session) && ok;
         entries.append(entry);
     }
     if (ok && !entries.isEmpty())
@@ -66,7 +65,7 @@ public:
     QCoro::Task<int> run(CliSession &session) override
     {
         for (const QString &entry : session.searchAddresses().entries())
-            printOut(entry + u'\n');
+            printOut(displayText(entry) + u'\n');
         co_return kExitDone;
     }
 };
@@ -79,13 +78,13 @@ public:
     QCoro::Task<int> run(CliSession &session) override
     {
         const QString entry = normalizedSearchEntry(q(entryText));
-        if (!acceptable(entry, QStringLiteral("search address"), session.catalogue()))
+        if (!acceptable(entry, QStringLiteral("search address"), session))
             co_return kExitUsage;
         QStringList entries = session.searchAddresses().entries();
         if (entries.contains(entry))
             co_return kExitDone;
         entries.append(entry);
-        co_return written(session.searchAddresses().setEntries(entries));
+        co_return written(session, session.searchAddresses().setEntries(entries));
     }
 };
 
@@ -99,10 +98,10 @@ public:
         const QString entry = normalizedSearchEntry(q(entryText));
         QStringList entries = session.searchAddresses().entries();
         if (!entries.removeOne(entry)) {
-            printErr(QStringLiteral("\"%1\" is not among the search addresses").arg(entry));
+            printErr(session.texts().notASearchAddress(entry));
             co_return kExitUsage;
         }
-        co_return written(session.searchAddresses().setEntries(entries));
+        co_return written(session, session.searchAddresses().setEntries(entries));
     }
 };
 } // namespace

@@ -1,5 +1,7 @@
 // kelvarion-cli refusing what would do harm or cannot be meant, before
-// anything is written: network values that would cut a device off.
+// anything is written (network values that would cut a device off, inputs
+// without end), saying what to do instead, in the user's language, and
+// printing what scripts read: late answers, quiet runs, JSON and CSV.
 #include "clilab.h"
 
 #include <QTest>
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void networkValues_data();
     void networkValues();
     void planValues();
+    void commands_data();
+    void commands();
 
 private:
     CliLab m_lab;
@@ -33,6 +37,10 @@ void TestCliChecksLab::initTestCase()
 {
     KELVARION_SKIP_WITHOUT_LAB();
     QVERIFY(m_lab.isValid());
+    m_lab.writeFile(u"prompt.key"_s, "prompt secret\n");
+    m_lab.writeFile(u"old.key"_s, "old secret\n");
+    m_lab.writeFile(u"spaced.key"_s, "new secret with spaces\n");
+    m_lab.writeFile(u"tabbed.key"_s, "new\tsecret\n");
 }
 
 void TestCliChecksLab::networkValues_data()
@@ -115,6 +123,85 @@ void TestCliChecksLab::planValues()
     QVERIFY2(forced.exitCode == 0, qPrintable(forced.out + forced.err));
     QVERIFY2(forced.err.contains(u"saved anyway (--force)"_s), qPrintable(forced.err));
     QCOMPARE(setConfigs(u"PLAN-000810"_s), 1);
+}
+
+void TestCliChecksLab::commands_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("env");    // NAME=VALUE
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("present"); // in standard output or error
+    QTest::addColumn<QStringList>("absent");  // in neither
+
+    const QString promptKey = m_lab.path(u"prompt.key"_s);
+    const QString oldKey = m_lab.path(u"old.key"_s);
+    const QString firmware = QStringLiteral(KELVARION_FIRMWARE);
+    const QStringList german{u"LANG=de_DE.UTF-8"_s};
+    // clang-format off
+    // Messages that say what to do.
+    QTest::newRow("not found: where else to look")
+        << QStringList{u"info"_s, u"NOPE-000001"_s} << QStringList() << 3
+        << QStringList{u"device NOPE-000001 not found; \"kelvarion-cli scan\" lists the devices that answer, and --address ENTRY searches"_s}
+        << QStringList();
+    QTest::newRow("serial number in other letter case")
+        << QStringList{u"info"_s, u"net-000801"_s} << QStringList() << 0 << QStringList{u"net-one"_s} << QStringList();
+    QTest::newRow("key file: its name and the system's reason")
+        << QStringList{u"params"_s, u"PROMPT-000803"_s, u"--key-file"_s, u"/nonexistent/prompt.key"_s} << QStringList() << 2
+        << QStringList{u"the key file /nonexistent/prompt.key cannot be read: No such file or directory"_s} << QStringList();
+    QTest::newRow("key with a tab: the rule")
+        << QStringList{u"params"_s, u"PROMPT-000803"_s} << QStringList{u"KELVARION_KEY=prompt\tsecret"_s} << 2
+        << QStringList{u"KELVARION_KEY: a key given as text is used as written, spaces included"_s} << QStringList();
+    QTest::newRow("new key with spaces, as a current key may have")
+        << QStringList{u"change-key"_s, u"KEY-000811"_s, u"--new-key-file"_s, m_lab.path(u"spaced.key"_s), u"--key-file"_s, oldKey}
+        << QStringList() << 0 << QStringList{u"Orvu-Hub3 KEY-000811: Security key was successfully updated."_s} << QStringList();
+    QTest::newRow("new key with a tab: the rule")
+        << QStringList{u"change-key"_s, u"KEY-000811"_s, u"--new-key-file"_s, m_lab.path(u"tabbed.key"_s), u"--key-file"_s, m_lab.path(u"spaced.key"_s)}
+        << QStringList() << 2 << QStringList{u"tabbed.key: a key given as text is used as written"_s} << QStringList();
+    QTest::newRow("forgetting a key never stored")
+        << QStringList{u"keys"_s, u"forget"_s, u"NOPE-000001"_s} << QStringList() << 1
+        << QStringList{u"no key is stored for NOPE-000001"_s} << QStringList();
+    QTest::newRow("German: not found") << QStringList{u"info"_s, u"NOPE-000001"_s} << german << 3
+                                       << QStringList{u"Gerät NOPE-000001 nicht gefunden"_s} << QStringList();
+    QTest::newRow("German: a value refused")
+        << QStringList{u"network"_s, u"NET-000801"_s, u"--mask"_s, u"255.0.255.0"_s} << german << 2
+        << QStringList{u"--mask 255.0.255.0: Eine Subnetzmaske besteht aus Einsen"_s} << QStringList();
+    QTest::newRow("German: nothing to change") << QStringList{u"network"_s, u"NET-000801"_s} << german << 2
+                                               << QStringList{u"nichts zu ändern"_s} << QStringList();
+    QTest::newRow("upload: the device's own type")
+        << QStringList{u"firmware"_s, u"FW-000809"_s, firmware} << QStringList() << 0
+        << QStringList{u"Orvu-Hub3 FW-000809: Firmware successfully uploaded"_s}
+        << QStringList{u"Orvu-Hub3Bl"_s, u"reload"_s};
+    QTest::newRow("key file without end")
+        << QStringList{u"params"_s, u"PROMPT-000803"_s, u"--key-file"_s, u"/dev/zero"_s} << QStringList() << 2
+        << QStringList{u"/dev/zero: the first line is longer than 4096 bytes"_s} << QStringList();
+    QTest::newRow("secret file without end")
+        << QStringList{u"params"_s, u"PROMPT-000803"_s, u"--secret-file"_s, u"1=/dev/zero"_s, u"--key-file"_s, promptKey}
+        << QStringList() << 2 << QStringList{u"/dev/zero: the first line is longer than 4096 bytes"_s} << QStringList();
+    QTest::newRow("new key file without end")
+        << QStringList{u"change-key"_s, u"KEY-000811"_s, u"--new-key-file"_s, u"/dev/zero"_s} << QStringList() << 2
+        << QStringList{u"/dev/zero: the first line is longer than 4096 bytes"_s} << QStringList();
+    QTest::newRow("plan without end") << QStringList{u"apply"_s, u"/dev/zero"_s} << QStringList() << 2
+                                      << QStringList{u"the plan /dev/zero is larger than 4194304 bytes"_s} << QStringList();
+    // clang-format on
+}
+
+void TestCliChecksLab::commands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, env);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QMap<QString, QString> environment;
+    for (const QString &pair : env)
+        environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    const ProcessRun run = m_lab.run(args, environment);
+    const QString all = run.out + run.err;
+    QVERIFY2(run.exitCode == exitCode, qPrintable(u"exit %1\n%2"_s.arg(run.exitCode).arg(all)));
+    for (const QString &text : present)
+        QVERIFY2(all.contains(text), qPrintable(text + u"\n---\n"_s + all));
+    for (const QString &text : absent)
+        QVERIFY2(!all.contains(text), qPrintable(text + u"\n---\n"_s + all));
 }
 
 KELVARION_LAB_TEST_MAIN(TestCliChecksLab)
