@@ -65,6 +65,7 @@ public:
     bool dryRun = false;
     bool json = false;
     bool force = false;
+    double timeout = 0;
 
     QCoro::Task<int> run(CliSession &session) override
     {
@@ -74,6 +75,7 @@ public:
             printErr(errors.join(u'\n'));
             co_return kExitUsage;
         }
+        session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
         co_await session.openKeyStore();
         const DeviceList devices = co_await session.scan();
         QList<RowOutcome> outcomes;
@@ -172,4 +174,5 @@ void addApplyCommand(CommandLine &line)
     apply->add_flag("--json", c.json, "The rows' outcomes as a JSON array");
     apply->add_flag("--force", c.force, "Save addresses that other listed devices already use");
     addAddressOption(apply, line.common.addresses);
+    addTimeoutOption(apply, c.timeout);
 }

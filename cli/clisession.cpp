@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -73,6 +74,9 @@ QCoro::Task<> CliSession::openKeyStore()
 void CliSession::setScanQuietTime(std::chrono::milliseconds quiet)
 {
     m_deviceList.setScanInactivity(quiet);
+    // A device that answers late is heard as long as the scan waits for it;
+    // the searches never listen shorter than they always did.
+    m_client->setSearchDuration(std::max(quiet, kSearchDuration));
 }
 
 QCoro::Task<DeviceList> CliSession::scan()

@@ -55,7 +55,8 @@ public:
 
     QCoro::Task<> openKeyStore();
 
-    // How long a scan waits for the network to stay quiet before it ends.
+    // How long a scan waits for the network to stay quiet before it ends,
+    // and at least as long for the answers to its identify requests.
     void setScanQuietTime(std::chrono::milliseconds quiet);
 
     // One full scan, until the network has been quiet for a while.

@@ -65,6 +65,7 @@ QCoro::Task<int> DeviceCommand::run(CliSession &session)
 {
     if (const int refused = check(session); refused != kExitDone)
         co_return refused;
+    session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
     const auto [device, code] = co_await findDevice(session, q(serial));
     if (!device)
         co_return code;
@@ -86,10 +87,23 @@ CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> com
                            const std::string &examples)
 {
     std::string &serial = command->serial;
+    double &timeout = command->timeout;
     CLI::App *sub = line.add(std::move(command), name, description, examples);
     sub->add_option("SERIAL", serial, "Serial number of the device (any letter case)")->required();
     addAddressOption(sub, line.common.addresses);
+    addTimeoutOption(sub, timeout);
     return sub;
+}
+
+void addTimeoutOption(CLI::App *command, double &seconds)
+{
+    seconds = double(kScanInactivity.count()) / 1000;
+    command->add_option("--timeout", seconds,
+                        "Seconds of quiet on the network that end the search for devices; a "
+                        "device answering later than that is not heard")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 600.0))
+        ->type_name("SECONDS");
 }
 
 QCoro::Task<bool> saveNetworkSettings(CliSession &session, DevicePtr device)

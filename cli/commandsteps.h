@@ -60,6 +60,8 @@ public:
     QCoro::Task<int> run(CliSession &session) final;
 
     std::string serial;
+    // --timeout: the quiet time of the scan that finds the device.
+    double timeout = 0;
 
 protected:
     virtual bool needsConfiguration(const UdpDevice &) const { return true; }
@@ -75,6 +77,9 @@ protected:
 CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> command,
                            const std::string &name, const std::string &description,
                            const std::string &examples);
+
+// --timeout SECONDS on the commands that scan (kScanInactivity by default).
+void addTimeoutOption(CLI::App *command, double &seconds);
 
 // Writes the device's configuration as it now stands, through the network
 // settings controller.

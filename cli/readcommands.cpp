@@ -55,7 +55,7 @@ public:
     bool json = false;
     bool csv = false;
     std::string filter;
-    double timeout = double(kScanInactivity.count()) / 1000;
+    double timeout = 0;
     std::string watchText;
     CLI::Option *watchOption = nullptr;
 
@@ -120,10 +120,7 @@ void addReadCommands(CommandLine &line)
     format->require_option(0, 1);
     scanApp->add_option("--filter", s.filter,
                         "Only devices whose type, serial number, version or reply address contain TEXT");
-    scanApp->add_option("--timeout", s.timeout,
-                        "Seconds of quiet on the network that end the scan")
-        ->capture_default_str()
-        ->check(CLI::Range(0.1, 600.0));
+    addTimeoutOption(scanApp, s.timeout);
     addAddressOption(scanApp, line.common.addresses);
     s.watchOption =
         scanApp

@@ -90,10 +90,10 @@ std::shared_ptr<UdpDevice> answeringDevice(const QByteArray &datagram, const Udp
 }
 
 QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceInfo interface,
-                        bool multicast, UdpRequest request)
+                        bool multicast, UdpRequest request, std::chrono::milliseconds duration)
 {
     std::unique_ptr<DatagramReceiver> receiver;
-    QDeadlineTimer deadline(kSearchDuration);
+    QDeadlineTimer deadline(duration);
     try {
         receiver = std::make_unique<DatagramReceiver>(
             openUdpSocket(interface.address.value_or(Ipv4Address{}), kDiscoveryTtl),
@@ -104,7 +104,7 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
             diagnostic(interfaceDescription(interface));
             joinMulticast(*socket, interface.index);
             socket->writeDatagram(encodeRequest(request), multicastGroupAddress(), kDevicePort);
-            deadline = QDeadlineTimer(kSearchDuration);
+            deadline = QDeadlineTimer(duration);
         } else {
             socket->writeDatagram(encodeRequest(request), broadcastAddress(), kDevicePort);
         }
@@ -152,7 +152,8 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
 // answer from an address it asked. They carry no interface and neither
 // reachability flag, so every later request goes to their identifyFrom.
 QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4Address> targets,
-                               UdpRequest request, QPointer<DeviceDiscovery> discovery)
+                               UdpRequest request, std::chrono::milliseconds duration,
+                               QPointer<DeviceDiscovery> discovery)
 {
     std::unique_ptr<DatagramReceiver> receiver;
     try {
@@ -168,7 +169,7 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
     QSet<quint32> asked;
     qsizetype next = 0;
     QDeadlineTimer nextBatch(0);
-    QDeadlineTimer listenUntil(kSearchDuration);
+    QDeadlineTimer listenUntil(duration);
     bool toldUnsent = false;
 
     for (;;) {
@@ -186,7 +187,7 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, QList<Ipv4A
                 }
             }
             nextBatch = QDeadlineTimer(kUnicastStep);
-            listenUntil = QDeadlineTimer(kSearchDuration);
+            listenUntil = QDeadlineTimer(duration);
             if (discovery)
                 Q_EMIT discovery->stillSending();
         }
@@ -246,17 +247,18 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
         {kAddressReadSlots, kAddressReadsPerSource, kMaxWaitingAddressReads,
          kMaxWaitingAddressReadsPerSource});
     identify.senderId = m_client->senderId();
+    const std::chrono::milliseconds duration = m_client->searchDuration();
     for (const auto &interface : usableInterfaces())
-        runSearch(m_stream, interface, false, identify);
+        runSearch(m_stream, interface, false, identify, duration);
     // The same identify as the broadcast searches, so the numbering of the
     // scan stays what it was.
     if (!m_client->searchAddresses().isEmpty())
-        runUnicastSearch(m_stream, m_client->searchAddresses(), identify, QPointer(this));
+        runUnicastSearch(m_stream, m_client->searchAddresses(), identify, duration, QPointer(this));
 
     identify.senderCounter = static_cast<qint8>(m_client->scanIndex() + 1);
     for (const auto &interface : usableInterfaces()) {
         identify.senderId = m_client->takeMulticastSenderId();
-        runSearch(m_stream, interface, true, identify);
+        runSearch(m_stream, interface, true, identify, duration);
     }
 }
 

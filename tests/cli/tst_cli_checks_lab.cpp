@@ -28,6 +28,8 @@ private Q_SLOTS:
     void planValues();
     void commands_data();
     void commands();
+    void lateAnswers_data();
+    void lateAnswers();
 
 private:
     CliLab m_lab;
@@ -202,6 +204,31 @@ void TestCliChecksLab::commands()
         QVERIFY2(all.contains(text), qPrintable(text + u"\n---\n"_s + all));
     for (const QString &text : absent)
         QVERIFY2(!all.contains(text), qPrintable(text + u"\n---\n"_s + all));
+}
+
+void TestCliChecksLab::lateAnswers_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("listed");
+
+    // The device answers its identify 4.5 s late.
+    QTest::newRow("scan waits as long as asked")
+        << QStringList{u"scan"_s, u"--filter"_s, u"LATE"_s, u"--timeout"_s, u"15"_s} << 0 << true;
+    QTest::newRow("a device command too") << QStringList{u"info"_s, u"LATE-000804"_s, u"--timeout"_s, u"15"_s}
+                                          << 0 << true;
+    QTest::newRow("not heard in a short scan")
+        << QStringList{u"scan"_s, u"--filter"_s, u"LATE"_s, u"--timeout"_s, u"1"_s} << 0 << false;
+}
+
+void TestCliChecksLab::lateAnswers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(bool, listed);
+    const ProcessRun run = m_lab.run(args);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(u"exit %1\n%2%3"_s.arg(run.exitCode).arg(run.out, run.err)));
+    QCOMPARE(run.out.contains(u"LATE-000804"_s), listed);
 }
 
 KELVARION_LAB_TEST_MAIN(TestCliChecksLab)
