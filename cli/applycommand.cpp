@@ -67,6 +67,12 @@ public:
     bool force = false;
     double timeout = 0;
 
+    bool takeJson() override
+    {
+        json = true;
+        return true;
+    }
+
     QCoro::Task<int> run(CliSession &session) override
     {
         QStringList errors;
@@ -88,14 +94,14 @@ public:
             } catch (const std::exception &e) {
                 outcome = {&row, RowStatus::failed, displayText(QString::fromUtf8(e.what())), {}};
             }
-            if (!json)
+            if (!json && !(session.quiet() && outcome.status != RowStatus::failed))
                 printOut(QStringLiteral("row %1: %2: %3: %4\n")
                              .arg(row.line)
                              .arg(displayText(row.serial), statusName(outcome.status),
                                   displayText(outcome.text)));
             outcomes.append(outcome);
         }
-        co_return summarise(outcomes);
+        co_return summarise(session, outcomes);
     }
 
 private:
@@ -133,7 +139,7 @@ private:
                              changes};
     }
 
-    int summarise(const QList<RowOutcome> &outcomes) const
+    int summarise(const CliSession &session, const QList<RowOutcome> &outcomes) const
     {
         int counts[4] = {};
         for (const RowOutcome &o : outcomes)
@@ -144,7 +150,7 @@ private:
             for (const RowOutcome &o : outcomes)
                 array.append(outcomeJson(o));
             printOut(jsonText(QJsonDocument(array), true));
-        } else {
+        } else if (!session.quiet()) {
             printOut(QStringLiteral("%1 rows: %2 %3, %4 unchanged, %5 failed\n")
                          .arg(outcomes.size())
                          .arg(counts[int(dryRun ? RowStatus::wouldChange : RowStatus::changed)])

@@ -14,6 +14,9 @@ namespace {
 void addCommonOptions(CLI::App *app, CommonOptions &options)
 {
     app->add_flag("--verbose", options.verbose, "Write the diagnostic lines to standard error");
+    app->add_flag("-q,--quiet", options.quiet,
+                  "Print only what went wrong and the data asked for: no success lines, no "
+                  "progress");
     app->add_option("--key-file", options.keyFile, "File whose first line is the key as text");
     app->add_option("--hex-key-file", options.hexKeyFile,
                     "File whose first line is the key in hexadecimal digits");
@@ -57,6 +60,9 @@ CLI::App *CommandLine::add(std::unique_ptr<CliCommand> command, const std::strin
 void addCommands(CommandLine &line)
 {
     addCommonOptions(&line.app, line.common);
+    // The commands that print JSON take --json after their name as well.
+    line.app.add_flag("--json", line.common.json,
+                      "JSON output, for the commands that have it (scan, info, params, apply)");
     addReadCommands(line);
     addNetworkCommands(line);
     addParamsCommand(line);
@@ -74,7 +80,12 @@ int runCommand(QCoreApplication &app, CommandLine &line)
         return kExitUsage;
     const CommonOptions &o = line.common;
     CliSession session(o.verbose, KeySources{q(o.keyFile), q(o.hexKeyFile), o.saveKey, o.noPrompt});
+    session.setQuiet(o.quiet);
     // Before anything is sent.
+    if (o.json && !line.chosen->takeJson()) {
+        printErr(session.texts().noJsonOutput());
+        return kExitUsage;
+    }
     if (!useAddressOptions(session, o.addresses))
         return kExitUsage;
     int exitCode = kExitUsage;

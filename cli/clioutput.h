@@ -19,7 +19,8 @@ void printErr(const QString &line);
 // cannot move the cursor, recolour the screen or hide a line.
 QString displayText(const QString &text);
 
-// Columns padded to their widest cell; device texts go through displayText.
+// Columns padded to their widest cell as a terminal shows it (displayWidth);
+// device texts go through displayText.
 QString table(const QStringList &header, const QList<QStringList> &rows);
 
 QString deviceInfoText(const UdpDevice &device);
@@ -63,3 +64,7 @@ QString jsonText(const QJsonDocument &document, bool indented);
 // A diagnostic line as the terminal may show it: the one escaping as
 // everywhere, so a device's text in a --verbose line steers nothing.
 QString diagnosticLine(const QString &message);
+
+// Columns a text takes on a terminal: East Asian wide characters take two,
+// combining marks none.
+qsizetype displayWidth(const QString &text);

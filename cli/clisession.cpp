@@ -5,6 +5,7 @@
 #include "keyprotection.h"
 #include "networkinterfaces.h"
 #include "scanrunner.h"
+#include "settingsfile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -37,21 +38,28 @@ void writeMessage(QtMsgType type, const QMessageLogContext &context, const QStri
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
+// Installed before anything of the session is made: reading the settings
+// may already have something to say, and only --verbose shows it.
+bool installDiagnostics(bool verbose)
+{
+    g_verbose = verbose;
+    qInstallMessageHandler(writeMessage);
+    return true;
+}
+
 // Far beyond any scan: quiet ends it after seconds.
 constexpr std::chrono::minutes kScanLimit{10};
 
 } // namespace
 
 CliSession::CliSession(bool verbose, KeySources keys)
-    : m_client(std::make_shared<UdpClient>()),
+    : m_diagnostics(installDiagnostics(verbose)), m_client(std::make_shared<UdpClient>()),
       m_keyStore(std::make_shared<KeyStore>(KeyStore::defaultFolder(), platformSecretVault())),
       m_defaultKeys(loadDefaultKeys(KeyStore::defaultFolder())), m_repository(m_client),
       m_deviceList(m_repository), m_keyCheck(*m_keyStore), m_networkSettings(m_repository),
       m_specificSettings(m_repository), m_changeAesKey(m_repository), m_reboot(m_repository),
       m_reset(m_repository), m_catalogue(), m_keys(std::move(keys))
 {
-    g_verbose = verbose;
-    qInstallMessageHandler(writeMessage);
     raiseOpenFileLimit();
     m_client->setKeyStore(m_keyStore);
     // The same language as the window: the first English or German one of
@@ -188,6 +196,17 @@ QCoro::Task<bool> CliSession::saveKey(QString serialNumber, QByteArray key)
 QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)
 {
     m_keyProblem = KeyProblem::none;
+    m_keyProblemText.clear();
+    // Without its default key a device of a family that ships with one
+    // would just ask for a key; say where the default one was meant to be.
+    if (device->configuration && device->configuration->defaultKeyActive
+        && !defaultKeyFor(device->deviceType, m_defaultKeys) && !m_toldDefaultKey) {
+        if (const auto setting = defaultKeySettingFor(device->deviceType)) {
+            m_toldDefaultKey = true;
+            printErr(m_texts.defaultKeyNotConfigured(*device, *setting,
+                                                     settingsFilePath(KeyStore::defaultFolder())));
+        }
+    }
     const KeyPrompt prompt = [this](std::shared_ptr<UdpDevice> d) { return promptForKey(d); };
     co_return co_await ensureSecurityKey(device, m_defaultKeys, prompt);
 }

@@ -76,6 +76,9 @@ public:
     QCoro::Task<bool> saveKey(QString serialNumber, QByteArray key);
     bool saveKeyRequested() const { return m_keys.saveKey; }
     bool promptAllowed() const { return !m_keys.noPrompt; }
+    // --quiet: no success lines and no progress.
+    bool quiet() const { return m_quiet; }
+    void setQuiet(bool quiet) { m_quiet = quiet; }
     // Why a key could not be saved in this run; empty when none failed.
     QString keySaveFailure() const { return m_keySaveFailure; }
 
@@ -83,6 +86,7 @@ private:
     QCoro::Task<bool> promptForKey(std::shared_ptr<UdpDevice> device);
     std::optional<std::pair<QString, bool>> keyText(const UdpDevice &device);
 
+    bool m_diagnostics; // first: the diagnostic lines' way out
     std::shared_ptr<UdpClient> m_client;
     std::shared_ptr<KeyStore> m_keyStore;
     DefaultKeys m_defaultKeys;
@@ -106,4 +110,6 @@ private:
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
     SearchAddressList m_searchAddresses{KeyStore::defaultFolder(), m_client};
     QString m_keySaveFailure;
+    bool m_toldDefaultKey = false;
+    bool m_quiet = false;
 };

@@ -96,6 +96,15 @@ QString CliTexts::typedKeyTooLong() const
     return text("cliTypedTooLong", u"what was typed is longer than %1 bytes").arg(kMaxKeyLineBytes);
 }
 
+QString CliTexts::defaultKeyNotConfigured(const UdpDevice &device, const QString &setting,
+                                          const QString &settingsFile) const
+{
+    return text("cliDefaultKeyNotConfigured",
+                u"%1 uses the default key of its family, which is not configured: set "
+                u"[defaultKeys] %2= in %3 (32 hexadecimal digits)")
+        .arg(identity(device), setting, shown(settingsFile));
+}
+
 QString CliTexts::newKeyEmpty(const QString &path) const
 {
     return text("cliNewKeyEmpty",
@@ -365,6 +374,12 @@ QString CliTexts::confirmFactoryReset() const
 {
     return text("cliConfirmFactoryReset",
                 u"a factory reset erases the device's settings; confirm with --yes");
+}
+
+QString CliTexts::noJsonOutput() const
+{
+    return text("cliNoJsonOutput",
+                u"--json: this command has no JSON output, or another form was chosen (--csv)");
 }
 
 QString CliTexts::firmwareDone(const QString &deviceType, const QString &serialNumber) const

@@ -37,6 +37,8 @@ public:
     // A key file or a secret file whose first line is no key.
     QString lineTooLong(const QString &path) const;
     QString typedKeyTooLong() const;
+    QString defaultKeyNotConfigured(const UdpDevice &device, const QString &setting,
+                                    const QString &settingsFile) const;
     QString newKeyEmpty(const QString &path) const;
     QString keySaveWarning(const QString &reason) const;
     QString keyStoreNotWritten(const QString &path) const;
@@ -93,6 +95,7 @@ public:
     QString searchAddressesNotWritten(const QString &folder) const;
     QString notASearchAddress(const QString &entry) const;
     QString confirmFactoryReset() const;
+    QString noJsonOutput() const;
     // The upload's outcome, naming the device by its own type, not its
     // bootloader's; unlike the window's banner there is no list to reload.
     QString firmwareDone(const QString &deviceType, const QString &serialNumber) const;

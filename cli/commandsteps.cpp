@@ -52,7 +52,8 @@ QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
 
 int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)
 {
-    printOut(session.texts().outcomeLine(outcome, device) + u'\n');
+    if (!success || !session.quiet())
+        printOut(session.texts().outcomeLine(outcome, device) + u'\n');
     return success ? kExitDone : kExitRefused;
 }
 

@@ -67,7 +67,7 @@ protected:
         }
 
         FirmwareUploadController &upload = session.firmwareUpload(q(file));
-        UploadProgress progress(m_firmware->blocks);
+        UploadProgress progress(m_firmware->blocks, session.quiet());
         StateSignal ended;
         std::optional<FirmwareUploadState> final;
         QTimer watchdog;
@@ -91,12 +91,13 @@ protected:
         if (!final)
             co_await qCoro(&ended, &StateSignal::matched, 2 * kNoProgressLimit);
         watchdog.stop();
-        progress.finish();
-
         const bool ok = final && final->kind == FirmwareUploadStateKind::done;
-        printOut((ok ? session.texts().firmwareDone(deviceType, device->serialNumber)
-                     : session.texts().firmwareFailed(deviceType, device->serialNumber))
-                 + u'\n');
+        progress.finish(ok);
+
+        if (!ok || !session.quiet())
+            printOut((ok ? session.texts().firmwareDone(deviceType, device->serialNumber)
+                         : session.texts().firmwareFailed(deviceType, device->serialNumber))
+                     + u'\n');
         if (ok)
             co_return kExitDone;
         printErr(final ? failureReason(progress, *device)

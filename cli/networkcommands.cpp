@@ -34,7 +34,8 @@ protected:
     {
         const NetworkConfiguration &current = *device.configuration;
         if (changedFields(m_changes, current).isEmpty()) {
-            printOut(session.texts().alreadyAsGiven(device) + u'\n');
+            if (!session.quiet())
+                printOut(session.texts().alreadyAsGiven(device) + u'\n');
             return kExitDone;
         }
         const ReachProblems problems =

@@ -12,6 +12,12 @@ public:
     bool json = false;
     ParameterRequest request;
 
+    bool takeJson() override
+    {
+        json = true;
+        return true;
+    }
+
 protected:
     int check(CliSession &session) override
     {

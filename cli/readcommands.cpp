@@ -33,6 +33,12 @@ std::optional<double> watchSeconds(const std::string &text)
 class ScanCommand : public CliCommand
 {
 public:
+    bool takeJson() override
+    {
+        json = !csv;
+        return json;
+    }
+
     QCoro::Task<int> run(CliSession &session) override
     {
         session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
@@ -75,9 +81,10 @@ private:
             if (stop.isRequested())
                 break;
             const DeviceList shown = filterDevices(devices, q(filter));
-            for (const Sighting &s : sightings.scanCompleted(shown, QDateTime::currentDateTime())) {
-                printOut((json ? QString::fromUtf8(QJsonDocument(sightingJson(s)).toJson(QJsonDocument::Compact))
-                               : sightingLine(s))
+            const QDateTime now = QDateTime::currentDateTime();
+            for (const Sighting &s : sightings.scanCompleted(shown, now)) {
+                printOut((json ? jsonText(QJsonDocument(sightingJson(s, now)), false)
+                               : sightingLine(s, now))
                          + u'\n');
             }
             if (stop.isRequested())
@@ -93,6 +100,12 @@ class InfoCommand : public DeviceCommand
 {
 public:
     bool json = false;
+
+    bool takeJson() override
+    {
+        json = true;
+        return true;
+    }
 
 protected:
     bool needsKey(const UdpDevice &) const override { return false; }

@@ -435,6 +435,10 @@
         <source>what was typed is longer than %1 bytes</source>
         <translation>die Eingabe ist länger als %1 Bytes</translation>
     </message>
+    <message id="cliDefaultKeyNotConfigured">
+        <source>%1 uses the default key of its family, which is not configured: set [defaultKeys] %2= in %3 (32 hexadecimal digits)</source>
+        <translation>%1 verwendet den Standardschlüssel seiner Gerätefamilie, der nicht eingerichtet ist: [defaultKeys] %2= in %3 setzen (32 Hexadezimalziffern)</translation>
+    </message>
     <message id="cliNewKeyEmpty">
         <source>the new key file %1 holds an empty key; give --allow-empty-key if that is meant</source>
         <translation>die neue Schlüsseldatei %1 enthält einen leeren Schlüssel; --allow-empty-key angeben, wenn das gewollt ist</translation>
@@ -590,6 +594,10 @@
     <message id="cliBootloaderNotice">
         <source>%1 now waits in its bootloader; running the same command again retries the upload.</source>
         <translation>%1 wartet jetzt in seinem Bootloader; derselbe Befehl versucht das Hochladen erneut.</translation>
+    </message>
+    <message id="cliNoJsonOutput">
+        <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
+        <translation>--json: dieser Befehl hat keine JSON-Ausgabe, oder eine andere Form wurde gewählt (--csv)</translation>
     </message>
 </context>
 </TS>

@@ -435,6 +435,10 @@
         <source>what was typed is longer than %1 bytes</source>
         <translation>what was typed is longer than %1 bytes</translation>
     </message>
+    <message id="cliDefaultKeyNotConfigured">
+        <source>%1 uses the default key of its family, which is not configured: set [defaultKeys] %2= in %3 (32 hexadecimal digits)</source>
+        <translation>%1 uses the default key of its family, which is not configured: set [defaultKeys] %2= in %3 (32 hexadecimal digits)</translation>
+    </message>
     <message id="cliNewKeyEmpty">
         <source>the new key file %1 holds an empty key; give --allow-empty-key if that is meant</source>
         <translation>the new key file %1 holds an empty key; give --allow-empty-key if that is meant</translation>
@@ -590,6 +594,10 @@
     <message id="cliBootloaderNotice">
         <source>%1 now waits in its bootloader; running the same command again retries the upload.</source>
         <translation>%1 now waits in its bootloader; running the same command again retries the upload.</translation>
+    </message>
+    <message id="cliNoJsonOutput">
+        <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
+        <translation>--json: this command has no JSON output, or another form was chosen (--csv)</translation>
     </message>
 </context>
 </TS>

@@ -169,10 +169,20 @@ void TestCliChecksLab::commands_data()
         << QStringList{u"--mask 255.0.255.0: Eine Subnetzmaske besteht aus Einsen"_s} << QStringList();
     QTest::newRow("German: nothing to change") << QStringList{u"network"_s, u"NET-000801"_s} << german << 2
                                                << QStringList{u"nichts zu ändern"_s} << QStringList();
-    QTest::newRow("upload: the device's own type")
+    QTest::newRow("upload: the device's own type, to 100 %")
         << QStringList{u"firmware"_s, u"FW-000809"_s, firmware} << QStringList() << 0
-        << QStringList{u"Orvu-Hub3 FW-000809: Firmware successfully uploaded"_s}
+        << QStringList{u"Orvu-Hub3 FW-000809: Firmware successfully uploaded"_s, u"100%  done"_s}
         << QStringList{u"Orvu-Hub3Bl"_s, u"reload"_s};
+    QTest::newRow("default key: said where it would have served")
+        << QStringList{u"network"_s, u"DEFKEY-000808"_s, u"--dns-name"_s, u"defkey"_s, u"--no-prompt"_s} << QStringList() << 4
+        << QStringList{u"Orvu-Hub2 DEFKEY-000808 uses the default key of its family, which is not configured: set [defaultKeys] a="_s}
+        << QStringList();
+    QTest::newRow("default key: not said where none is used")
+        << QStringList{u"info"_s, u"NET-000801"_s} << QStringList() << 0 << QStringList() << QStringList{u"default key"_s};
+    QTest::newRow("default key: said with --verbose")
+        << QStringList{u"--verbose"_s, u"info"_s, u"NET-000801"_s} << QStringList() << 0
+        << QStringList{u"default key not configured"_s} << QStringList();
+    // Inputs without end are refused, not read.
     QTest::newRow("key file without end")
         << QStringList{u"params"_s, u"PROMPT-000803"_s, u"--key-file"_s, u"/dev/zero"_s} << QStringList() << 2
         << QStringList{u"/dev/zero: the first line is longer than 4096 bytes"_s} << QStringList();
@@ -184,6 +194,25 @@ void TestCliChecksLab::commands_data()
         << QStringList{u"/dev/zero: the first line is longer than 4096 bytes"_s} << QStringList();
     QTest::newRow("plan without end") << QStringList{u"apply"_s, u"/dev/zero"_s} << QStringList() << 2
                                       << QStringList{u"the plan /dev/zero is larger than 4194304 bytes"_s} << QStringList();
+    // What scripts read.
+    QTest::newRow("version") << QStringList{u"--version"_s} << QStringList() << 0
+                             << QStringList{u"kelvarion-cli 0.1.0"_s} << QStringList();
+    QTest::newRow("--json before the command")
+        << QStringList{u"--json"_s, u"scan"_s, u"--filter"_s, u"NET-000801"_s, u"--timeout"_s, u"1"_s} << QStringList() << 0
+        << QStringList{u"\"serialNumber\": \"NET-000801\""_s} << QStringList();
+    QTest::newRow("--json before a command without JSON")
+        << QStringList{u"--json"_s, u"restart"_s, u"NET-000801"_s} << QStringList() << 2
+        << QStringList{u"--json: this command has no JSON output"_s} << QStringList();
+    QTest::newRow("quiet: nothing when it went well")
+        << QStringList{u"-q"_s, u"network"_s, u"NET-000801"_s, u"--dns-name"_s, u"net-quiet"_s} << QStringList() << 0
+        << QStringList() << QStringList{u"Network settings"_s};
+    QTest::newRow("quiet: what went wrong all the same")
+        << QStringList{u"network"_s, u"--quiet"_s, u"NET-000801"_s, u"--mask"_s, u"255.0.255.0"_s} << QStringList() << 2
+        << QStringList{u"--mask 255.0.255.0"_s} << QStringList();
+    QTest::newRow("CSV with the address conflicts")
+        << QStringList{u"scan"_s, u"--csv"_s, u"--filter"_s, u"TWIN"_s, u"--timeout"_s, u"1"_s} << QStringList() << 0
+        << QStringList{u",keyStored,ipConflict,ipConflictWith\n"_s, u",false,true,TWIN-000807\n"_s, u",false,true,TWIN-000806\n"_s}
+        << QStringList();
     // clang-format on
 }
 
@@ -204,6 +233,8 @@ void TestCliChecksLab::commands()
         QVERIFY2(all.contains(text), qPrintable(text + u"\n---\n"_s + all));
     for (const QString &text : absent)
         QVERIFY2(!all.contains(text), qPrintable(text + u"\n---\n"_s + all));
+    if (absent.contains(u"Network settings"_s))
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
 }
 
 void TestCliChecksLab::lateAnswers_data()

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void diagnosticLinesAreEscaped();
     void keyTextRule_data();
     void keyTextRule();
+    void tableColumnsLineUpOnTheTerminal_data();
+    void tableColumnsLineUpOnTheTerminal();
 
 private:
     MessageCatalogue m_english;
@@ -102,6 +104,7 @@ void TestCliTexts::printedTexts_data()
     QTest::newRow("device not found") << Compose([s](const CliTexts &t) { return t.deviceNotFound(s); }) << true << true;
     QTest::newRow("configuration unreadable") << Compose([&d](const CliTexts &t) { return t.configurationUnreadable(d); }) << true << true;
     QTest::newRow("key required") << Compose([&d](const CliTexts &t) { return t.keyRequired(d); }) << true << true;
+    QTest::newRow("default key not configured") << Compose([&d](const CliTexts &t) { return t.defaultKeyNotConfigured(d, u"a"_s, u"/home/u/.config/kelvarion/settings.ini"_s); }) << true << true;
     QTest::newRow("already as given") << Compose([&d](const CliTexts &t) { return t.alreadyAsGiven(d); }) << true << true;
     QTest::newRow("no stored key") << Compose([s](const CliTexts &t) { return t.noStoredKey(s); }) << true << true;
     QTest::newRow("key file unreadable") << Compose([](const CliTexts &t) { return t.keyFileUnreadable(u"k"_s + kEscape, u"No such file or directory"_s); }) << true << true;
@@ -147,6 +150,7 @@ void TestCliTexts::printedTexts_data()
     QTest::newRow("search entry refused") << Compose([](const CliTexts &t) { return t.searchEntryRefused(u"--address"_s, kEscape, u"no"_s); }) << true << false;
     QTest::newRow("search addresses not written") << Compose([](const CliTexts &t) { return t.searchAddressesNotWritten(u"/x"_s); }) << false << true;
     QTest::newRow("not a search address") << Compose([](const CliTexts &t) { return t.notASearchAddress(kEscape); }) << true << true;
+    QTest::newRow("no JSON output") << Compose([](const CliTexts &t) { return t.noJsonOutput(); }) << false << true;
     QTest::newRow("confirm factory reset") << Compose([](const CliTexts &t) { return t.confirmFactoryReset(); }) << false << true;
     QTest::newRow("diagnostic line") << Compose([&d](const CliTexts &) { return diagnosticLine(u"found "_s + d.serialNumber); }) << true << false;
     QTest::newRow("table cell") << Compose([&d](const CliTexts &) { return table({u"SERIAL"_s}, {{d.serialNumber}}); }) << true << false;
@@ -208,6 +212,39 @@ void TestCliTexts::keyTextRule()
     QFETCH(QString, text);
     QFETCH(bool, usable);
     QCOMPARE(isUsableKeyText(text), usable);
+}
+
+void TestCliTexts::tableColumnsLineUpOnTheTerminal_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<qsizetype>("width");
+
+    QTest::newRow("ASCII") << u"Orvu-Hub3"_s << qsizetype(9);
+    QTest::newRow("CJK, two columns each") << u"光網関"_s << qsizetype(6);
+    QTest::newRow("Hangul") << u"게이트"_s << qsizetype(6);
+    QTest::newRow("fullwidth letters") << u"ＨＵＢ"_s << qsizetype(6);
+    QTest::newRow("a combining accent takes none") << u"Café"_s << qsizetype(4);
+    QTest::newRow("beyond the BMP") << u"𠀀x"_s << qsizetype(3);
+    QTest::newRow("escaped control characters") << u"A"_s << qsizetype(5);
+}
+
+void TestCliTexts::tableColumnsLineUpOnTheTerminal()
+{
+    QFETCH(QString, type);
+    QFETCH(qsizetype, width);
+    QCOMPARE(displayWidth(displayText(type)), width);
+    // The third column starts in the same terminal column on every line.
+    const QStringList lines =
+        table({u"SERIAL"_s, u"TYPE"_s, u"VERSION"_s}, {{u"A-1"_s, type, u"1.0"_s}, {u"B-2"_s, u"x"_s, u"2.0"_s}})
+            .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QList<qsizetype> starts;
+    for (const QString &line : lines) {
+        const qsizetype at = line.lastIndexOf(u"  "_s) + 2;
+        starts << displayWidth(line.left(at));
+    }
+    QCOMPARE(starts[1], starts[0]);
+    QCOMPARE(starts[2], starts[0]);
 }
 
 QTEST_GUILESS_MAIN(TestCliTexts)
