@@ -86,7 +86,7 @@ QString CliTexts::lineTooLong(const QString &path) const
 {
     return text("cliLineTooLong",
                 u"%1: the first line is longer than %2 bytes, far more than a key or a secret; "
-                u"nothing was read from it")
+                u"refused without reading on")
         .arg(shown(path))
         .arg(kMaxKeyLineBytes);
 }

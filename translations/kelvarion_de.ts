@@ -428,8 +428,8 @@
         <translation>ein hexadezimal angegebener Schlüssel besteht aus 32, 48 oder 64 Hexadezimalziffern (16, 24 oder 32 Bytes)</translation>
     </message>
     <message id="cliLineTooLong">
-        <source>%1: the first line is longer than %2 bytes, far more than a key or a secret; nothing was read from it</source>
-        <translation>%1: die erste Zeile ist länger als %2 Bytes, viel mehr als ein Schlüssel oder ein Geheimnis; nichts davon wurde gelesen</translation>
+        <source>%1: the first line is longer than %2 bytes, far more than a key or a secret; refused without reading on</source>
+        <translation>%1: die erste Zeile ist länger als %2 Bytes, viel mehr als ein Schlüssel oder ein Geheimnis; abgelehnt, ohne weiterzulesen</translation>
     </message>
     <message id="cliTypedTooLong">
         <source>what was typed is longer than %1 bytes</source>

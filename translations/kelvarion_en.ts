@@ -428,8 +428,8 @@
         <translation>a key given in hexadecimal is 32, 48 or 64 hexadecimal digits (16, 24 or 32 bytes)</translation>
     </message>
     <message id="cliLineTooLong">
-        <source>%1: the first line is longer than %2 bytes, far more than a key or a secret; nothing was read from it</source>
-        <translation>%1: the first line is longer than %2 bytes, far more than a key or a secret; nothing was read from it</translation>
+        <source>%1: the first line is longer than %2 bytes, far more than a key or a secret; refused without reading on</source>
+        <translation>%1: the first line is longer than %2 bytes, far more than a key or a secret; refused without reading on</translation>
     </message>
     <message id="cliTypedTooLong">
         <source>what was typed is longer than %1 bytes</source>
