@@ -49,12 +49,16 @@ public:
             if (s == wanted || (stored.isEmpty() && s.compare(wanted, Qt::CaseInsensitive) == 0))
                 stored = s;
         }
+        // Removed from the file all the same: an entry the store could not
+        // read is in it, and a file that cannot be written is said so.
+        session.keyStore().removeStoredKey(stored.isEmpty() ? wanted : stored);
+        if (const int written = removalOutcome(session, session.keyStore()); written != kExitDone)
+            co_return written;
         if (stored.isEmpty()) {
             printErr(session.texts().noStoredKey(wanted));
             co_return kExitRefused;
         }
-        session.keyStore().removeStoredKey(stored);
-        co_return removalOutcome(session, session.keyStore());
+        co_return kExitDone;
     }
 
     std::string serial;
