@@ -4,6 +4,7 @@
 #include "conflictcheck.h"
 #include "networkplan.h"
 #include "protocolerror.h"
+#include "scanrunner.h"
 #include "searchaddressescommand.h"
 #include "socketerror.h"
 
@@ -66,6 +67,13 @@ public:
     bool dryRun = false;
     bool json = false;
     bool force = false;
+    double timeout = 0;
+
+    bool takeJson() override
+    {
+        json = true;
+        return true;
+    }
 
     QCoro::Task<int> run(CliSession &session) override
     {
@@ -75,6 +83,7 @@ public:
             printErr(errors.join(u'\n'));
             co_return kExitUsage;
         }
+        session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
         co_await session.openKeyStore();
         const DeviceList devices = co_await session.scan();
         QList<RowOutcome> outcomes;
@@ -85,53 +94,56 @@ public:
                 const auto task = runRow(session, devices, row);
                 outcome = co_await task;
             } catch (const ProtocolError &e) {
-                outcome = {&row, RowStatus::failed, QString::fromUtf8(e.what()), {}};
+                outcome = {&row, RowStatus::failed, displayText(QString::fromUtf8(e.what())), {}};
             } catch (const SocketError &e) {
-                outcome = {&row, RowStatus::failed, QString::fromUtf8(e.what()), {}};
+                outcome = {&row, RowStatus::failed, displayText(QString::fromUtf8(e.what())), {}};
             }
-            if (!json)
+            if (!json && !(session.quiet() && outcome.status != RowStatus::failed))
                 printOut(QStringLiteral("row %1: %2: %3: %4\n")
                              .arg(row.line)
                              .arg(displayText(row.serial), statusName(outcome.status),
                                   displayText(outcome.text)));
             outcomes.append(outcome);
         }
-        co_return summarise(outcomes);
+        co_return summarise(session, outcomes);
     }
 
 private:
     QCoro::Task<RowOutcome> runRow(CliSession &session, const DeviceList &devices, const PlanRow &row)
     {
-        DevicePtr device;
-        for (const auto &d : devices) {
-            if (d->serialNumber == row.serial)
-                device = d;
-        }
+        const CliTexts &texts = session.texts();
+        const DevicePtr device = findListed(devices, row.serial);
         if (!device)
-            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("not found"), {}};
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowNotFound(), {}};
         co_await session.repository().loadConfiguration(device);
         if (!device->configuration)
-            co_return RowOutcome{&row, RowStatus::failed,
-                                 QStringLiteral("the network configuration could not be read"), {}};
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowUnreadable(), {}};
         const QList<FieldChange> changes = changedFields(row.changes, *device->configuration);
         if (changes.isEmpty())
-            co_return RowOutcome{&row, RowStatus::unchanged, QStringLiteral("nothing to change"), {}};
-        if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force))
-            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("address in use"), changes};
+            co_return RowOutcome{&row, RowStatus::unchanged, texts.rowNothingToChange(), {}};
+        const ReachProblems reach =
+            reachProblems(*device->configuration, row.changes, force, QString(), session.catalogue());
+        if (!reach.refused.isEmpty())
+            co_return RowOutcome{&row, RowStatus::failed, reach.refused.join(QStringLiteral("; ")),
+                                 changes};
+        for (const QString &line : reach.overridden)
+            printErr(QStringLiteral("row %1: %2: %3").arg(row.line).arg(displayText(row.serial), line));
+        if (!plannedAddressAccepted(devices, *device, row.changes.ipAddress, force, texts))
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowAddressInUse(), changes};
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)
-            co_return RowOutcome{&row, RowStatus::failed, QStringLiteral("key required"), changes};
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowKeyRequired(), changes};
         if (dryRun)
             co_return RowOutcome{&row, RowStatus::wouldChange, changesText(changes), changes};
         applyNetworkChanges(row.changes, *device->configuration);
         const bool ok = co_await saveNetworkSettings(session, device);
         co_return RowOutcome{&row, ok ? RowStatus::changed : RowStatus::failed,
-                             outcomeText(ok ? Outcome::networkUpdateSucceeded
-                                             : Outcome::networkUpdateFailed,
-                                          *device, session.catalogue()),
+                             texts.outcomeLine(ok ? Outcome::networkUpdateSucceeded
+                                                  : Outcome::networkUpdateFailed,
+                                               *device),
                              changes};
     }
 
-    int summarise(const QList<RowOutcome> &outcomes) const
+    int summarise(const CliSession &session, const QList<RowOutcome> &outcomes) const
     {
         int counts[4] = {};
         for (const RowOutcome &o : outcomes)
@@ -141,8 +153,8 @@ private:
             QJsonArray array;
             for (const RowOutcome &o : outcomes)
                 array.append(outcomeJson(o));
-            printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
-        } else {
+            printOut(jsonText(QJsonDocument(array), true));
+        } else if (!session.quiet()) {
             printOut(QStringLiteral("%1 rows: %2 %3, %4 unchanged, %5 failed\n")
                          .arg(outcomes.size())
                          .arg(counts[int(dryRun ? RowStatus::wouldChange : RowStatus::changed)])
@@ -172,4 +184,5 @@ void addApplyCommand(CommandLine &line)
     apply->add_flag("--json", c.json, "The rows' outcomes as a JSON array");
     apply->add_flag("--force", c.force, "Save addresses that other listed devices already use");
     addAddressOption(apply, line.common.addresses);
+    addTimeoutOption(apply, c.timeout);
 }

@@ -13,24 +13,32 @@ public:
 protected:
     int check(CliSession &session) override
     {
-        const auto key = firstLine(q(newKeyFile));
-        if (!key) {
-            printErr(QStringLiteral("cannot read the new key file %1").arg(q(newKeyFile)));
+        const CliTexts &texts = session.texts();
+        const QString path = q(newKeyFile);
+        const LineRead read = readFirstLine(path);
+        if (read.tooLong) {
+            printErr(texts.lineTooLong(path));
             return kExitUsage;
         }
+        if (!read.line) {
+            printErr(texts.keyFileUnreadable(path, read.systemError));
+            return kExitUsage;
+        }
+        const QString &key = *read.line;
         // An empty first line is more often a mistake than a wish; the
         // device would take it all the same.
-        if (key->trimmed().isEmpty() && !allowEmptyKey) {
-            printErr(QStringLiteral("the new key file %1 holds an empty key; give "
-                                    "--allow-empty-key if that is meant")
-                         .arg(q(newKeyFile)));
+        if (key.trimmed().isEmpty() && !allowEmptyKey) {
+            printErr(texts.newKeyEmpty(path));
             return kExitUsage;
         }
-        if (!isValidKeyText(*key)) {
-            printErr(session.catalogue().aesKeyCheckInvalidKey());
+        // The rule of the key a device has: a key set here can be given
+        // back as the current key in the same way.
+        if (!isUsableKeyText(key)) {
+            printErr(session.catalogue().aesKeyCheckInvalidKey() + u' '
+                     + texts.keyRefused(path, texts.keyTextRule()));
             return kExitUsage;
         }
-        m_newKey = *key;
+        m_newKey = key;
         return kExitDone;
     }
 

@@ -22,6 +22,10 @@ inline constexpr int kExitKeyRequired = 4;
 struct CommonOptions
 {
     bool verbose = false;
+    // Only what went wrong, and the data a command is run for.
+    bool quiet = false;
+    // --json before the subcommand, for the commands that have it.
+    bool json = false;
     std::string keyFile;
     std::string hexKeyFile;
     bool saveKey = false;
@@ -37,6 +41,9 @@ class CliCommand
 public:
     virtual ~CliCommand() = default;
     virtual QCoro::Task<int> run(CliSession &session) = 0;
+    // --json given before the command's name: false for a command that has
+    // no JSON output (or was asked for another form).
+    virtual bool takeJson() { return false; }
 };
 
 // The parsed command line: the common options and the command chosen.

@@ -14,6 +14,9 @@ namespace {
 void addCommonOptions(CLI::App *app, CommonOptions &options)
 {
     app->add_flag("--verbose", options.verbose, "Write the diagnostic lines to standard error");
+    app->add_flag("-q,--quiet", options.quiet,
+                  "Print only what went wrong and the data asked for: no success lines, no "
+                  "progress");
     app->add_option("--key-file", options.keyFile, "File whose first line is the key as text");
     app->add_option("--hex-key-file", options.hexKeyFile,
                     "File whose first line is the key in hexadecimal digits");
@@ -29,12 +32,12 @@ QCoro::Task<int> runChosen(CliSession &session, CliCommand &command)
     } catch (const std::exception &e) {
         // The last resort: whatever ended the command is said, and the
         // run ends with a failure instead of an abort.
-        printErr(QString::fromUtf8(e.what()));
+        printErr(displayText(QString::fromUtf8(e.what())));
     }
     // The operation's own outcome is out already; a key that was to be kept
     // and was not still fails the run.
     if (const QString failure = session.keySaveFailure(); !failure.isEmpty()) {
-        printErr(QStringLiteral("warning: the key could not be saved: %1").arg(failure));
+        printErr(session.texts().keySaveWarning(failure));
         if (code == kExitDone)
             code = kExitRefused;
     }
@@ -59,6 +62,9 @@ CLI::App *CommandLine::add(std::unique_ptr<CliCommand> command, const std::strin
 void addCommands(CommandLine &line)
 {
     addCommonOptions(&line.app, line.common);
+    // The commands that print JSON take --json after their name as well.
+    line.app.add_flag("--json", line.common.json,
+                      "JSON output, for the commands that have it (scan, info, params, apply)");
     addReadCommands(line);
     addNetworkCommands(line);
     addParamsCommand(line);
@@ -76,7 +82,12 @@ int runCommand(QCoreApplication &app, CommandLine &line)
         return kExitUsage;
     const CommonOptions &o = line.common;
     CliSession session(o.verbose, KeySources{q(o.keyFile), q(o.hexKeyFile), o.saveKey, o.noPrompt});
+    session.setQuiet(o.quiet);
     // Before anything is sent.
+    if (o.json && !line.chosen->takeJson()) {
+        printErr(session.texts().noJsonOutput());
+        return kExitUsage;
+    }
     if (!useAddressOptions(session, o.addresses))
         return kExitUsage;
     int exitCode = kExitUsage;

@@ -51,15 +51,116 @@ std::vector<std::string> optionNames(CLI::App &app)
     return names;
 }
 
-void commandSections(CLI::App &app, const std::string &prefix, std::string &out)
+// Each command's help as --help shows it, its usage line naming the whole
+// way to it ("kelvarion-cli keys forget [OPTIONS] SERIAL").
+void commandSections(CLI::App &app, const std::string &path, std::string &out)
 {
     for (CLI::App *sub : commandsOf(app)) {
-        const std::string name = prefix + sub->get_name();
-        out += ".SS " + roffText(name);
-        out += ".nf\n" + roffText(sub->help()) + ".fi\n";
-        commandSections(*sub, name + " ", out);
+        const std::string name = path + " " + sub->get_name();
+        out += ".SS " + roffText(name.substr(name.find(' ') + 1));
+        out += ".nf\n" + roffText(sub->help(path)) + ".fi\n";
+        commandSections(*sub, name, out);
     }
 }
+
+// The sections that --help has no room for. Roff as written: no line may
+// start with a dot or a quote unless it is a request.
+const char *const kFilesSection =
+    ".SH FILES\n"
+    "Per-user files live in \\fI$XDG_CONFIG_HOME/kelvarion/\\fR "
+    "(\\fI~/.config/kelvarion/\\fR when it is not set; "
+    "\\fI%APPDATA%\\eKelvarion\\e\\fR on Windows).\n"
+    ".TP\n.I settings.ini\n"
+    "The default keys of the device families that ship with one "
+    "(\\fB[defaultKeys]\\fR \\fBa=\\fR and \\fBb=\\fR, 32 hexadecimal digits each), "
+    "the search addresses (\\fB[search] addresses=\\fR, kept by \\fBsearch\\-addresses\\fR) "
+    "and the window's list order and watch.\n"
+    ".TP\n.I keys.ini\n"
+    "The key store: one entry per serial number, each encrypted for the user "
+    "(AES\\-256\\-GCM under a master key; DPAPI on Windows).\n"
+    ".TP\n.I master.key\n"
+    "The master key, readable by its owner only, where no Secret Service answers. "
+    "Once the Secret Service holds it, the file is removed and "
+    "\\fImaster\\-key\\-in\\-secret\\-service\\fR marks the folder. Not used on Windows.\n";
+
+const char *const kEnvironmentSection =
+    ".SH ENVIRONMENT\n"
+    ".TP\n.B KELVARION_KEY\n"
+    "A device's key as text, when neither \\fB\\-\\-key\\-file\\fR nor "
+    "\\fB\\-\\-hex\\-key\\-file\\fR is given.\n"
+    ".TP\n.B KELVARION_HEX_KEY\n"
+    "A device's key as 32, 48 or 64 hexadecimal digits, after \\fBKELVARION_KEY\\fR.\n"
+    ".TP\n.B XDG_CONFIG_HOME\n"
+    "Where the per-user folder lies (see FILES).\n"
+    ".TP\n.BR LC_ALL \", \" LC_MESSAGES \", \" LANG \", \" LANGUAGE\n"
+    "The language of the messages: German for a German locale, English otherwise "
+    "(\\fBLC_ALL=C\\fR gives English).\n";
+
+const char *const kExitSection =
+    ".SH EXIT STATUS\n"
+    ".TP\n0\nDone.\n"
+    ".TP\n1\nThe device refused or did not answer, a row of a plan failed, a key could not be "
+    "saved, or the key store could not be read or changed.\n"
+    ".TP\n2\nUsage or validation error: nothing was changed, and nothing was sent to a device "
+    "but the scan and the reads that judged the values.\n"
+    ".TP\n3\nDevice not found.\n"
+    ".TP\n4\nA key is required but none is available.\n";
+
+const char *const kPlanSection =
+    ".SH PLAN FILES\n"
+    "\\fBapply\\fR reads a CSV file of at most 4 MiB: a header row, then one row per device. "
+    "Cells are separated by commas or, as many spreadsheets write them, semicolons; a cell in "
+    "double quotes may hold either, and \\fB\"\"\\fR stands for a quote. A byte order mark "
+    "is skipped.\n"
+    ".PP\n"
+    "The header names \\fBserial\\fR and any of \\fBip\\fR, \\fBmask\\fR, "
+    "\\fBgateway\\fR, \\fBdns1\\fR, \\fBdns2\\fR, \\fBdhcp\\fR, \\fBautoip\\fR, "
+    "\\fBencryption\\fR and \\fBdns\\-name\\fR, in any letter case. An empty cell leaves "
+    "that field as the device has it; switches take \\fBon\\fR or \\fBoff\\fR "
+    "(also true, false, yes, no, 1, 0).\n"
+    ".PP\n"
+    "The whole plan is checked before anything is sent: a column named twice, an unknown "
+    "column, a serial number or an address given to two rows, and values wrong on their own "
+    "(a mask with holes, a multicast address) refuse it with exit status 2. Values wrong for "
+    "one device (its subnet's broadcast address, a gateway outside its subnet) fail that row.\n"
+    ".PP\n.nf\n"
+    "serial;ip;mask;gateway;dns\\-name\n"
+    "HUB3\\-000101;198.18.0.50;255.255.0.0;198.18.0.1;hub\\-hall\n"
+    "TILE\\-000202;;;;tile\\-lobby\n"
+    ".fi\n";
+
+const char *const kWatchSection =
+    ".SH WATCH OUTPUT\n"
+    "\\fBscan \\-\\-watch\\fR prints one line per device that appears, disappears, or "
+    "changes its address or version, as soon as a complete scan finds it. Each line starts "
+    "with the time that scan completed (local time with its offset from UTC):\n"
+    ".PP\n.nf\n"
+    "2024\\-05\\-01T12:00:03+02:00 appeared HUB3\\-000101 Orvu\\-Hub3 3.1.4 198.18.0.11\n"
+    "2024\\-05\\-01T12:00:33+02:00 changed TILE\\-000202 Orvu\\-Tile 1.0.8 198.18.0.23 "
+    "address 198.18.0.21 \\-> 198.18.0.23, version 1.0.7 \\-> 1.0.8\n"
+    "2024\\-05\\-01T12:01:03+02:00 disappeared SENSOR\\-000404 Orvu\\-Sensor 0.9.1 "
+    "198.18.0.41\n"
+    ".fi\n.PP\n"
+    "With \\fB\\-\\-json\\fR each line is one object: the members of "
+    "\\fBscan \\-\\-json\\fR without the conflict members, \\fBevent\\fR "
+    "(appeared, disappeared, changed), \\fBtime\\fR, and for a change \\fBprevious\\fR "
+    "with the earlier values of what changed. Ctrl+C or SIGTERM ends the watch with status 0; "
+    "a scan cut short prints nothing.\n";
+
+const char *const kExamplesSection =
+    ".SH EXAMPLES\n"
+    ".nf\n"
+    "kelvarion\\-cli scan\n"
+    "kelvarion\\-cli \\-\\-json scan \\-\\-filter hub\n"
+    "kelvarion\\-cli scan \\-\\-address 198.19.5.0/24 \\-\\-timeout 10\n"
+    "kelvarion\\-cli info hub3\\-000101\n"
+    "kelvarion\\-cli network HUB3\\-000101 \\-\\-ip 198.18.0.50 \\-\\-key\\-file key.txt\n"
+    "kelvarion\\-cli params HUB3\\-000101 \\-\\-secret\\-file 6=wlan.txt "
+    "\\-\\-key\\-file key.txt \\-\\-save\\-key\n"
+    "kelvarion\\-cli apply site.csv \\-\\-dry\\-run\n"
+    "kelvarion\\-cli \\-q firmware HUB3\\-000101 update.orvu\n"
+    "kelvarion\\-cli keys forget HUB3\\-000101\n"
+    ".fi\n";
 
 std::string join(const std::vector<std::string> &words)
 {
@@ -96,17 +197,20 @@ std::string manPage(CLI::App &app, const std::string &version)
     out += ".SH SYNOPSIS\n.B kelvarion\\-cli\n[\\fIOPTIONS\\fR] \\fICOMMAND\\fR [\\fIARGUMENTS\\fR]\n";
     out += ".SH DESCRIPTION\n.nf\n" + roffText(app.help()) + ".fi\n";
     out += ".SH COMMANDS\n";
-    commandSections(app, "", out);
+    commandSections(app, "kelvarion-cli", out);
     out += ".SH KEYS\n"
            "A device's key comes from \\fB\\-\\-key\\-file\\fR (text) or \\fB\\-\\-hex\\-key\\-file\\fR, "
            "the environment variables \\fBKELVARION_KEY\\fR or \\fBKELVARION_HEX_KEY\\fR, or a prompt "
-           "on the terminal; never from the command line.\n";
-    out += ".SH EXIT STATUS\n"
-           ".TP\n0\ndone\n"
-           ".TP\n1\nthe device refused or did not answer, or the key store could not be changed\n"
-           ".TP\n2\nusage or validation error; nothing was sent\n"
-           ".TP\n3\ndevice not found\n"
-           ".TP\n4\nkey required but not available\n";
+           "on the terminal; never from the command line. A key given as text is used as written, "
+           "spaces included, and holds no control characters; the same rule holds for the new key "
+           "of \\fBchange\\-key\\fR. Key and secret files are read to their first line, which "
+           "may be at most 4096 bytes long.\n";
+    out += kFilesSection;
+    out += kEnvironmentSection;
+    out += kExitSection;
+    out += kPlanSection;
+    out += kWatchSection;
+    out += kExamplesSection;
     return out;
 }
 
@@ -121,8 +225,22 @@ std::string bashCompletion(CLI::App &app)
         "_kelvarion_cli()\n"
         "{\n"
         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-        "    local path=\"\" word words i\n"
+        "    local path=\"\" word words i id\n"
+        "    # \"--dhcp=o\" and \"6=se\" arrive split at the = where bash breaks words there.\n"
+        "    if [[ $prev == = ]]; then\n"
+        "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+        "        [[ ${COMP_WORDS[COMP_CWORD-3]} == --secret-file ]] && prev=--secret-file-value\n"
+        "    fi\n"
         "    case $prev in\n"
+        "        --dhcp|--autoip|--encryption) COMPREPLY=($(compgen -W \"on off\" -- \"$cur\")); return ;;\n"
+        "        --secret-file-value) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+        "        --secret-file)\n"
+        "            # ID=FILE: a file once the id is there\n"
+        "            if [[ $cur == *=* ]]; then\n"
+        "                id=${cur%%=*}\n"
+        "                COMPREPLY=($(compgen -f -P \"$id=\" -- \"${cur#*=}\"))\n"
+        "            fi\n"
+        "            return ;;\n"
         "        --*file|--plan) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
         "    esac\n"
         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"

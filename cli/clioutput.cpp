@@ -1,17 +1,16 @@
 #include "clioutput.h"
 
 #include "devicelistformats.h"
-#include "validators.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 
+#include <cerrno>
 #include <cstdio>
 
-#include <iostream>
-#include <string>
-
 #ifndef _WIN32
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -29,13 +28,150 @@ void printErr(const QString &line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+namespace {
+bool hidden(QChar c)
+{
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
+#ifndef _WIN32
+// The prompt's terminal settings, for the signal handlers: restoring them
+// takes one tcsetattr, which a handler may call.
+termios g_savedTerminal{};
+termios g_silentTerminal{};
+volatile sig_atomic_t g_silenced = 0;
+
+// The signals that end a program while it waits at the prompt, and Ctrl+Z,
+// which stops it.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction g_previous[std::size(kEndingSignals)];
+struct sigaction g_previousStop;
+
+void restoreTerminal()
+{
+    if (g_silenced) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        g_silenced = 0;
+    }
+}
+
+// Gives the terminal back, then lets the signal do what it would have done
+// without the prompt: the shell sees the program ended by it.
+void onEndingSignal(int signal)
+{
+    restoreTerminal();
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(signal, &plain, nullptr);
+    ::raise(signal);
+}
+
+// Stopped with echo off, the shell the user returns to would not echo
+// either; the prompt silences the terminal again when continued.
+void onStopSignal(int)
+{
+    const int saved = errno;
+    const bool wasSilenced = g_silenced;
+    restoreTerminal();
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    struct sigaction ours;
+    ::sigaction(SIGTSTP, &plain, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    // Continued.
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (wasSilenced) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_silentTerminal);
+        g_silenced = 1;
+    }
+    errno = saved;
+}
+
+// Silences the terminal for its lifetime, the handlers that undo it in place.
+class SilentTerminal
+{
+public:
+    SilentTerminal()
+    {
+        if (::tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0)
+            return;
+        g_silentTerminal = g_savedTerminal;
+        g_silentTerminal.c_lflag &= ~tcflag_t(ECHO);
+        struct sigaction action = {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        action.sa_handler = onEndingSignal;
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
+        action.sa_handler = onStopSignal;
+        ::sigaction(SIGTSTP, &action, &g_previousStop);
+        m_active = true;
+        // Handlers first: a signal between the two must find them.
+        g_silenced = 1;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_silentTerminal);
+    }
+
+    ~SilentTerminal()
+    {
+        if (!m_active)
+            return;
+        restoreTerminal();
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+        ::sigaction(SIGTSTP, &g_previousStop, nullptr);
+    }
+
+    SilentTerminal(const SilentTerminal &) = delete;
+    SilentTerminal &operator=(const SilentTerminal &) = delete;
+
+private:
+    bool m_active = false;
+};
+
+// Reads one line from the descriptor, byte by byte so nothing after the
+// line is taken from a pipe; at most kMaxKeyLineBytes of it are kept.
+LineRead readLine(int fd)
+{
+    LineRead result;
+    QByteArray bytes;
+    bool any = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        any = true;
+        if (c == '\n')
+            break;
+        if (bytes.size() < kMaxKeyLineBytes)
+            bytes += c;
+        else
+            result.tooLong = true;
+    }
+    if (!any || result.tooLong)
+        return result;
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    result.line = QString::fromUtf8(bytes);
+    return result;
+}
+#endif
+} // namespace
+
 QString displayText(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        const bool hidden = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-        if (!hidden)
+        if (!hidden(c))
             out += c;
         else if (c.unicode() < 0x100)
             out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
@@ -45,32 +181,109 @@ QString displayText(const QString &text)
     return out;
 }
 
-std::optional<QString> readHiddenLine(const QString &question)
+LineRead readHiddenLine(const QString &question)
 {
 #ifndef _WIN32
     if (!::isatty(STDIN_FILENO))
-        return std::nullopt;
-    std::fputs(question.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    termios saved{};
-    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+        return {};
+    LineRead read;
+    {
+        // Silent before the question shows: a key typed at once is not seen.
+        const SilentTerminal silent;
+        const QByteArray prompt = question.toUtf8();
+        std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
+        std::fflush(stderr);
+        read = readLine(STDIN_FILENO);
     }
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     std::fputs("\n", stderr);
-    if (!read)
-        return std::nullopt;
-    return QString::fromStdString(line);
+    return read;
 #else
     Q_UNUSED(question);
-    return std::nullopt;
+    return {};
 #endif
+}
+
+LineRead readFirstLine(const QString &path)
+{
+    LineRead result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.systemError = file.errorString();
+        return result;
+    }
+    // One byte over the limit, and the line break: enough to tell a line
+    // that fits from one that does not, whatever follows.
+    QByteArray bytes = file.readLine(kMaxKeyLineBytes + 3);
+    if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
+        result.systemError = file.errorString();
+        return result;
+    }
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.size() > kMaxKeyLineBytes) {
+        result.tooLong = true;
+        return result;
+    }
+    result.line = QString::fromUtf8(bytes);
+    return result;
+}
+
+bool isUsableKeyText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString jsonText(const QJsonDocument &document, bool indented)
+{
+    const QString json = QString::fromUtf8(
+        document.toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact));
+    QString out;
+    out.reserve(json.size());
+    // Every character JSON leaves raw and displayText would escape is an
+    // invisible one inside a string: a \u escape there means the same.
+    for (const QChar c : json) {
+        if (hidden(c) && c != u'\n')
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString diagnosticLine(const QString &message)
+{
+    return displayText(message);
+}
+
+qsizetype displayWidth(const QString &text)
+{
+    qsizetype width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
+            || category == QChar::Other_Format)
+            continue;
+        // The wide and fullwidth blocks of East Asian scripts, as terminals
+        // draw them (Unicode's East_Asian_Width W and F).
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E)
+                          || (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF)
+                          || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
+                          || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+                          || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+                          || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F)
+                          || (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
 }
 
 QString table(const QStringList &header, const QList<QStringList> &rows)
@@ -85,12 +298,15 @@ QString table(const QStringList &header, const QList<QStringList> &rows)
     QList<qsizetype> widths(header.size(), 0);
     for (const auto &row : all)
         for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = qMax(widths[i], row[i].size());
+            widths[i] = qMax(widths[i], displayWidth(row[i]));
     QString out;
     for (const auto &row : all) {
         QString line;
-        for (qsizetype i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size())
+                line += QString(widths[i] + 2 - displayWidth(row[i]), u' ');
+        }
         out += line + u'\n';
     }
     return out;
@@ -210,20 +426,4 @@ QJsonObject parametersJson(const UdpDevice &d)
     }
     return QJsonObject{{QStringLiteral("serialNumber"), d.serialNumber},
                        {QStringLiteral("parameters"), list}};
-}
-
-std::optional<QString> firstLine(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QString line = QString::fromUtf8(file.readLine());
-    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-        line.chop(1);
-    return line;
-}
-
-bool isValidKeyText(const QString &text)
-{
-    return KeyTextPattern().match(text).hasMatch();
 }

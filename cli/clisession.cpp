@@ -5,6 +5,7 @@
 #include "keyprotection.h"
 #include "networkinterfaces.h"
 #include "scanrunner.h"
+#include "settingsfile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -12,6 +13,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -30,11 +32,20 @@ bool g_verbose = false;
 // standard output carries results alone.
 void writeMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const bool diagnosticLine = context.category && qstrcmp(context.category, "kelvarion") == 0;
-    if (!g_verbose && (diagnosticLine || type == QtDebugMsg || type == QtInfoMsg))
+    const bool diagnostic = context.category && qstrcmp(context.category, "kelvarion") == 0;
+    if (!g_verbose && (diagnostic || type == QtDebugMsg || type == QtInfoMsg))
         return;
-    const QByteArray line = message.toUtf8() + '\n';
+    const QByteArray line = diagnosticLine(message).toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+// Installed before anything of the session is made: reading the settings
+// may already have something to say, and only --verbose shows it.
+bool installDiagnostics(bool verbose)
+{
+    g_verbose = verbose;
+    qInstallMessageHandler(writeMessage);
+    return true;
 }
 
 // The controller ends every scan by its own time limit; this wait only
@@ -44,10 +55,9 @@ constexpr auto kScanWaitLimit = kScanTimeLimit + std::chrono::minutes(1);
 } // namespace
 
 CliSession::CliSession(bool verbose, KeySources keys)
-    : m_core(KeyStore::defaultFolder(), platformSecretVault()), m_keys(std::move(keys))
+    : m_diagnostics(installDiagnostics(verbose)),
+      m_core(KeyStore::defaultFolder(), platformSecretVault()), m_keys(std::move(keys))
 {
-    g_verbose = verbose;
-    qInstallMessageHandler(writeMessage);
     // The same language as the window: the first English or German one of
     // the system's preferred languages (LANG, LC_ALL, LANGUAGE), else English.
     m_catalogue.load(chooseInterfaceLocale(QLocale::system().uiLanguages()));
@@ -61,6 +71,9 @@ QCoro::Task<> CliSession::openKeyStore()
 void CliSession::setScanQuietTime(std::chrono::milliseconds quiet)
 {
     deviceList().setScanInactivity(quiet);
+    // A device that answers late is heard as long as the scan waits for it;
+    // the searches never listen shorter than they always did.
+    m_core.client()->setSearchDuration(std::max(quiet, kSearchDuration));
 }
 
 void CliSession::tellUnusedSearchAddresses()
@@ -87,6 +100,8 @@ bool CliSession::scanCutShort()
 QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
 {
     tellUnusedSearchAddresses();
+    // Done early only on the exact spelling: another device may be spelt
+    // so in other letter case, and only the whole list tells.
     ScanRunner runner(deviceList(), repository(), [serialNumber](const DeviceList &devices) {
         for (const auto &d : devices) {
             if (d->serialNumber == serialNumber && d->networkAddress)
@@ -98,39 +113,51 @@ QCoro::Task<DevicePtr> CliSession::find(QString serialNumber)
     const auto result = co_await qCoro(&runner, &ScanRunner::done, kScanWaitLimit);
     if (!result)
         co_return DevicePtr{};
-    for (const auto &d : *result) {
-        if (d->serialNumber == serialNumber)
-            co_return d;
-    }
-    co_return DevicePtr{};
+    co_return findListed(*result, serialNumber);
 }
 
 std::optional<std::pair<QString, bool>> CliSession::keyText(const UdpDevice &device)
 {
     if (m_typedKey)
         return m_typedKey;
+    const auto refuse = [this](KeyProblem problem, QString text) {
+        m_keyProblem = problem;
+        m_keyProblemText = std::move(text);
+        return std::nullopt;
+    };
+    std::optional<std::pair<QString, bool>> key;
     if (!m_keys.keyFile.isEmpty() || !m_keys.hexKeyFile.isEmpty()) {
         const bool hex = m_keys.keyFile.isEmpty();
-        const auto line = firstLine(hex ? m_keys.hexKeyFile : m_keys.keyFile);
-        if (!line) {
-            m_keyProblem = KeyProblem::unreadable;
-            return std::nullopt;
+        m_keySource = hex ? m_keys.hexKeyFile : m_keys.keyFile;
+        const LineRead read = readFirstLine(m_keySource);
+        if (read.tooLong)
+            return refuse(KeyProblem::unreadable, m_texts.lineTooLong(m_keySource));
+        if (!read.line)
+            return refuse(KeyProblem::unreadable,
+                          m_texts.keyFileUnreadable(m_keySource, read.systemError));
+        key = std::pair{*read.line, hex};
+    } else if (qEnvironmentVariableIsSet("KELVARION_KEY")) {
+        m_keySource = QStringLiteral("KELVARION_KEY");
+        key = std::pair{qEnvironmentVariable("KELVARION_KEY"), false};
+    } else if (qEnvironmentVariableIsSet("KELVARION_HEX_KEY")) {
+        m_keySource = QStringLiteral("KELVARION_HEX_KEY");
+        key = std::pair{qEnvironmentVariable("KELVARION_HEX_KEY"), true};
+    } else if (!m_keys.noPrompt) {
+        const LineRead typed = readHiddenLine(m_texts.keyPrompt(device));
+        if (typed.tooLong)
+            return refuse(KeyProblem::invalid, m_texts.typedKeyTooLong());
+        if (typed.line) {
+            m_keySource.clear();
+            m_typedKey = std::pair{*typed.line, false};
+            key = m_typedKey;
         }
-        return std::pair{*line, hex};
     }
-    if (qEnvironmentVariableIsSet("KELVARION_KEY"))
-        return std::pair{qEnvironmentVariable("KELVARION_KEY"), false};
-    if (qEnvironmentVariableIsSet("KELVARION_HEX_KEY"))
-        return std::pair{qEnvironmentVariable("KELVARION_HEX_KEY"), true};
-    if (!m_keys.noPrompt) {
-        if (auto typed = readHiddenLine(QStringLiteral("Security key for %1 %2: ")
-                                            .arg(device.deviceType, device.serialNumber))) {
-            m_typedKey = std::pair{*typed, false};
-            return m_typedKey;
-        }
-    }
-    m_keyProblem = KeyProblem::missing;
-    return std::nullopt;
+    if (!key)
+        return refuse(KeyProblem::missing, m_texts.keyRequired(device));
+    // The same rule as for a new key (change-key): one text, one key.
+    if (!key->second && !isUsableKeyText(key->first))
+        return refuse(KeyProblem::invalid, m_texts.keyRefused(m_keySource, m_texts.keyTextRule()));
+    return key;
 }
 
 QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
@@ -148,6 +175,7 @@ QCoro::Task<bool> CliSession::promptForKey(std::shared_ptr<UdpDevice> device)
     keyCheck.keyTextChanged(key->first);
     if (!keyCheck.checkKey(device, key->first)) {
         m_keyProblem = KeyProblem::invalid;
+        m_keyProblemText = m_texts.keyRefused(m_keySource, m_texts.hexKeyRule());
         co_return false;
     }
     if (m_keys.saveKey && device->aesKey) {
@@ -169,18 +197,31 @@ QCoro::Task<bool> CliSession::saveKey(QString serialNumber, QByteArray key)
 
 void CliSession::keyNotSaved()
 {
-    if (keyStore().isOpen())
-        m_keySaveFailure = QStringLiteral("%1 could not be written").arg(keyStore().filePath());
-    else if (!keyStore().unusableReason().isEmpty())
-        m_keySaveFailure = keyStore().unusableReason();
+    const KeyStore &store = keyStore();
+    if (store.isLocked())
+        m_keySaveFailure = store.lockedReason();
+    else if (store.isOpen())
+        m_keySaveFailure = m_texts.keyStoreNotWritten(store.filePath());
+    else if (!store.unusableReason().isEmpty())
+        m_keySaveFailure = store.unusableReason();
     else
-        m_keySaveFailure =
-            QStringLiteral("the key store in %1 cannot be used").arg(keyStore().folder());
+        m_keySaveFailure = m_texts.keyStoreUnusable(store.folder());
 }
 
 QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)
 {
     m_keyProblem = KeyProblem::none;
+    m_keyProblemText.clear();
+    // Without its default key a device of a family that ships with one
+    // would just ask for a key; say where the default one was meant to be.
+    if (device->configuration && device->configuration->defaultKeyActive
+        && !defaultKeyFor(device->deviceType, m_core.defaultKeys()) && !m_toldDefaultKey) {
+        if (const auto setting = defaultKeySettingFor(device->deviceType)) {
+            m_toldDefaultKey = true;
+            printErr(m_texts.defaultKeyNotConfigured(*device, *setting,
+                                                     settingsFilePath(KeyStore::defaultFolder())));
+        }
+    }
     const KeyPrompt prompt = [this](std::shared_ptr<UdpDevice> d) { return promptForKey(d); };
     co_return co_await ensureSecurityKey(device, m_core.defaultKeys(), prompt);
 }

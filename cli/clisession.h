@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clitexts.h"
 #include "messagecatalogue.h"
 #include "session.h"
 
@@ -34,6 +35,7 @@ public:
     KeyStore &keyStore() { return m_core.keyStore(); }
     SearchAddressList &searchAddresses() { return m_core.searchAddresses(); }
     const MessageCatalogue &catalogue() const { return m_catalogue; }
+    const CliTexts &texts() const { return m_texts; }
     NetworkSettingsController &networkSettings() { return m_core.networkSettings(); }
     SpecificSettingsController &specificSettings() { return m_core.specificSettings(); }
     ChangeAesKeyController &changeAesKey() { return m_core.changeAesKey(); }
@@ -43,7 +45,8 @@ public:
 
     QCoro::Task<> openKeyStore();
 
-    // How long a scan waits for the network to stay quiet before it ends.
+    // How long a scan waits for the network to stay quiet before it ends,
+    // and at least as long for the answers to its identify requests.
     void setScanQuietTime(std::chrono::milliseconds quiet);
 
     // One full scan, until the network has been quiet for a while or the
@@ -56,15 +59,20 @@ public:
     QCoro::Task<DevicePtr> find(QString serialNumber);
 
     // The key gate with the command line's key sources in place of the
-    // dialog. False: see keyProblem().
+    // dialog. False: see keyProblem() and keyProblemText(), which says what
+    // to do about it.
     QCoro::Task<bool> passKeyGate(DevicePtr device);
     KeyProblem keyProblem() const { return m_keyProblem; }
+    QString keyProblemText() const { return m_keyProblemText; }
 
     // Stores a key as --save-key asks, waiting for the write. A failure is
     // remembered for keySaveFailure().
     QCoro::Task<bool> saveKey(QString serialNumber, QByteArray key);
     bool saveKeyRequested() const { return m_keys.saveKey; }
     bool promptAllowed() const { return !m_keys.noPrompt; }
+    // --quiet: no success lines and no progress.
+    bool quiet() const { return m_quiet; }
+    void setQuiet(bool quiet) { m_quiet = quiet; }
     // Why a key could not be saved in this run; empty when none failed.
     QString keySaveFailure() const { return m_keySaveFailure; }
     // A write of the key store failed elsewhere (a key change replacing the
@@ -77,11 +85,19 @@ private:
     void tellUnusedSearchAddresses();
     std::optional<std::pair<QString, bool>> keyText(const UdpDevice &device);
 
+    bool m_diagnostics; // first: the diagnostic lines' way out
     Session m_core;
     MessageCatalogue m_catalogue;
+    CliTexts m_texts{m_catalogue};
     KeySources m_keys;
     KeyProblem m_keyProblem = KeyProblem::none;
+    QString m_keyProblemText;
+    // Where the key in use came from, as messages name it: the file or the
+    // environment variable; empty for a typed one.
+    QString m_keySource;
     std::optional<std::pair<QString, bool>> m_typedKey; // asked once per run
     QString m_keySaveFailure;
     bool m_toldUnusedSearchAddresses = false;
+    bool m_toldDefaultKey = false;
+    bool m_quiet = false;
 };

@@ -10,7 +10,7 @@ QCoro::Task<std::pair<DevicePtr, int>> findDevice(CliSession &session, QString s
     co_await session.openKeyStore();
     DevicePtr device = co_await session.find(serial);
     if (!device) {
-        printErr(QStringLiteral("device %1 not found").arg(serial));
+        printErr(session.texts().deviceNotFound(serial));
         co_return std::pair{DevicePtr{}, kExitNotFound};
     }
     co_return std::pair{device, kExitDone};
@@ -21,13 +21,12 @@ QCoro::Task<int> readConfiguration(CliSession &session, DevicePtr device)
     try {
         co_await session.repository().loadConfiguration(device);
     } catch (const ProtocolError &e) {
-        printErr(QString::fromUtf8(e.what()));
+        printErr(displayText(QString::fromUtf8(e.what())));
     } catch (const SocketError &e) {
-        printErr(QString::fromUtf8(e.what()));
+        printErr(displayText(QString::fromUtf8(e.what())));
     }
     if (!device->configuration) {
-        printErr(QStringLiteral("%1: the network configuration could not be read")
-                     .arg(deviceIdentity(*device)));
+        printErr(session.texts().configurationUnreadable(*device));
         co_return kExitRefused;
     }
     co_return kExitDone;
@@ -40,25 +39,24 @@ QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
         co_return kExitDone;
     switch (session.keyProblem()) {
     case KeyProblem::invalid:
-        printErr(session.catalogue().aesKeyCheckInvalidKey());
+        // The window's words first, then the rule that was broken.
+        printErr(session.catalogue().aesKeyCheckInvalidKey() + u' ' + session.keyProblemText());
         co_return kExitUsage;
     case KeyProblem::unreadable:
-        printErr(QStringLiteral("the key file cannot be read"));
+        printErr(session.keyProblemText());
         co_return kExitUsage;
     case KeyProblem::missing:
     case KeyProblem::none:
         break;
     }
-    printErr(QStringLiteral("%1 needs its security key: give it with --key-file FILE or "
-                            "--hex-key-file FILE, the environment variable KELVARION_KEY or "
-                            "KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)")
-                 .arg(deviceIdentity(*device)));
+    printErr(session.texts().keyRequired(*device));
     co_return kExitKeyRequired;
 }
 
 int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)
 {
-    printOut(outcomeText(outcome, device, session.catalogue()) + u'\n');
+    if (!success || !session.quiet())
+        printOut(session.texts().outcomeLine(outcome, device) + u'\n');
     return success ? kExitDone : kExitRefused;
 }
 
@@ -71,6 +69,7 @@ QCoro::Task<int> DeviceCommand::run(CliSession &session)
 {
     if (const int refused = check(session); refused != kExitDone)
         co_return refused;
+    session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
     const auto [device, code] = co_await findDevice(session, q(serial));
     if (!device)
         co_return code;
@@ -78,6 +77,8 @@ QCoro::Task<int> DeviceCommand::run(CliSession &session)
         if (const int read = co_await readConfiguration(session, device); read != kExitDone)
             co_return read;
     }
+    if (const auto refused = checkDevice(session, *device))
+        co_return *refused;
     if (needsKey(*device)) {
         if (const int gate = co_await keyGate(session, device); gate != kExitDone)
             co_return gate;
@@ -90,10 +91,23 @@ CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> com
                            const std::string &examples)
 {
     std::string &serial = command->serial;
+    double &timeout = command->timeout;
     CLI::App *sub = line.add(std::move(command), name, description, examples);
-    sub->add_option("SERIAL", serial, "Serial number of the device")->required();
+    sub->add_option("SERIAL", serial, "Serial number of the device (any letter case)")->required();
     addAddressOption(sub, line.common.addresses);
+    addTimeoutOption(sub, timeout);
     return sub;
+}
+
+void addTimeoutOption(CLI::App *command, double &seconds)
+{
+    seconds = double(kScanInactivity.count()) / 1000;
+    command->add_option("--timeout", seconds,
+                        "Seconds of quiet on the network that end the search for devices; a "
+                        "device answering later than that is not heard")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 600.0))
+        ->type_name("SECONDS");
 }
 
 QCoro::Task<bool> saveNetworkSettings(CliSession &session, DevicePtr device)

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Every operation ends within seconds; this only guards against a hang.
@@ -59,18 +60,26 @@ public:
     QCoro::Task<int> run(CliSession &session) final;
 
     std::string serial;
+    // --timeout: the quiet time of the scan that finds the device.
+    double timeout = 0;
 
 protected:
     virtual bool needsConfiguration(const UdpDevice &) const { return true; }
     virtual bool needsKey(const UdpDevice &) const { return true; }
     // Refusals that need no device, before anything is sent.
     virtual int check(CliSession &session);
+    // Refusals that need the device's configuration, before the key gate
+    // and before anything is written; an exit code ends the command there.
+    virtual std::optional<int> checkDevice(CliSession &, const UdpDevice &) { return std::nullopt; }
     virtual QCoro::Task<int> operate(CliSession &session, DevicePtr device) = 0;
 };
 
 CLI::App *addDeviceCommand(CommandLine &line, std::unique_ptr<DeviceCommand> command,
                            const std::string &name, const std::string &description,
                            const std::string &examples);
+
+// --timeout SECONDS on the commands that scan (kScanInactivity by default).
+void addTimeoutOption(CLI::App *command, double &seconds);
 
 // Writes the device's configuration as it now stands, through the network
 // settings controller.

@@ -2,18 +2,16 @@
 
 #include "addressconflicts.h"
 #include "clioutput.h"
+#include "clitexts.h"
 
 bool plannedAddressAccepted(const DeviceList &listed, const UdpDevice &device,
-                            std::optional<Ipv4Address> planned, bool force)
+                            std::optional<Ipv4Address> planned, bool force, const CliTexts &texts)
 {
     if (!planned)
         return true;
     const QStringList users = devicesUsingAddress(listed, *planned, device);
     if (users.isEmpty())
         return true;
-    printErr(QStringLiteral("%1: %2 is already used by %3%4")
-                 .arg(device.serialNumber, planned->toString(), users.join(QStringLiteral(", ")),
-                      force ? QStringLiteral("; saved anyway (--force)")
-                            : QStringLiteral("; --force saves it anyway")));
+    printErr(texts.addressInUse(device, planned->toString(), users, force));
     return force;
 }

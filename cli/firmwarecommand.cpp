@@ -41,7 +41,7 @@ protected:
         try {
             m_firmware = readFirmwareForUpload(q(file));
         } catch (const FirmwareFileError &e) {
-            printErr(QString::fromUtf8(e.what()));
+            printErr(displayText(QString::fromUtf8(e.what())));
             return kExitUsage;
         }
         return kExitDone;
@@ -57,13 +57,15 @@ protected:
 
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
     {
+        // The record takes the bootloader's type during the upload.
+        const QString deviceType = typeOutsideBootloader(*device);
         if (const QString problem = blockSizeProblem(*m_firmware, *device); !problem.isEmpty()) {
-            printErr(problem);
+            printErr(displayText(problem));
             co_return kExitUsage;
         }
 
         FirmwareUploadController &upload = session.firmwareUpload();
-        UploadProgress progress(m_firmware->blocks);
+        UploadProgress progress(m_firmware->blocks, session.quiet());
         StateSignal ended;
         std::optional<FirmwareUploadState> final;
         QTimer watchdog;
@@ -89,15 +91,16 @@ protected:
             co_await qCoro(&ended, &StateSignal::matched, 2 * kNoProgressLimit);
         watchdog.stop();
         if (final && final->kind == FirmwareUploadStateKind::rejected) {
-            printErr(final->reason);
+            printErr(displayText(final->reason));
             co_return kExitUsage;
         }
-        progress.finish();
-
         const bool ok = final && final->kind == FirmwareUploadStateKind::done;
-        printOut((ok ? firmwareDoneText(*device, session.catalogue())
-                     : firmwareFailedText(*device, session.catalogue()))
-                 + u'\n');
+        progress.finish(ok);
+
+        if (!ok || !session.quiet())
+            printOut((ok ? session.texts().firmwareDone(deviceType, device->serialNumber)
+                         : session.texts().firmwareFailed(deviceType, device->serialNumber))
+                     + u'\n');
         if (ok)
             co_return kExitDone;
         printErr(final ? failureReason(*final, *device)
@@ -106,9 +109,7 @@ protected:
         // Said only of a device that answered from its bootloader: one that
         // never went there runs its firmware as before.
         if (inBootloader(*device))
-            printErr(QStringLiteral("%1 now waits in its bootloader; running the same command "
-                                    "again retries the upload.")
-                         .arg(device->serialNumber));
+            printErr(session.texts().bootloaderNotice(*device));
         co_return kExitRefused;
     }
 

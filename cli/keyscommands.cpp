@@ -11,15 +11,15 @@ QCoro::Task<bool> openUsableStore(CliSession &session)
     co_await session.openKeyStore();
     if (session.keyStore().isOpen())
         co_return true;
-    printErr(session.keyStore().unusableReason());
+    printErr(displayText(session.keyStore().unusableReason()));
     co_return false;
 }
 
-int removalOutcome(const KeyStore &store)
+int removalOutcome(const CliSession &session, const KeyStore &store)
 {
     if (store.lastRemovalWritten())
         return kExitDone;
-    printErr(QStringLiteral("the key store %1 could not be changed").arg(store.filePath()));
+    printErr(session.texts().keyStoreNotChanged(store.filePath()));
     return kExitRefused;
 }
 
@@ -31,7 +31,7 @@ public:
         if (const bool usable = co_await openUsableStore(session); !usable)
             co_return kExitRefused;
         for (const QString &serial : session.keyStore().storedSerialNumbers())
-            printOut(serial + u'\n');
+            printOut(session.texts().storedKey(serial) + u'\n');
         co_return kExitDone;
     }
 };
@@ -43,8 +43,23 @@ public:
     {
         if (const bool usable = co_await openUsableStore(session); !usable)
             co_return kExitRefused;
-        session.keyStore().removeStoredKey(q(serial));
-        co_return removalOutcome(session.keyStore());
+        // As the devices are found: regardless of letter case.
+        const QString wanted = q(serial);
+        QString stored;
+        for (const QString &s : session.keyStore().storedSerialNumbers()) {
+            if (s == wanted || (stored.isEmpty() && s.compare(wanted, Qt::CaseInsensitive) == 0))
+                stored = s;
+        }
+        // Removed from the file all the same: an entry the store could not
+        // read is in it, and a file that cannot be written is said so.
+        session.keyStore().removeStoredKey(stored.isEmpty() ? wanted : stored);
+        if (const int written = removalOutcome(session, session.keyStore()); written != kExitDone)
+            co_return written;
+        if (stored.isEmpty()) {
+            printErr(session.texts().noStoredKey(wanted));
+            co_return kExitRefused;
+        }
+        co_return kExitDone;
     }
 
     std::string serial;
@@ -56,13 +71,13 @@ public:
     QCoro::Task<int> run(CliSession &session) override
     {
         if (!yes) {
-            printErr(QStringLiteral("this removes every stored key; confirm with --yes"));
+            printErr(session.texts().confirmClearKeys());
             co_return kExitUsage;
         }
         if (const bool usable = co_await openUsableStore(session); !usable)
             co_return kExitRefused;
         session.keyStore().clearStoredKeys();
-        co_return removalOutcome(session.keyStore());
+        co_return removalOutcome(session, session.keyStore());
     }
 
     bool yes = false;

@@ -19,7 +19,7 @@ int main(int argc, char **argv)
 
     CLI::App cli{"Find and look after the gateways on the local network.", "kelvarion-cli"};
     cli.require_subcommand(1);
-    cli.set_version_flag("--version", KELVARION_VERSION);
+    cli.set_version_flag("--version", std::string("kelvarion-cli ") + KELVARION_VERSION);
     CommandLine line(cli);
     addCommands(line);
 

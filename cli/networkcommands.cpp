@@ -1,5 +1,6 @@
 // Changing one device's network settings.
 #include "clioutput.h"
+#include "clitexts.h"
 #include "commandsteps.h"
 #include "conflictcheck.h"
 #include "networkplan.h"
@@ -15,12 +16,37 @@ public:
 protected:
     int check(CliSession &session) override
     {
+        if (fields.empty()) {
+            printErr(session.texts().nothingToChange());
+            return kExitUsage;
+        }
         QStringList errors;
         m_changes = parseNetworkChanges(fields, session.catalogue(), errors);
         if (errors.isEmpty())
             return kExitDone;
         printErr(errors.join(u'\n'));
         return kExitUsage;
+    }
+
+    // Values that would cut the device off are judged with what it has:
+    // its subnet, its DHCP switch.
+    std::optional<int> checkDevice(CliSession &session, const UdpDevice &device) override
+    {
+        const NetworkConfiguration &current = *device.configuration;
+        if (changedFields(m_changes, current).isEmpty()) {
+            if (!session.quiet())
+                printOut(session.texts().alreadyAsGiven(device) + u'\n');
+            return kExitDone;
+        }
+        const ReachProblems problems =
+            reachProblems(current, m_changes, force, QStringLiteral("--"), session.catalogue());
+        if (!problems.refused.isEmpty()) {
+            printErr(problems.refused.join(u'\n'));
+            return kExitUsage;
+        }
+        for (const QString &line : problems.overridden)
+            printErr(line);
+        return std::nullopt;
     }
 
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
@@ -30,7 +56,7 @@ protected:
         // have answered.
         if (m_changes.ipAddress && !force) {
             const DeviceList listed = co_await session.scan();
-            if (!plannedAddressAccepted(listed, *device, m_changes.ipAddress, force))
+            if (!plannedAddressAccepted(listed, *device, m_changes.ipAddress, force, session.texts()))
                 co_return kExitUsage;
         }
         applyNetworkChanges(m_changes, *device->configuration);
@@ -65,5 +91,7 @@ void addNetworkCommands(CommandLine &line)
         if (onOff)
             option->check(CLI::IsMember({"on", "off"}));
     }
-    network->add_flag("--force", force, "Save an address that another listed device already uses");
+    network->add_flag("--force", force,
+                      "Save an address that another listed device already uses, or a gateway "
+                      "outside the device's subnet");
 }

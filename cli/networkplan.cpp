@@ -1,6 +1,9 @@
 #include "networkplan.h"
 
+#include "clioutput.h"
+#include "clitexts.h"
 #include "messagecatalogue.h"
+#include "networkrules.h"
 #include "onoff.h"
 #include "validators.h"
 
@@ -8,36 +11,55 @@
 #include <QHash>
 
 namespace {
-void setField(NetworkChanges &c, const QString &field, const QString &value,
-              const MessageCatalogue &catalogue, const QString &where, QStringList &errors)
+// Where a value came from, as a message names it: "--ip 300.1.1.1" on the
+// command line, "row 3, column ip (300.1.1.1)" in a plan. The value is
+// repeated so the reader sees what was refused.
+QString valuePlace(int row, const QString &field, const QString &value)
 {
-    const auto address = [&](std::optional<Ipv4Address> &target) {
+    if (row == 0)
+        return QStringLiteral("--%1 %2").arg(field, displayText(value));
+    return QStringLiteral("row %1, column %2 (%3)").arg(row).arg(field, displayText(value));
+}
+
+void setField(NetworkChanges &c, const QString &field, const QString &value,
+              const MessageCatalogue &catalogue, int row, QStringList &errors)
+{
+    const auto refuse = [&](const QString &reason) {
+        errors << valuePlace(row, field, value) + QStringLiteral(": ") + reason;
+    };
+    const auto address = [&](std::optional<Ipv4Address> &target,
+                             std::optional<QString> (*problem)(Ipv4Address, const MessageCatalogue &)) {
         if (!isValidIpv4(value)) {
-            errors << where + field + QStringLiteral(": ") + catalogue.ipValidationErrorText();
+            refuse(catalogue.ipValidationErrorText());
             return;
         }
         // Leading zeros are fine for the form; the address parser wants
         // plain parts, so read the four numbers directly.
         const QStringList parts = value.split(u'.');
-        target = Ipv4Address::fromOctets(quint8(parts[0].toUInt()), quint8(parts[1].toUInt()),
-                                         quint8(parts[2].toUInt()), quint8(parts[3].toUInt()));
+        const Ipv4Address parsed = Ipv4Address::fromOctets(
+            quint8(parts[0].toUInt()), quint8(parts[1].toUInt()), quint8(parts[2].toUInt()),
+            quint8(parts[3].toUInt()));
+        if (const auto reason = problem ? problem(parsed, catalogue) : std::nullopt)
+            refuse(*reason);
+        else
+            target = parsed;
     };
     const auto flag = [&](std::optional<bool> &target) {
         if (const auto v = onOffValue(value))
             target = *v;
         else
-            errors << where + field + QStringLiteral(": on or off, not \"") + value + u'"';
+            refuse(CliTexts(catalogue).onOrOff());
     };
     if (field == u"ip")
-        address(c.ipAddress);
+        address(c.ipAddress, ipAddressProblem);
     else if (field == u"mask")
-        address(c.subnetMask);
+        address(c.subnetMask, subnetMaskProblem);
     else if (field == u"gateway")
-        address(c.defaultGateway);
+        address(c.defaultGateway, nullptr);
     else if (field == u"dns1")
-        address(c.preferredDNS);
+        address(c.preferredDNS, nullptr);
     else if (field == u"dns2")
-        address(c.alternativeDNS);
+        address(c.alternativeDNS, nullptr);
     else if (field == u"dhcp")
         flag(c.dhcp);
     else if (field == u"autoip")
@@ -46,11 +68,13 @@ void setField(NetworkChanges &c, const QString &field, const QString &value,
         flag(c.networkEncryption);
     else if (field == u"dns-name") {
         if (!isValidDnsName(value) || value.size() > kDnsNameMaxLength)
-            errors << where + field + QStringLiteral(": ") + catalogue.dnsNameValidationErrorText();
+            refuse(catalogue.dnsNameValidationErrorText());
+        else if (const auto reason = dnsNameProblem(value, catalogue))
+            refuse(*reason);
         else
             c.dnsName = value;
     } else {
-        errors << where + QStringLiteral("unknown field \"") + field + u'"';
+        errors << CliTexts(catalogue).planUnknownColumn(row, field);
     }
 }
 
@@ -96,13 +120,36 @@ QString onOffText(bool b)
 }
 } // namespace
 
+QString networkFieldName(NetworkField field)
+{
+    switch (field) {
+    case NetworkField::ipAddress:
+        return QStringLiteral("ip");
+    case NetworkField::subnetMask:
+        return QStringLiteral("mask");
+    case NetworkField::defaultGateway:
+        return QStringLiteral("gateway");
+    case NetworkField::preferredDNS:
+        return QStringLiteral("dns1");
+    case NetworkField::alternativeDNS:
+        return QStringLiteral("dns2");
+    case NetworkField::dhcp:
+        return QStringLiteral("dhcp");
+    case NetworkField::autoIp:
+        return QStringLiteral("autoip");
+    case NetworkField::dnsName:
+        break;
+    }
+    return QStringLiteral("dns-name");
+}
+
 NetworkChanges parseNetworkChanges(const std::map<std::string, std::string> &fields,
                                    const MessageCatalogue &catalogue, QStringList &errors)
 {
     NetworkChanges changes;
     for (const auto &[field, value] : fields)
         setField(changes, QString::fromStdString(field), QString::fromStdString(value), catalogue,
-                 QStringLiteral("--"), errors);
+                 0, errors);
     return changes;
 }
 
@@ -117,6 +164,47 @@ void applyNetworkChanges(const NetworkChanges &c, NetworkConfiguration &configur
     configuration.autoIp = c.autoIp.value_or(configuration.autoIp);
     configuration.networkEncryption = c.networkEncryption.value_or(configuration.networkEncryption);
     configuration.dnsName = c.dnsName.value_or(configuration.dnsName);
+}
+
+ReachProblems reachProblems(const NetworkConfiguration &current, const NetworkChanges &changes,
+                            bool force, const QString &prefix, const MessageCatalogue &catalogue)
+{
+    NetworkConfiguration planned = current;
+    applyNetworkChanges(changes, planned);
+    const auto value = [&planned](NetworkField field) {
+        switch (field) {
+        case NetworkField::ipAddress:
+            return planned.ipAddress.toString();
+        case NetworkField::subnetMask:
+            return planned.subnetMask.toString();
+        case NetworkField::defaultGateway:
+            return planned.defaultGateway.toString();
+        case NetworkField::preferredDNS:
+            return planned.preferredDNS.toString();
+        case NetworkField::alternativeDNS:
+            return planned.alternativeDNS.toString();
+        case NetworkField::dhcp:
+            return onOffText(planned.dhcp);
+        case NetworkField::autoIp:
+            return onOffText(planned.autoIp);
+        case NetworkField::dnsName:
+            break;
+        }
+        return displayText(planned.dnsName);
+    };
+    const CliTexts texts(catalogue);
+    ReachProblems problems;
+    for (const NetworkProblem &p : networkSettingsProblems(current, planned, catalogue)) {
+        const QString line = QStringLiteral("%1%2 %3: %4")
+                                 .arg(prefix, networkFieldName(p.field), value(p.field), p.reason);
+        if (p.overridable && force)
+            problems.overridden << texts.savedAnyway(line);
+        else if (p.overridable)
+            problems.refused << texts.forceSavesAnyway(line);
+        else
+            problems.refused << line;
+    }
+    return problems;
 }
 
 QList<FieldChange> changedFields(const NetworkChanges &c, const NetworkConfiguration &now)
@@ -147,13 +235,25 @@ QList<FieldChange> changedFields(const NetworkChanges &c, const NetworkConfigura
 QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &catalogue,
                                QStringList &errors)
 {
+    const CliTexts texts(catalogue);
     QList<PlanRow> plan;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        errors << QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
+        errors << texts.planUnreadable(path, file.errorString());
         return plan;
     }
-    QString text = QString::fromUtf8(file.readAll());
+    // One byte more than a plan may hold tells a plan too large (or an
+    // endless file) without reading on.
+    const QByteArray bytes = file.read(kMaxPlanBytes + 1);
+    if (bytes.size() > kMaxPlanBytes) {
+        errors << texts.planTooLarge(path, kMaxPlanBytes);
+        return plan;
+    }
+    if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
+        errors << texts.planUnreadable(path, file.errorString());
+        return plan;
+    }
+    QString text = QString::fromUtf8(bytes);
     // Spreadsheets like to start their exports with a byte order mark.
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -175,62 +275,45 @@ QList<PlanRow> readNetworkPlan(const QString &path, const MessageCatalogue &cata
                 QString &column = header[i];
                 column = column.toLower();
                 if (column != u"serial" && !kNetworkFields.contains(column))
-                    errors << QStringLiteral("row %1, column \"%2\": not a known field")
-                                  .arg(lineNumber)
-                                  .arg(column);
+                    errors << texts.planUnknownColumn(lineNumber, column);
                 if (seen.contains(column))
-                    errors << QStringLiteral("row %1: column \"%2\" is named twice (columns %3 "
-                                             "and %4)")
-                                  .arg(lineNumber)
-                                  .arg(column)
-                                  .arg(seen.value(column))
-                                  .arg(i + 1);
+                    errors << texts.planColumnTwice(lineNumber, column, seen.value(column), int(i + 1));
                 seen.insert(column, int(i + 1));
             }
             if (!header.contains(QStringLiteral("serial")))
-                errors << QStringLiteral("row %1: the header has no column \"serial\"").arg(lineNumber);
+                errors << texts.planNoSerialColumn(lineNumber);
             continue;
         }
         const QStringList cells = splitCsvLine(line, separator);
         PlanRow row;
         row.line = lineNumber;
-        const QString where = QStringLiteral("row %1, column ").arg(lineNumber);
         if (cells.size() != header.size()) {
-            errors << QStringLiteral("row %1: %2 cells for %3 columns")
-                          .arg(lineNumber)
-                          .arg(cells.size())
-                          .arg(header.size());
+            errors << texts.planCellCount(lineNumber, cells.size(), header.size());
             continue;
         }
         for (qsizetype i = 0; i < header.size(); ++i) {
             if (header[i] == u"serial")
                 row.serial = cells[i];
             else if (!cells[i].isEmpty() && kNetworkFields.contains(header[i]))
-                setField(row.changes, header[i], cells[i], catalogue, where, errors);
+                setField(row.changes, header[i], cells[i], catalogue, lineNumber, errors);
         }
         if (row.serial.isEmpty()) {
-            errors << where + QStringLiteral("serial: empty");
+            errors << texts.planSerialEmpty(lineNumber);
         } else if (serialRows.contains(row.serial)) {
-            errors << QStringLiteral("rows %1 and %2, column serial: %3 appears twice")
-                          .arg(serialRows.value(row.serial))
-                          .arg(lineNumber)
-                          .arg(row.serial);
+            errors << texts.planSerialTwice(serialRows.value(row.serial), lineNumber, row.serial);
         } else {
             serialRows.insert(row.serial, lineNumber);
         }
         if (row.changes.ipAddress) {
             const QString ip = row.changes.ipAddress->toString();
             if (addressRows.contains(ip))
-                errors << QStringLiteral("rows %1 and %2, column ip: both give %3")
-                              .arg(addressRows.value(ip))
-                              .arg(lineNumber)
-                              .arg(ip);
+                errors << texts.planAddressTwice(addressRows.value(ip), lineNumber, ip);
             else
                 addressRows.insert(ip, lineNumber);
         }
         plan << row;
     }
     if (header.isEmpty())
-        errors << QStringLiteral("the plan %1 is empty").arg(path);
+        errors << texts.planEmpty(path);
     return plan;
 }

@@ -1,30 +1,22 @@
 #include "parameterchanges.h"
 
 #include "clioutput.h"
+#include "clitexts.h"
 #include "datatype.h"
 #include "onoff.h"
 
 namespace {
-QString encryptedHint(int id)
-{
-    return QStringLiteral("give its value with --secret %1 (asked on the terminal) or "
-                          "--secret-file %1=FILE (the file's first line)")
-        .arg(id);
-}
-
 std::optional<QString> checkText(const DeviceConfigurationParameter &p, const QString &value,
-                                 const QString &where)
+                                 const QString &where, const CliTexts &texts)
 {
     if (!fitsMaxLength(p, value))
-        return QStringLiteral("%1: %2 takes at most %3 bytes of UTF-8 text")
-            .arg(where, p.name)
-            .arg(p.maxLength);
+        return texts.textTooLong(where, p.name, p.maxLength);
     return std::nullopt;
 }
 } // namespace
 
 QList<std::pair<int, QString>> readSecretFiles(const std::vector<std::string> &secretFiles,
-                                               QStringList &errors)
+                                               const CliTexts &texts, QStringList &errors)
 {
     QList<std::pair<int, QString>> secrets;
     for (const std::string &raw : secretFiles) {
@@ -33,23 +25,28 @@ QList<std::pair<int, QString>> readSecretFiles(const std::vector<std::string> &s
         bool ok = false;
         const int id = eq > 0 ? entry.left(eq).toInt(&ok) : 0;
         if (!ok) {
-            errors << QStringLiteral("--secret-file %1: expected ID=FILE").arg(entry);
+            errors << texts.expectedIdFile(entry);
             continue;
         }
         const QString path = entry.mid(eq + 1);
-        const auto line = firstLine(path);
-        if (!line) {
-            errors << QStringLiteral("--secret-file %1: cannot read %2").arg(id).arg(path);
+        const LineRead read = readFirstLine(path);
+        if (read.tooLong) {
+            errors << texts.lineTooLong(path);
             continue;
         }
-        secrets.append({id, *line});
+        if (!read.line) {
+            errors << texts.secretFileUnreadable(id, path, read.systemError);
+            continue;
+        }
+        secrets.append({id, *read.line});
     }
     return secrets;
 }
 
 QList<ParameterValue> checkParameterChanges(const ParameterRequest &request,
                                             const QList<std::pair<int, QString>> &secrets,
-                                            const UdpDevice &device, QStringList &errors)
+                                            const UdpDevice &device, const CliTexts &texts,
+                                            QStringList &errors)
 {
     QList<ParameterValue> values;
     for (const std::string &raw : request.sets) {
@@ -58,13 +55,12 @@ QList<ParameterValue> checkParameterChanges(const ParameterRequest &request,
         bool ok = false;
         const int id = eq > 0 ? set.left(eq).toInt(&ok) : 0;
         if (!ok) {
-            // Not repeated: it may well be a password typed in the wrong place.
-            errors << QStringLiteral("--set: expected ID=VALUE");
+            errors << texts.expectedIdValue();
             continue;
         }
         const DeviceConfigurationParameter *p = device.parameters.find(id);
         if (!p) {
-            errors << QStringLiteral("--set %1: the device has no parameter %1").arg(id);
+            errors << texts.noSuchParameter(id);
             continue;
         }
         const QString value = set.mid(eq + 1);
@@ -78,9 +74,7 @@ QList<ParameterValue> checkParameterChanges(const ParameterRequest &request,
                 number = number && c >= u'0' && c <= u'9';
             const quint64 n = number ? value.toULongLong(&number) : 0;
             if (!number || n > max) {
-                errors << QStringLiteral("--set %1: %2 (%3) takes a whole number from 0 to %4")
-                              .arg(set, p->name, dataTypeName(p->dataType))
-                              .arg(max);
+                errors << texts.numberRange(set, p->name, dataTypeName(p->dataType), max);
                 continue;
             }
             values.append({id, quint32(n), false});
@@ -90,27 +84,24 @@ QList<ParameterValue> checkParameterChanges(const ParameterRequest &request,
             if (const auto v = onOffValue(value)) {
                 values.append({id, *v, false});
             } else {
-                errors << QStringLiteral("--set %1: %2 takes on or off").arg(set, p->name);
+                errors << texts.takesOnOrOff(set, p->name);
             }
             break;
         case DataType::string:
-            if (const auto error = checkText(*p, value, QStringLiteral("--set %1").arg(id)))
+            if (const auto error = checkText(*p, value, QStringLiteral("--set %1").arg(id), texts))
                 errors << *error;
             else
                 values.append({id, value, false});
             break;
         case DataType::stringenc:
-            errors << QStringLiteral("--set %1: %2 is an encrypted parameter, whose value never "
-                                     "goes on the command line; %3")
-                          .arg(id)
-                          .arg(p->name, encryptedHint(id));
+            errors << texts.encryptedOnCommandLine(id, p->name);
             break;
         }
     }
     const auto encrypted = [&](int id, const QString &option) -> const DeviceConfigurationParameter * {
         const DeviceConfigurationParameter *p = device.parameters.find(id);
         if (!p || p->dataType != DataType::stringenc) {
-            errors << QStringLiteral("%1 %2: not an encrypted text parameter").arg(option).arg(id);
+            errors << texts.notEncrypted(option, id);
             return nullptr;
         }
         return p;
@@ -119,7 +110,7 @@ QList<ParameterValue> checkParameterChanges(const ParameterRequest &request,
         const auto *p = encrypted(id, QStringLiteral("--secret"));
         if (!p)
             continue;
-        if (const auto error = checkText(*p, value, QStringLiteral("--secret %1").arg(id)))
+        if (const auto error = checkText(*p, value, QStringLiteral("--secret %1").arg(id), texts))
             errors << *error;
         else
             values.append({id, value, false});

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class CliTexts;
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +42,10 @@ struct ParameterValue
 };
 
 // Secret values read from their files, by id; a file that cannot be read is
-// listed in `errors` by its name alone.
+// listed in `errors` by its name and the system's reason, never its content,
+// and so is one whose first line is longer than kMaxKeyLineBytes.
 QList<std::pair<int, QString>> readSecretFiles(const std::vector<std::string> &secretFiles,
-                                               QStringList &errors);
+                                               const CliTexts &texts, QStringList &errors);
 
 // Checks every requested value against the device's parameter structure:
 // numbers in range, on or off, texts within the maximum length in UTF-8
@@ -50,7 +53,8 @@ QList<std::pair<int, QString>> readSecretFiles(const std::vector<std::string> &s
 // `errors`; none of them repeats a value of an encrypted parameter.
 QList<ParameterValue> checkParameterChanges(const ParameterRequest &request,
                                             const QList<std::pair<int, QString>> &secrets,
-                                            const UdpDevice &device, QStringList &errors);
+                                            const UdpDevice &device, const CliTexts &texts,
+                                            QStringList &errors);
 
 // Puts checked values into the device's parameters (after they were read,
 // which replaces every `data`).

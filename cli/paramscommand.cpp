@@ -12,11 +12,17 @@ public:
     bool json = false;
     ParameterRequest request;
 
+    bool takeJson() override
+    {
+        json = true;
+        return true;
+    }
+
 protected:
-    int check(CliSession &) override
+    int check(CliSession &session) override
     {
         QStringList errors;
-        m_secrets = readSecretFiles(request.secretFiles, errors);
+        m_secrets = readSecretFiles(request.secretFiles, session.texts(), errors);
         if (errors.isEmpty())
             return kExitDone;
         printErr(errors.join(u'\n'));
@@ -29,7 +35,7 @@ protected:
             const bool loaded = co_await session.repository().loadSpecificValues(device);
             if (!loaded)
                 co_return report(session, Outcome::specificReadFailed, *device, false);
-            printOut(json ? QString::fromUtf8(QJsonDocument(parametersJson(*device)).toJson())
+            printOut(json ? jsonText(QJsonDocument(parametersJson(*device)), true)
                           : parametersTable(*device));
             co_return kExitDone;
         }
@@ -41,7 +47,7 @@ protected:
             co_return kExitRefused;
         }
         QStringList errors;
-        checkParameterChanges(request, m_secrets, *device, errors);
+        checkParameterChanges(request, m_secrets, *device, session.texts(), errors);
         if (!errors.isEmpty()) {
             printErr(errors.join(u'\n'));
             co_return kExitUsage;
@@ -49,19 +55,23 @@ protected:
         auto secrets = m_secrets;
         for (int id : request.secrets) {
             const DeviceConfigurationParameter *p = device->parameters.find(id);
-            const auto typed = !session.promptAllowed() ? std::nullopt : readHiddenLine(QStringLiteral("%1 (%2) of %3: ")
-                                                  .arg(p ? p->name : QString::number(id))
-                                                  .arg(id)
-                                                  .arg(device->serialNumber));
-            if (!typed) {
-                printErr(QStringLiteral("--secret %1: no terminal to ask on; give the value with "
-                                        "--secret-file %1=FILE")
-                             .arg(id));
+            const LineRead typed =
+                session.promptAllowed()
+                    ? readHiddenLine(session.texts().secretPrompt(
+                          p ? p->name : QString::number(id), id, *device))
+                    : LineRead{};
+            if (typed.tooLong) {
+                printErr(session.texts().typedKeyTooLong());
                 co_return kExitUsage;
             }
-            secrets.append({id, *typed});
+            if (!typed.line) {
+                printErr(session.texts().noTerminalForSecret(id));
+                co_return kExitUsage;
+            }
+            secrets.append({id, *typed.line});
         }
-        const QList<ParameterValue> values = checkParameterChanges(request, secrets, *device, errors);
+        const QList<ParameterValue> values =
+            checkParameterChanges(request, secrets, *device, session.texts(), errors);
         if (!errors.isEmpty()) {
             printErr(errors.join(u'\n'));
             co_return kExitUsage;

@@ -35,6 +35,12 @@ std::optional<double> watchSeconds(const std::string &text)
 class ScanCommand : public CliCommand
 {
 public:
+    bool takeJson() override
+    {
+        json = !csv;
+        return json;
+    }
+
     QCoro::Task<int> run(CliSession &session) override
     {
         session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
@@ -46,7 +52,7 @@ public:
         const DeviceList devices = co_await session.scan();
         const DeviceList shown = filterDevices(devices, q(filter));
         if (json)
-            printOut(QString::fromUtf8(QJsonDocument(devicesJson(shown)).toJson(QJsonDocument::Indented)));
+            printOut(jsonText(QJsonDocument(devicesJson(shown)), true));
         else if (csv)
             printOut(devicesCsv(shown));
         else
@@ -63,7 +69,7 @@ public:
     bool json = false;
     bool csv = false;
     std::string filter;
-    double timeout = double(kScanInactivity.count()) / 1000;
+    double timeout = 0;
     std::string watchText;
     CLI::Option *watchOption = nullptr;
     std::string forgetAfterText; // settings.ini's retention when empty
@@ -93,12 +99,12 @@ private:
                 printErr(QStringLiteral("a scan was cut short at its time limit; it is not "
                                         "compared"));
             const DeviceList shown = filterDevices(devices, q(filter));
+            const QDateTime now = QDateTime::currentDateTime();
             const QList<Sighting> sighted =
-                complete ? sightings.scanCompleted(shown, QDateTime::currentDateTime())
-                         : QList<Sighting>{};
+                complete ? sightings.scanCompleted(shown, now) : QList<Sighting>{};
             for (const Sighting &s : sighted) {
-                printOut((json ? QString::fromUtf8(QJsonDocument(sightingJson(s)).toJson(QJsonDocument::Compact))
-                               : sightingLine(s))
+                printOut((json ? jsonText(QJsonDocument(sightingJson(s, now)), false)
+                               : sightingLine(s, now))
                          + u'\n');
             }
             if (stop.isRequested())
@@ -115,12 +121,18 @@ class InfoCommand : public DeviceCommand
 public:
     bool json = false;
 
+    bool takeJson() override
+    {
+        json = true;
+        return true;
+    }
+
 protected:
     bool needsKey(const UdpDevice &) const override { return false; }
 
     QCoro::Task<int> operate(CliSession &, DevicePtr device) override
     {
-        printOut(json ? QString::fromUtf8(QJsonDocument(deviceInfoJson(*device)).toJson())
+        printOut(json ? jsonText(QJsonDocument(deviceInfoJson(*device)), true)
                       : deviceInfoText(*device));
         co_return kExitDone;
     }
@@ -141,10 +153,7 @@ void addReadCommands(CommandLine &line)
     format->require_option(0, 1);
     scanApp->add_option("--filter", s.filter,
                         "Only devices whose type, serial number, version or reply address contain TEXT");
-    scanApp->add_option("--timeout", s.timeout,
-                        "Seconds of quiet on the network that end the scan")
-        ->capture_default_str()
-        ->check(CLI::Range(0.1, 600.0));
+    addTimeoutOption(scanApp, s.timeout);
     addAddressOption(scanApp, line.common.addresses);
     s.watchOption =
         scanApp

@@ -9,7 +9,7 @@ struct RestartCommandKind
     const char *description;
     const char *examples;
     // Set for the kinds that destroy settings: refused without --yes.
-    const char *confirmation;
+    QString (CliTexts::*confirmation)() const;
     RestartController &(CliSession::*controller)();
     Outcome succeeded;
     Outcome failed;
@@ -30,7 +30,7 @@ const RestartCommandKind kRestartKinds[] = {
      &CliSession::reboot, Outcome::rebootSucceeded, Outcome::rebootFailed},
     {"factory-reset", "Restore a device's factory settings",
      "  kelvarion-cli factory-reset TILE-000202 --yes",
-     "a factory reset erases the device's settings; confirm with --yes", &CliSession::reset,
+     &CliTexts::confirmFactoryReset, &CliSession::reset,
      Outcome::resetSucceeded, Outcome::resetFailed},
 };
 
@@ -42,11 +42,11 @@ public:
     bool yes = false;
 
 protected:
-    int check(CliSession &) override
+    int check(CliSession &session) override
     {
         if (!m_kind.confirmation || yes)
             return kExitDone;
-        printErr(QString::fromUtf8(m_kind.confirmation));
+        printErr((session.texts().*m_kind.confirmation)());
         return kExitUsage;
     }
 

@@ -1,5 +1,17 @@
 #include "scanrunner.h"
 
+DevicePtr findListed(const DeviceList &devices, const QString &serialNumber)
+{
+    DevicePtr other;
+    for (const auto &d : devices) {
+        if (d->serialNumber == serialNumber)
+            return d;
+        if (!other && d->serialNumber.compare(serialNumber, Qt::CaseInsensitive) == 0)
+            other = d;
+    }
+    return other;
+}
+
 ScanRunner::ScanRunner(DeviceListController &controller, DeviceRepository &repository,
                        Enough enough)
     : m_controller(controller), m_repository(repository), m_enough(std::move(enough))

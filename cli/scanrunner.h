@@ -6,6 +6,10 @@
 
 #include <functional>
 
+// The listed device a serial number names: the one spelt exactly so, else
+// one spelt so in other letter case (as --filter matches); null when none.
+DevicePtr findListed(const DeviceList &devices, const QString &serialNumber);
+
 // Runs one scan through the device list controller, as the window does, and
 // reports the list once the scan is over or `enough` says it need not go on.
 class ScanRunner : public QObject

@@ -18,12 +18,12 @@ QString q(const std::string &s)
 }
 
 // The reason an entry is refused, printed; false when it is.
-bool acceptable(const QString &entry, const QString &option, const MessageCatalogue &catalogue)
+bool acceptable(const QString &entry, const QString &option, const CliSession &session)
 {
-    const QString error = searchEntryError(entry, catalogue);
+    const QString error = searchEntryError(entry, session.catalogue());
     if (error.isEmpty())
         return true;
-    printErr(QStringLiteral("%1 \"%2\": %3").arg(option, entry, error));
+    printErr(session.texts().searchEntryRefused(option, entry, error));
     return false;
 }
 
@@ -35,12 +35,11 @@ void tellIfUnused(const SearchAddressList &list, const MessageCatalogue &catalog
         printErr(catalogue.searchAddressesUnused(QString::number(list.count())));
 }
 
-int written(bool ok)
+int written(const CliSession &session, bool ok)
 {
     if (ok)
         return kExitDone;
-    printErr(QStringLiteral("the search addresses could not be written to settings.ini in %1")
-                 .arg(KeyStore::defaultFolder()));
+    printErr(session.texts().searchAddressesNotWritten(KeyStore::defaultFolder()));
     return kExitRefused;
 }
 } // namespace
@@ -60,7 +59,7 @@ bool useAddressOptions(CliSession &session, const std::vector<std::string> &addr
     bool ok = true;
     for (const std::string &address : addresses) {
         const QString entry = normalizedSearchEntry(q(address));
-        ok = acceptable(entry, QStringLiteral("--address"), session.catalogue()) && ok;
+        ok = acceptable(entry, QStringLiteral("--address"), session) && ok;
         entries.append(entry);
     }
     if (!ok || entries.isEmpty())
@@ -84,7 +83,7 @@ public:
     QCoro::Task<int> run(CliSession &session) override
     {
         for (const QString &entry : session.searchAddresses().entries())
-            printOut(entry + u'\n');
+            printOut(displayText(entry) + u'\n');
         tellIfUnused(session.searchAddresses(), session.catalogue());
         co_return kExitDone;
     }
@@ -98,7 +97,7 @@ public:
     QCoro::Task<int> run(CliSession &session) override
     {
         const QString entry = normalizedSearchEntry(q(entryText));
-        if (!acceptable(entry, QStringLiteral("search address"), session.catalogue()))
+        if (!acceptable(entry, QStringLiteral("search address"), session))
             co_return kExitUsage;
         QStringList entries = session.searchAddresses().entries();
         if (entries.contains(entry))
@@ -106,10 +105,10 @@ public:
         entries.append(entry);
         if (const QString error = searchListError(searchAddressCount(entries), session.catalogue());
             !error.isEmpty()) {
-            printErr(QStringLiteral("search address \"%1\": %2").arg(entry, error));
+            printErr(QStringLiteral("search address \"%1\": %2").arg(displayText(entry), error));
             co_return kExitUsage;
         }
-        co_return written(session.searchAddresses().setEntries(entries));
+        co_return written(session, session.searchAddresses().setEntries(entries));
     }
 };
 
@@ -123,10 +122,10 @@ public:
         const QString entry = normalizedSearchEntry(q(entryText));
         QStringList entries = session.searchAddresses().entries();
         if (!entries.removeOne(entry)) {
-            printErr(QStringLiteral("\"%1\" is not among the search addresses").arg(entry));
+            printErr(session.texts().notASearchAddress(entry));
             co_return kExitUsage;
         }
-        const int code = written(session.searchAddresses().setEntries(entries));
+        const int code = written(session, session.searchAddresses().setEntries(entries));
         tellIfUnused(session.searchAddresses(), session.catalogue());
         co_return code;
     }

@@ -31,10 +31,17 @@ QString lastSeenText(const Sighting &sighting)
 }
 } // namespace
 
-QJsonObject sightingJson(const Sighting &sighting)
+QString watchTime(const QDateTime &when)
+{
+    const QDateTime seconds = when.addMSecs(-when.time().msec());
+    return seconds.toOffsetFromUtc(seconds.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QJsonObject sightingJson(const Sighting &sighting, const QDateTime &when)
 {
     QJsonObject object = deviceJson(*sighting.device);
     object.insert(QStringLiteral("event"), eventName(sighting.event));
+    object.insert(QStringLiteral("time"), watchTime(when));
     if (sighting.event == SightingEvent::changed) {
         QJsonObject previous;
         if (sighting.previousAddress)
@@ -48,10 +55,10 @@ QJsonObject sightingJson(const Sighting &sighting)
     return object;
 }
 
-QString sightingLine(const Sighting &sighting)
+QString sightingLine(const Sighting &sighting, const QDateTime &when)
 {
     const UdpDevice &d = *sighting.device;
-    QStringList fields{eventName(sighting.event), displayText(d.serialNumber),
+    QStringList fields{watchTime(when), eventName(sighting.event), displayText(d.serialNumber),
                        displayText(d.deviceType), displayText(d.version),
                        d.identifyFrom.toString()};
     QStringList changes;

@@ -11,6 +11,7 @@
 
 namespace {
 constexpr int kBarWidth = 30;
+constexpr int kDone = 100;
 // Below this much time a rate says nothing yet.
 constexpr qint64 kMinRateMs = 500;
 
@@ -47,12 +48,13 @@ QString uploadStepText(int value)
     }
 }
 
-UploadProgress::UploadProgress(const QList<QByteArray> &blocks)
+UploadProgress::UploadProgress(const QList<QByteArray> &blocks, bool quiet)
 #ifndef _WIN32
-    : m_terminal(::isatty(STDERR_FILENO))
+    : m_terminal(::isatty(STDERR_FILENO)),
 #else
-    : m_terminal(false)
+    : m_terminal(false),
 #endif
+      m_quiet(quiet)
 {
     qint64 sent = 0;
     for (const QByteArray &block : blocks) {
@@ -100,10 +102,14 @@ QString UploadProgress::blockLine(int value) const
 void UploadProgress::show(int value)
 {
     m_last = value;
+    if (m_quiet)
+        return;
     const bool blockValue = value >= blockProgress(0, qMax<qsizetype>(1, m_sizes.size()));
     if (blockValue && !m_blocksStarted.isValid())
         m_blocksStarted.start();
-    const QString text = blockValue ? blockLine(value) : QStringLiteral("%1%  %2").arg(value, 3).arg(uploadStepText(value));
+    const QString text = value >= kDone ? QStringLiteral("%1%  done").arg(kDone, 3)
+                         : blockValue   ? blockLine(value)
+                                        : QStringLiteral("%1%  %2").arg(value, 3).arg(uploadStepText(value));
     if (!m_terminal) {
         writeErr(text + u'\n');
         return;
@@ -114,8 +120,10 @@ void UploadProgress::show(int value)
     m_barShown = true;
 }
 
-void UploadProgress::finish()
+void UploadProgress::finish(bool succeeded)
 {
+    if (succeeded)
+        show(kDone);
     if (m_barShown)
         writeErr(QStringLiteral("\n"));
 }

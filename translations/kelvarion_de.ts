@@ -355,5 +355,261 @@
         <source>The search addresses in settings.ini name %1 addresses, more than a scan may ask (65,536): none of them is searched until the list is shorter</source>
         <translation>Die Suchadressen in settings.ini nennen %1 Adressen, mehr als eine Suche abfragen darf (65.536): Keine davon wird abgefragt, bis die Liste kürzer ist</translation>
     </message>
+    <message id="subnetMaskNotContiguous">
+        <source>A subnet mask is a run of ones followed by zeros, such as 255.255.255.0</source>
+        <translation>Eine Subnetzmaske besteht aus Einsen, gefolgt von Nullen, etwa 255.255.255.0</translation>
+    </message>
+    <message id="ipAddressMulticast">
+        <source>A multicast address cannot be a device&apos;s address</source>
+        <translation>Eine Multicast-Adresse kann keine Geräteadresse sein</translation>
+    </message>
+    <message id="ipAddressLoopback">
+        <source>A loopback address (127.x.x.x) never leaves the device</source>
+        <translation>Eine Loopback-Adresse (127.x.x.x) verlässt das Gerät nie</translation>
+    </message>
+    <message id="ipAddressReserved">
+        <source>This address is reserved and cannot be a device&apos;s address</source>
+        <translation>Diese Adresse ist reserviert und kann keine Geräteadresse sein</translation>
+    </message>
+    <message id="ipAddressMissing">
+        <source>Without DHCP or Auto IP the device needs an address other than 0.0.0.0</source>
+        <translation>Ohne DHCP oder Auto IP braucht das Gerät eine andere Adresse als 0.0.0.0</translation>
+    </message>
+    <message id="ipAddressIsSubnetBroadcast">
+        <source>This is the broadcast address of the subnet %1</source>
+        <translation>Das ist die Broadcast-Adresse des Subnetzes %1</translation>
+    </message>
+    <message id="ipAddressIsSubnetAddress">
+        <source>This is the address of the subnet %1 itself</source>
+        <translation>Das ist die Adresse des Subnetzes %1 selbst</translation>
+    </message>
+    <message id="gatewayOutsideSubnet">
+        <source>The gateway lies outside the device&apos;s subnet %1</source>
+        <translation>Das Gateway liegt außerhalb des Subnetzes %1 des Geräts</translation>
+    </message>
+    <message id="dnsNameHyphen">
+        <source>A DNS name cannot start or end with a hyphen</source>
+        <translation>Ein DNS-Name kann nicht mit einem Bindestrich beginnen oder enden</translation>
+    </message>
+    <message id="saveAnyway">
+        <source>Save anyway?</source>
+        <translation>Trotzdem speichern?</translation>
+    </message>
+    <message id="cliForceSavesAnyway">
+        <source>%1; --force saves it anyway</source>
+        <translation>%1; --force speichert trotzdem</translation>
+    </message>
+    <message id="cliSavedAnyway">
+        <source>%1; saved anyway (--force)</source>
+        <translation>%1; trotzdem gespeichert (--force)</translation>
+    </message>
+    <message id="cliNothingToChange">
+        <source>nothing to change: give at least one of --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name</source>
+        <translation>nichts zu ändern: mindestens eine der Optionen --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name angeben</translation>
+    </message>
+    <message id="cliAlreadyAsGiven">
+        <source>%1: the network settings are already as given; nothing was sent</source>
+        <translation>%1: die Netzwerkeinstellungen sind bereits wie angegeben; nichts wurde gesendet</translation>
+    </message>
+    <message id="cliDeviceNotFound">
+        <source>device %1 not found; &quot;kelvarion-cli scan&quot; lists the devices that answer, and --address ENTRY searches a subnet that no broadcast reaches</source>
+        <translation>Gerät %1 nicht gefunden; &quot;kelvarion-cli scan&quot; listet die Geräte, die antworten, und --address ENTRY durchsucht ein Subnetz, das kein Broadcast erreicht</translation>
+    </message>
+    <message id="cliConfigurationUnreadable">
+        <source>%1: the network configuration could not be read</source>
+        <translation>%1: die Netzwerkkonfiguration konnte nicht gelesen werden</translation>
+    </message>
+    <message id="cliKeyRequired">
+        <source>%1 needs its security key: give it with --key-file FILE or --hex-key-file FILE, the environment variable KELVARION_KEY or KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)</source>
+        <translation>%1 braucht seinen Sicherheitsschlüssel: mit --key-file DATEI oder --hex-key-file DATEI angeben, in der Umgebungsvariable KELVARION_KEY oder KELVARION_HEX_KEY, oder an der Eingabeaufforderung eintippen (ohne --no-prompt)</translation>
+    </message>
+    <message id="cliKeyPrompt">
+        <source>Security key for %1: </source>
+        <translation>Sicherheitsschlüssel für %1: </translation>
+    </message>
+    <message id="cliKeyFileUnreadable">
+        <source>the key file %1 cannot be read: %2</source>
+        <translation>die Schlüsseldatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message id="cliKeyTextRule">
+        <source>a key given as text is used as written, spaces included, and may hold any characters but control characters such as tabs</source>
+        <translation>ein als Text angegebener Schlüssel gilt so, wie er geschrieben ist, Leerzeichen eingeschlossen, und darf alle Zeichen außer Steuerzeichen wie Tabulatoren enthalten</translation>
+    </message>
+    <message id="cliHexKeyRule">
+        <source>a key given in hexadecimal is 32, 48 or 64 hexadecimal digits (16, 24 or 32 bytes)</source>
+        <translation>ein hexadezimal angegebener Schlüssel besteht aus 32, 48 oder 64 Hexadezimalziffern (16, 24 oder 32 Bytes)</translation>
+    </message>
+    <message id="cliLineTooLong">
+        <source>%1: the first line is longer than %2 bytes, far more than a key or a secret; refused without reading on</source>
+        <translation>%1: die erste Zeile ist länger als %2 Bytes, viel mehr als ein Schlüssel oder ein Geheimnis; abgelehnt, ohne weiterzulesen</translation>
+    </message>
+    <message id="cliTypedTooLong">
+        <source>what was typed is longer than %1 bytes</source>
+        <translation>die Eingabe ist länger als %1 Bytes</translation>
+    </message>
+    <message id="cliDefaultKeyNotConfigured">
+        <source>%1 uses the default key of its family, which is not configured: set [defaultKeys] %2= in %3 (32 hexadecimal digits)</source>
+        <translation>%1 verwendet den Standardschlüssel seiner Gerätefamilie, der nicht eingerichtet ist: [defaultKeys] %2= in %3 setzen (32 Hexadezimalziffern)</translation>
+    </message>
+    <message id="cliNewKeyEmpty">
+        <source>the new key file %1 holds an empty key; give --allow-empty-key if that is meant</source>
+        <translation>die neue Schlüsseldatei %1 enthält einen leeren Schlüssel; --allow-empty-key angeben, wenn das gewollt ist</translation>
+    </message>
+    <message id="cliKeySaveWarning">
+        <source>warning: the key could not be saved: %1</source>
+        <translation>Warnung: der Schlüssel konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message id="cliKeyStoreNotWritten">
+        <source>%1 could not be written</source>
+        <translation>%1 konnte nicht geschrieben werden</translation>
+    </message>
+    <message id="cliKeyStoreUnusable">
+        <source>the key store in %1 cannot be used</source>
+        <translation>der Schlüsselspeicher in %1 kann nicht verwendet werden</translation>
+    </message>
+    <message id="cliKeyStoreNotChanged">
+        <source>the key store %1 could not be changed</source>
+        <translation>der Schlüsselspeicher %1 konnte nicht geändert werden</translation>
+    </message>
+    <message id="cliNoStoredKey">
+        <source>no key is stored for %1; &quot;kelvarion-cli keys list&quot; lists the stored ones</source>
+        <translation>für %1 ist kein Schlüssel gespeichert; &quot;kelvarion-cli keys list&quot; listet die gespeicherten</translation>
+    </message>
+    <message id="cliConfirmClearKeys">
+        <source>this removes every stored key; confirm with --yes</source>
+        <translation>das entfernt alle gespeicherten Schlüssel; mit --yes bestätigen</translation>
+    </message>
+    <message id="cliAddressInUse">
+        <source>%1: %2 is already used by %3</source>
+        <translation>%1: %2 wird bereits von %3 verwendet</translation>
+    </message>
+    <message id="cliPlanUnreadable">
+        <source>cannot read the plan %1: %2</source>
+        <translation>der Plan %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message id="cliPlanEmpty">
+        <source>the plan %1 is empty</source>
+        <translation>der Plan %1 ist leer</translation>
+    </message>
+    <message id="cliPlanTooLarge">
+        <source>the plan %1 is larger than %2 bytes, the most a plan may hold; split it</source>
+        <translation>der Plan %1 ist größer als %2 Bytes, das Höchstmaß für einen Plan; bitte aufteilen</translation>
+    </message>
+    <message id="cliPlanUnknownColumn">
+        <source>row %1, column &quot;%2&quot;: not a known field</source>
+        <translation>Zeile %1, Spalte &quot;%2&quot;: kein bekanntes Feld</translation>
+    </message>
+    <message id="cliPlanColumnTwice">
+        <source>row %1: column &quot;%2&quot; is named twice (columns %3 and %4)</source>
+        <translation>Zeile %1: Spalte &quot;%2&quot; kommt zweimal vor (Spalten %3 und %4)</translation>
+    </message>
+    <message id="cliPlanNoSerialColumn">
+        <source>row %1: the header has no column &quot;serial&quot;</source>
+        <translation>Zeile %1: die Kopfzeile hat keine Spalte &quot;serial&quot;</translation>
+    </message>
+    <message id="cliPlanCellCount">
+        <source>row %1: %2 cells for %3 columns</source>
+        <translation>Zeile %1: %2 Zellen für %3 Spalten</translation>
+    </message>
+    <message id="cliPlanSerialEmpty">
+        <source>row %1, column serial: empty</source>
+        <translation>Zeile %1, Spalte serial: leer</translation>
+    </message>
+    <message id="cliPlanSerialTwice">
+        <source>rows %1 and %2, column serial: %3 appears twice</source>
+        <translation>Zeilen %1 und %2, Spalte serial: %3 kommt zweimal vor</translation>
+    </message>
+    <message id="cliPlanAddressTwice">
+        <source>rows %1 and %2, column ip: both give %3</source>
+        <translation>Zeilen %1 und %2, Spalte ip: beide geben %3 an</translation>
+    </message>
+    <message id="cliOnOrOff">
+        <source>on or off</source>
+        <translation>on oder off</translation>
+    </message>
+    <message id="cliRowNotFound">
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message id="cliRowUnreadable">
+        <source>the network configuration could not be read</source>
+        <translation>die Netzwerkkonfiguration konnte nicht gelesen werden</translation>
+    </message>
+    <message id="cliRowNothingToChange">
+        <source>nothing to change</source>
+        <translation>nichts zu ändern</translation>
+    </message>
+    <message id="cliRowAddressInUse">
+        <source>address in use</source>
+        <translation>Adresse belegt</translation>
+    </message>
+    <message id="cliRowKeyRequired">
+        <source>key required</source>
+        <translation>Schlüssel erforderlich</translation>
+    </message>
+    <message id="cliExpectedIdValue">
+        <source>--set: expected ID=VALUE</source>
+        <translation>--set: ID=WERT erwartet</translation>
+    </message>
+    <message id="cliExpectedIdFile">
+        <source>--secret-file %1: expected ID=FILE</source>
+        <translation>--secret-file %1: ID=DATEI erwartet</translation>
+    </message>
+    <message id="cliSecretFileUnreadable">
+        <source>--secret-file %1: cannot read %2: %3</source>
+        <translation>--secret-file %1: %2 kann nicht gelesen werden: %3</translation>
+    </message>
+    <message id="cliNoSuchParameter">
+        <source>--set %1: the device has no parameter %1</source>
+        <translation>--set %1: das Gerät hat keinen Parameter %1</translation>
+    </message>
+    <message id="cliNumberRange">
+        <source>--set %1: %2 (%3) takes a whole number from 0 to %4</source>
+        <translation>--set %1: %2 (%3) nimmt eine ganze Zahl von 0 bis %4</translation>
+    </message>
+    <message id="cliTakesOnOrOff">
+        <source>--set %1: %2 takes on or off</source>
+        <translation>--set %1: %2 nimmt on oder off</translation>
+    </message>
+    <message id="cliTextTooLong">
+        <source>%1: %2 takes at most %3 bytes of UTF-8 text</source>
+        <translation>%1: %2 nimmt höchstens %3 Bytes UTF-8-Text</translation>
+    </message>
+    <message id="cliEncryptedOnCommandLine">
+        <source>--set %1: %2 is an encrypted parameter, whose value never goes on the command line; give its value with --secret %1 (asked on the terminal) or --secret-file %1=FILE (the file&apos;s first line)</source>
+        <translation>--set %1: %2 ist ein verschlüsselter Parameter, dessen Wert nie auf die Kommandozeile gehört; den Wert mit --secret %1 (Abfrage im Terminal) oder --secret-file %1=DATEI (erste Zeile der Datei) angeben</translation>
+    </message>
+    <message id="cliNotEncrypted">
+        <source>%1 %2: not an encrypted text parameter</source>
+        <translation>%1 %2: kein verschlüsselter Textparameter</translation>
+    </message>
+    <message id="cliNoTerminalForSecret">
+        <source>--secret %1: no terminal to ask on; give the value with --secret-file %1=FILE</source>
+        <translation>--secret %1: kein Terminal für die Abfrage; den Wert mit --secret-file %1=DATEI angeben</translation>
+    </message>
+    <message id="cliSecretPrompt">
+        <source>%1 (%2) of %3: </source>
+        <translation>%1 (%2) von %3: </translation>
+    </message>
+    <message id="cliSearchAddressesNotWritten">
+        <source>the search addresses could not be written to settings.ini in %1</source>
+        <translation>die Suchadressen konnten nicht in settings.ini in %1 geschrieben werden</translation>
+    </message>
+    <message id="cliNotASearchAddress">
+        <source>&quot;%1&quot; is not among the search addresses</source>
+        <translation>&quot;%1&quot; ist keine der Suchadressen</translation>
+    </message>
+    <message id="cliConfirmFactoryReset">
+        <source>a factory reset erases the device&apos;s settings; confirm with --yes</source>
+        <translation>das Zurücksetzen auf Werkseinstellungen löscht die Einstellungen des Geräts; mit --yes bestätigen</translation>
+    </message>
+    <message id="cliBootloaderNotice">
+        <source>%1 now waits in its bootloader; running the same command again retries the upload.</source>
+        <translation>%1 wartet jetzt in seinem Bootloader; derselbe Befehl versucht das Hochladen erneut.</translation>
+    </message>
+    <message id="cliNoJsonOutput">
+        <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
+        <translation>--json: dieser Befehl hat keine JSON-Ausgabe, oder eine andere Form wurde gewählt (--csv)</translation>
+    </message>
 </context>
 </TS>

@@ -355,5 +355,261 @@
         <source>The search addresses in settings.ini name %1 addresses, more than a scan may ask (65,536): none of them is searched until the list is shorter</source>
         <translation>The search addresses in settings.ini name %1 addresses, more than a scan may ask (65,536): none of them is searched until the list is shorter</translation>
     </message>
+    <message id="subnetMaskNotContiguous">
+        <source>A subnet mask is a run of ones followed by zeros, such as 255.255.255.0</source>
+        <translation>A subnet mask is a run of ones followed by zeros, such as 255.255.255.0</translation>
+    </message>
+    <message id="ipAddressMulticast">
+        <source>A multicast address cannot be a device&apos;s address</source>
+        <translation>A multicast address cannot be a device&apos;s address</translation>
+    </message>
+    <message id="ipAddressLoopback">
+        <source>A loopback address (127.x.x.x) never leaves the device</source>
+        <translation>A loopback address (127.x.x.x) never leaves the device</translation>
+    </message>
+    <message id="ipAddressReserved">
+        <source>This address is reserved and cannot be a device&apos;s address</source>
+        <translation>This address is reserved and cannot be a device&apos;s address</translation>
+    </message>
+    <message id="ipAddressMissing">
+        <source>Without DHCP or Auto IP the device needs an address other than 0.0.0.0</source>
+        <translation>Without DHCP or Auto IP the device needs an address other than 0.0.0.0</translation>
+    </message>
+    <message id="ipAddressIsSubnetBroadcast">
+        <source>This is the broadcast address of the subnet %1</source>
+        <translation>This is the broadcast address of the subnet %1</translation>
+    </message>
+    <message id="ipAddressIsSubnetAddress">
+        <source>This is the address of the subnet %1 itself</source>
+        <translation>This is the address of the subnet %1 itself</translation>
+    </message>
+    <message id="gatewayOutsideSubnet">
+        <source>The gateway lies outside the device&apos;s subnet %1</source>
+        <translation>The gateway lies outside the device&apos;s subnet %1</translation>
+    </message>
+    <message id="dnsNameHyphen">
+        <source>A DNS name cannot start or end with a hyphen</source>
+        <translation>A DNS name cannot start or end with a hyphen</translation>
+    </message>
+    <message id="saveAnyway">
+        <source>Save anyway?</source>
+        <translation>Save anyway?</translation>
+    </message>
+    <message id="cliForceSavesAnyway">
+        <source>%1; --force saves it anyway</source>
+        <translation>%1; --force saves it anyway</translation>
+    </message>
+    <message id="cliSavedAnyway">
+        <source>%1; saved anyway (--force)</source>
+        <translation>%1; saved anyway (--force)</translation>
+    </message>
+    <message id="cliNothingToChange">
+        <source>nothing to change: give at least one of --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name</source>
+        <translation>nothing to change: give at least one of --ip, --mask, --gateway, --dns1, --dns2, --dhcp, --autoip, --encryption, --dns-name</translation>
+    </message>
+    <message id="cliAlreadyAsGiven">
+        <source>%1: the network settings are already as given; nothing was sent</source>
+        <translation>%1: the network settings are already as given; nothing was sent</translation>
+    </message>
+    <message id="cliDeviceNotFound">
+        <source>device %1 not found; &quot;kelvarion-cli scan&quot; lists the devices that answer, and --address ENTRY searches a subnet that no broadcast reaches</source>
+        <translation>device %1 not found; &quot;kelvarion-cli scan&quot; lists the devices that answer, and --address ENTRY searches a subnet that no broadcast reaches</translation>
+    </message>
+    <message id="cliConfigurationUnreadable">
+        <source>%1: the network configuration could not be read</source>
+        <translation>%1: the network configuration could not be read</translation>
+    </message>
+    <message id="cliKeyRequired">
+        <source>%1 needs its security key: give it with --key-file FILE or --hex-key-file FILE, the environment variable KELVARION_KEY or KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)</source>
+        <translation>%1 needs its security key: give it with --key-file FILE or --hex-key-file FILE, the environment variable KELVARION_KEY or KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)</translation>
+    </message>
+    <message id="cliKeyPrompt">
+        <source>Security key for %1: </source>
+        <translation>Security key for %1: </translation>
+    </message>
+    <message id="cliKeyFileUnreadable">
+        <source>the key file %1 cannot be read: %2</source>
+        <translation>the key file %1 cannot be read: %2</translation>
+    </message>
+    <message id="cliKeyTextRule">
+        <source>a key given as text is used as written, spaces included, and may hold any characters but control characters such as tabs</source>
+        <translation>a key given as text is used as written, spaces included, and may hold any characters but control characters such as tabs</translation>
+    </message>
+    <message id="cliHexKeyRule">
+        <source>a key given in hexadecimal is 32, 48 or 64 hexadecimal digits (16, 24 or 32 bytes)</source>
+        <translation>a key given in hexadecimal is 32, 48 or 64 hexadecimal digits (16, 24 or 32 bytes)</translation>
+    </message>
+    <message id="cliLineTooLong">
+        <source>%1: the first line is longer than %2 bytes, far more than a key or a secret; refused without reading on</source>
+        <translation>%1: the first line is longer than %2 bytes, far more than a key or a secret; refused without reading on</translation>
+    </message>
+    <message id="cliTypedTooLong">
+        <source>what was typed is longer than %1 bytes</source>
+        <translation>what was typed is longer than %1 bytes</translation>
+    </message>
+    <message id="cliDefaultKeyNotConfigured">
+        <source>%1 uses the default key of its family, which is not configured: set [defaultKeys] %2= in %3 (32 hexadecimal digits)</source>
+        <translation>%1 uses the default key of its family, which is not configured: set [defaultKeys] %2= in %3 (32 hexadecimal digits)</translation>
+    </message>
+    <message id="cliNewKeyEmpty">
+        <source>the new key file %1 holds an empty key; give --allow-empty-key if that is meant</source>
+        <translation>the new key file %1 holds an empty key; give --allow-empty-key if that is meant</translation>
+    </message>
+    <message id="cliKeySaveWarning">
+        <source>warning: the key could not be saved: %1</source>
+        <translation>warning: the key could not be saved: %1</translation>
+    </message>
+    <message id="cliKeyStoreNotWritten">
+        <source>%1 could not be written</source>
+        <translation>%1 could not be written</translation>
+    </message>
+    <message id="cliKeyStoreUnusable">
+        <source>the key store in %1 cannot be used</source>
+        <translation>the key store in %1 cannot be used</translation>
+    </message>
+    <message id="cliKeyStoreNotChanged">
+        <source>the key store %1 could not be changed</source>
+        <translation>the key store %1 could not be changed</translation>
+    </message>
+    <message id="cliNoStoredKey">
+        <source>no key is stored for %1; &quot;kelvarion-cli keys list&quot; lists the stored ones</source>
+        <translation>no key is stored for %1; &quot;kelvarion-cli keys list&quot; lists the stored ones</translation>
+    </message>
+    <message id="cliConfirmClearKeys">
+        <source>this removes every stored key; confirm with --yes</source>
+        <translation>this removes every stored key; confirm with --yes</translation>
+    </message>
+    <message id="cliAddressInUse">
+        <source>%1: %2 is already used by %3</source>
+        <translation>%1: %2 is already used by %3</translation>
+    </message>
+    <message id="cliPlanUnreadable">
+        <source>cannot read the plan %1: %2</source>
+        <translation>cannot read the plan %1: %2</translation>
+    </message>
+    <message id="cliPlanEmpty">
+        <source>the plan %1 is empty</source>
+        <translation>the plan %1 is empty</translation>
+    </message>
+    <message id="cliPlanTooLarge">
+        <source>the plan %1 is larger than %2 bytes, the most a plan may hold; split it</source>
+        <translation>the plan %1 is larger than %2 bytes, the most a plan may hold; split it</translation>
+    </message>
+    <message id="cliPlanUnknownColumn">
+        <source>row %1, column &quot;%2&quot;: not a known field</source>
+        <translation>row %1, column &quot;%2&quot;: not a known field</translation>
+    </message>
+    <message id="cliPlanColumnTwice">
+        <source>row %1: column &quot;%2&quot; is named twice (columns %3 and %4)</source>
+        <translation>row %1: column &quot;%2&quot; is named twice (columns %3 and %4)</translation>
+    </message>
+    <message id="cliPlanNoSerialColumn">
+        <source>row %1: the header has no column &quot;serial&quot;</source>
+        <translation>row %1: the header has no column &quot;serial&quot;</translation>
+    </message>
+    <message id="cliPlanCellCount">
+        <source>row %1: %2 cells for %3 columns</source>
+        <translation>row %1: %2 cells for %3 columns</translation>
+    </message>
+    <message id="cliPlanSerialEmpty">
+        <source>row %1, column serial: empty</source>
+        <translation>row %1, column serial: empty</translation>
+    </message>
+    <message id="cliPlanSerialTwice">
+        <source>rows %1 and %2, column serial: %3 appears twice</source>
+        <translation>rows %1 and %2, column serial: %3 appears twice</translation>
+    </message>
+    <message id="cliPlanAddressTwice">
+        <source>rows %1 and %2, column ip: both give %3</source>
+        <translation>rows %1 and %2, column ip: both give %3</translation>
+    </message>
+    <message id="cliOnOrOff">
+        <source>on or off</source>
+        <translation>on or off</translation>
+    </message>
+    <message id="cliRowNotFound">
+        <source>not found</source>
+        <translation>not found</translation>
+    </message>
+    <message id="cliRowUnreadable">
+        <source>the network configuration could not be read</source>
+        <translation>the network configuration could not be read</translation>
+    </message>
+    <message id="cliRowNothingToChange">
+        <source>nothing to change</source>
+        <translation>nothing to change</translation>
+    </message>
+    <message id="cliRowAddressInUse">
+        <source>address in use</source>
+        <translation>address in use</translation>
+    </message>
+    <message id="cliRowKeyRequired">
+        <source>key required</source>
+        <translation>key required</translation>
+    </message>
+    <message id="cliExpectedIdValue">
+        <source>--set: expected ID=VALUE</source>
+        <translation>--set: expected ID=VALUE</translation>
+    </message>
+    <message id="cliExpectedIdFile">
+        <source>--secret-file %1: expected ID=FILE</source>
+        <translation>--secret-file %1: expected ID=FILE</translation>
+    </message>
+    <message id="cliSecretFileUnreadable">
+        <source>--secret-file %1: cannot read %2: %3</source>
+        <translation>--secret-file %1: cannot read %2: %3</translation>
+    </message>
+    <message id="cliNoSuchParameter">
+        <source>--set %1: the device has no parameter %1</source>
+        <translation>--set %1: the device has no parameter %1</translation>
+    </message>
+    <message id="cliNumberRange">
+        <source>--set %1: %2 (%3) takes a whole number from 0 to %4</source>
+        <translation>--set %1: %2 (%3) takes a whole number from 0 to %4</translation>
+    </message>
+    <message id="cliTakesOnOrOff">
+        <source>--set %1: %2 takes on or off</source>
+        <translation>--set %1: %2 takes on or off</translation>
+    </message>
+    <message id="cliTextTooLong">
+        <source>%1: %2 takes at most %3 bytes of UTF-8 text</source>
+        <translation>%1: %2 takes at most %3 bytes of UTF-8 text</translation>
+    </message>
+    <message id="cliEncryptedOnCommandLine">
+        <source>--set %1: %2 is an encrypted parameter, whose value never goes on the command line; give its value with --secret %1 (asked on the terminal) or --secret-file %1=FILE (the file&apos;s first line)</source>
+        <translation>--set %1: %2 is an encrypted parameter, whose value never goes on the command line; give its value with --secret %1 (asked on the terminal) or --secret-file %1=FILE (the file&apos;s first line)</translation>
+    </message>
+    <message id="cliNotEncrypted">
+        <source>%1 %2: not an encrypted text parameter</source>
+        <translation>%1 %2: not an encrypted text parameter</translation>
+    </message>
+    <message id="cliNoTerminalForSecret">
+        <source>--secret %1: no terminal to ask on; give the value with --secret-file %1=FILE</source>
+        <translation>--secret %1: no terminal to ask on; give the value with --secret-file %1=FILE</translation>
+    </message>
+    <message id="cliSecretPrompt">
+        <source>%1 (%2) of %3: </source>
+        <translation>%1 (%2) of %3: </translation>
+    </message>
+    <message id="cliSearchAddressesNotWritten">
+        <source>the search addresses could not be written to settings.ini in %1</source>
+        <translation>the search addresses could not be written to settings.ini in %1</translation>
+    </message>
+    <message id="cliNotASearchAddress">
+        <source>&quot;%1&quot; is not among the search addresses</source>
+        <translation>&quot;%1&quot; is not among the search addresses</translation>
+    </message>
+    <message id="cliConfirmFactoryReset">
+        <source>a factory reset erases the device&apos;s settings; confirm with --yes</source>
+        <translation>a factory reset erases the device&apos;s settings; confirm with --yes</translation>
+    </message>
+    <message id="cliBootloaderNotice">
+        <source>%1 now waits in its bootloader; running the same command again retries the upload.</source>
+        <translation>%1 now waits in its bootloader; running the same command again retries the upload.</translation>
+    </message>
+    <message id="cliNoJsonOutput">
+        <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
+        <translation>--json: this command has no JSON output, or another form was chosen (--csv)</translation>
+    </message>
 </context>
 </TS>

@@ -92,7 +92,8 @@ QString devicesCsv(const DeviceList &devices)
     QStringList lines{QStringLiteral(
         "serialNumber,deviceType,version,identifyFrom,networkInterface,reachableByBroadcast,"
         "reachableByMulticast,sameSubnet,protocolVersion,services,ipAddress,subnetMask,"
-        "defaultGateway,preferredDNS,alternativeDNS,keyStored")};
+        "defaultGateway,preferredDNS,alternativeDNS,keyStored,ipConflict,ipConflictWith")};
+    const auto conflicts = findAddressConflicts(devices);
     for (const auto &dp : devices) {
         const UdpDevice &d = *dp;
         QStringList services;
@@ -115,7 +116,8 @@ QString devicesCsv(const DeviceList &devices)
         } else {
             row << QString() << QString() << QString() << QString() << QString();
         }
-        row << boolText(d.keyStored);
+        const QStringList others = conflicts.value(d.serialNumber);
+        row << boolText(d.keyStored) << boolText(!others.isEmpty()) << others.join(u' ');
         for (QString &field : row)
             field = csvCell(field);
         lines << row.join(u',');

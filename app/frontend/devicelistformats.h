@@ -21,7 +21,9 @@ QJsonArray devicesJson(const DeviceList &devices);
 // quote, also after each ';' inside the cell, so a spreadsheet never runs a
 // device's text as a formula, whichever of the two it separates by.
 QString csvCell(const QString &text);
-// The same columns as deviceJson flat, with a header row.
+// The same columns as deviceJson flat, with a header row, and the address
+// conflicts of devicesJson: ipConflict, and ipConflictWith with the other
+// serial numbers separated by spaces.
 QString devicesCsv(const DeviceList &devices);
 
 enum class DeviceListFormat

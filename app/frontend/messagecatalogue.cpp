@@ -99,6 +99,21 @@ QString MessageCatalogue::searchAddressesUnused(const QString &count) const
         .arg(count);
 }
 
+QString MessageCatalogue::ipAddressIsSubnetBroadcast(const QString &subnet) const
+{
+    return text("ipAddressIsSubnetBroadcast", u"This is the broadcast address of the subnet %1").arg(subnet);
+}
+
+QString MessageCatalogue::ipAddressIsSubnetAddress(const QString &subnet) const
+{
+    return text("ipAddressIsSubnetAddress", u"This is the address of the subnet %1 itself").arg(subnet);
+}
+
+QString MessageCatalogue::gatewayOutsideSubnet(const QString &subnet) const
+{
+    return text("gatewayOutsideSubnet", u"The gateway lies outside the device's subnet %1").arg(subnet);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }
@@ -177,4 +192,11 @@ QString MessageCatalogue::exportFailed() const { return text("exportFailed", u"T
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
 QString MessageCatalogue::newKeyNotStored() const { return text("newKeyNotStored", u"The key store could not take the new key; the device's key is no longer stored"); }
+QString MessageCatalogue::subnetMaskNotContiguous() const { return text("subnetMaskNotContiguous", u"A subnet mask is a run of ones followed by zeros, such as 255.255.255.0"); }
+QString MessageCatalogue::ipAddressMulticast() const { return text("ipAddressMulticast", u"A multicast address cannot be a device's address"); }
+QString MessageCatalogue::ipAddressLoopback() const { return text("ipAddressLoopback", u"A loopback address (127.x.x.x) never leaves the device"); }
+QString MessageCatalogue::ipAddressReserved() const { return text("ipAddressReserved", u"This address is reserved and cannot be a device's address"); }
+QString MessageCatalogue::ipAddressMissing() const { return text("ipAddressMissing", u"Without DHCP or Auto IP the device needs an address other than 0.0.0.0"); }
+QString MessageCatalogue::dnsNameHyphen() const { return text("dnsNameHyphen", u"A DNS name cannot start or end with a hyphen"); }
+QString MessageCatalogue::saveAnyway() const { return text("saveAnyway", u"Save anyway?"); }
 // clang-format on

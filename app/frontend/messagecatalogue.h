@@ -119,6 +119,16 @@ public:
     QString searchAddressesUnused(const QString &count) const;
     QString searchAddressesTooMany(const QString &count) const;
     QString newKeyNotStored() const;
+    QString subnetMaskNotContiguous() const;
+    QString ipAddressMulticast() const;
+    QString ipAddressLoopback() const;
+    QString ipAddressReserved() const;
+    QString ipAddressMissing() const;
+    QString ipAddressIsSubnetBroadcast(const QString &subnet) const;
+    QString ipAddressIsSubnetAddress(const QString &subnet) const;
+    QString gatewayOutsideSubnet(const QString &subnet) const;
+    QString dnsNameHyphen() const;
+    QString saveAnyway() const;
 
 Q_SIGNALS:
     void loaded();

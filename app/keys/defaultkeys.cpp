@@ -82,3 +82,14 @@ std::optional<QByteArray> defaultKeyFor(QStringView deviceType, const DefaultKey
     }
     return std::nullopt;
 }
+
+std::optional<QString> defaultKeySettingFor(QStringView deviceType)
+{
+    for (const DefaultKeyRow &row : kRows) {
+        for (const QStringView prefix : row.prefixes) {
+            if (deviceType.startsWith(prefix, Qt::CaseSensitive))
+                return row.key == Which::a ? u"a"_s : u"b"_s;
+        }
+    }
+    return std::nullopt;
+}

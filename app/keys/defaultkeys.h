@@ -24,3 +24,7 @@ DefaultKeys loadDefaultKeys(const QString &folder);
 // prefix test: "Orvu-Hub2" or "Orvu-Hub3" take key A, "Orvu-Tile" or
 // "Orvu-Bridge" key B. A row whose key does not exist does not apply.
 std::optional<QByteArray> defaultKeyFor(QStringView deviceType, const DefaultKeys &keys);
+
+// The setting ("a" or "b") whose key a device type's family ships with,
+// by the same rows; nothing for a type of no such family.
+std::optional<QString> defaultKeySettingFor(QStringView deviceType);

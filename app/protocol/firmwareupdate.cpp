@@ -30,6 +30,12 @@ bool inBootloader(const UdpDevice &device)
     return device.deviceType.endsWith(kBootloaderSuffix);
 }
 
+QString typeOutsideBootloader(const UdpDevice &device)
+{
+    return inBootloader(device) ? device.deviceType.chopped(kBootloaderSuffix.size())
+                                : device.deviceType;
+}
+
 FirmwareImage readFirmwareForUpload(const QString &path)
 {
     if (path.isEmpty())

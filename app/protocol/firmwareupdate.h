@@ -29,3 +29,5 @@ QByteArray writeUpdatePayload(qsizetype index, QByteArrayView block);
 
 // The bootloader names itself after the device with this suffix.
 bool inBootloader(const UdpDevice &device);
+// The device's type without that suffix.
+QString typeOutsideBootloader(const UdpDevice &device);

@@ -3,6 +3,7 @@
 #include "dialogresult.h"
 #include "fieldfilter.h"
 #include "messagecatalogue.h"
+#include "networkrules.h"
 #include "overlaydialog.h"
 #include "validators.h"
 
@@ -21,6 +22,29 @@ namespace {
 
 constexpr int kAddressCount = 5;
 constexpr int kFormMargin = 16;
+
+// Where a refusal is shown: under the field that holds the value, and for
+// the switches under the address they leave without a fallback.
+QString validityKeyOf(NetworkField field)
+{
+    switch (field) {
+    case NetworkField::subnetMask:
+        return u"subnetMask"_s;
+    case NetworkField::defaultGateway:
+        return u"defaultGateway"_s;
+    case NetworkField::preferredDNS:
+        return u"preferredDNS"_s;
+    case NetworkField::alternativeDNS:
+        return u"alternativeDNS"_s;
+    case NetworkField::dnsName:
+        return u"dnsName"_s;
+    case NetworkField::ipAddress:
+    case NetworkField::dhcp:
+    case NetworkField::autoIp:
+        break;
+    }
+    return u"ipAddress"_s;
+}
 
 QString shownAddress(const std::optional<NetworkConfiguration> &configuration,
                      Ipv4Address NetworkConfiguration::*field)
@@ -113,6 +137,10 @@ NetworkSettingsScreen::TextRow NetworkSettingsScreen::addTextRow(QWidget *form,
     // Connected after the value is in: what came from the device is not judged.
     connect(row.field, &QLineEdit::textChanged, this,
             [this, row](const QString &changed) { validate(row, changed); });
+    connect(row.field, &QLineEdit::textChanged, this, [this, key = row.validityKey] {
+        if (m_refusals.remove(key))
+            showErrors();
+    });
     return row;
 }
 
@@ -144,15 +172,30 @@ void NetworkSettingsScreen::validate(const TextRow &row, const QString &text)
 
 void NetworkSettingsScreen::showState(const NetworkSettingsState &state)
 {
-    // A field not judged yet shows no error.
-    for (const TextRow &row : std::as_const(m_textRows)) {
-        const bool invalid = !state.validity.value(row.validityKey, true);
-        row.error->setVisible(invalid);
-        markFieldInvalid(row.field, invalid);
-    }
+    m_validity = state.validity;
+    showErrors();
     if (m_shownStatus != state.status) {
         m_shownStatus = state.status;
         setSaving(state.status == NetworkSettingsStatus::updatePending);
+    }
+}
+
+void NetworkSettingsScreen::showErrors()
+{
+    const MessageCatalogue &texts = catalogue();
+    for (int i = 0; i < m_textRows.size(); ++i) {
+        const TextRow &row = m_textRows[i];
+        // A field not judged yet shows no error.
+        const bool invalid = !m_validity.value(row.validityKey, true);
+        const QString refusal = m_refusals.value(row.validityKey);
+        if (invalid || refusal.isEmpty()) {
+            row.error->setText(i < kAddressCount ? texts.ipValidationErrorText()
+                                                 : texts.dnsNameValidationErrorText());
+        } else {
+            row.error->setText(refusal);
+        }
+        row.error->setVisible(invalid || !refusal.isEmpty());
+        markFieldInvalid(row.field, invalid || !refusal.isEmpty());
     }
 }
 
@@ -170,11 +213,9 @@ void NetworkSettingsScreen::retranslate()
     const QString labels[] = {texts.deviceIpAddress(),           texts.deviceSubnetMask(),
                               texts.deviceDefaultGateway(),      texts.devicePreferredDNSServer(),
                               texts.deviceAlternativeDNSServer(), texts.deviceDNSName()};
-    for (int i = 0; i < m_textRows.size(); ++i) {
+    for (int i = 0; i < m_textRows.size(); ++i)
         m_textRows[i].label->setText(labels[i]);
-        m_textRows[i].error->setText(i < kAddressCount ? texts.ipValidationErrorText()
-                                                       : texts.dnsNameValidationErrorText());
-    }
+    showErrors();
     m_dhcp->setText(texts.deviceDHCP());
     m_autoIp->setText(texts.deviceAutoIP());
     m_encryption->setText(texts.deviceEncryptionEnabled());
@@ -207,6 +248,34 @@ QCoro::Task<> NetworkSettingsScreen::save()
             }
             parsed[i] = *address;
         }
+        // Values the device would take and then be out of reach with.
+        NetworkConfiguration planned = *device->configuration;
+        planned.ipAddress = parsed[0];
+        planned.subnetMask = parsed[1];
+        planned.defaultGateway = parsed[2];
+        planned.preferredDNS = parsed[3];
+        planned.alternativeDNS = parsed[4];
+        planned.dhcp = m_dhcp->isChecked();
+        planned.autoIp = m_autoIp->isChecked();
+        planned.dnsName = m_textRows.last().field->text();
+        m_refusals.clear();
+        QStringList meantPerhaps;
+        for (const NetworkProblem &problem :
+             networkSettingsProblems(*device->configuration, planned, catalogue())) {
+            if (problem.overridable)
+                meantPerhaps << problem.reason;
+            else if (!m_refusals.contains(validityKeyOf(problem.field)))
+                m_refusals.insert(validityKeyOf(problem.field), problem.reason);
+        }
+        showErrors();
+        if (!m_refusals.isEmpty())
+            co_return;
+        if (!meantPerhaps.isEmpty()) {
+            const QPointer<NetworkSettingsScreen> self(this);
+            const bool confirmed = co_await confirmSaveAnyway(meantPerhaps.join(u". "_s));
+            if (!self || !confirmed)
+                co_return;
+        }
         if (parsed[0] != device->configuration->ipAddress && context().addressUsers) {
             const QStringList users = context().addressUsers(*device, parsed[0]);
             if (!users.isEmpty()) {
@@ -237,6 +306,22 @@ QCoro::Task<bool> NetworkSettingsScreen::confirmAddressInUse(const QStringList &
     dialog->setObjectName(QStringLiteral("addressInUseDialog"));
     dialog->setIcon(u"warning");
     dialog->setTitle(texts.confirmAddressInUse(users.join(QStringLiteral(", "))));
+    co_return co_await confirmed(dialog, texts);
+}
+
+QCoro::Task<bool> NetworkSettingsScreen::confirmSaveAnyway(const QString &reasons)
+{
+    const MessageCatalogue &texts = context().catalogue;
+    auto *dialog = new OverlayDialog(this, OverlayDialog::OutsideClick::closes);
+    dialog->setObjectName(QStringLiteral("saveAnywayDialog"));
+    dialog->setIcon(u"warning");
+    dialog->setTitle(reasons + u". "_s + texts.saveAnyway());
+    co_return co_await confirmed(dialog, texts);
+}
+
+QCoro::Task<bool> NetworkSettingsScreen::confirmed(OverlayDialog *dialog,
+                                                   const MessageCatalogue &texts)
+{
     dialog->addCancelButton(texts.cancelButton())->setObjectName(QStringLiteral("cancelButton"));
     QPushButton *ok = dialog->addButton(texts.okButton());
     ok->setObjectName(QStringLiteral("okButton"));

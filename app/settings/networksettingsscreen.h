@@ -5,11 +5,16 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QHash>
+#include <QMap>
+
 #include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class MessageCatalogue;
+class OverlayDialog;
 
 // Edits a copy of the device's network configuration: five addresses, three
 // switches and the DNS name. Each address and the name are judged as they
@@ -61,6 +66,12 @@ private:
     QCoro::Task<> save();
     // Asks whether to save an address that other listed devices use.
     QCoro::Task<bool> confirmAddressInUse(const QStringList &users);
+    // Asks whether to save values that can be meant but mostly are not.
+    QCoro::Task<bool> confirmSaveAnyway(const QString &reasons);
+    QCoro::Task<bool> confirmed(OverlayDialog *dialog, const MessageCatalogue &texts);
+    // The error texts under the fields: the controller's verdict as typed,
+    // or the reason the last Save was refused for.
+    void showErrors();
     void updateCounter();
 
     QList<TextRow> m_textRows; // the five addresses, then the DNS name
@@ -69,4 +80,7 @@ private:
     QCheckBox *m_encryption = nullptr;
     QLabel *m_counter = nullptr;
     std::optional<NetworkSettingsStatus> m_shownStatus;
+    QMap<QString, bool> m_validity;
+    // validity key -> why Save refused the value; shown until it is edited
+    QHash<QString, QString> m_refusals;
 };

@@ -98,10 +98,10 @@ std::shared_ptr<UdpDevice> answeringDevice(const QByteArray &datagram, const Udp
 }
 
 QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceInfo interface,
-                        bool multicast, UdpRequest request)
+                        bool multicast, UdpRequest request, std::chrono::milliseconds duration)
 {
     std::unique_ptr<DatagramReceiver> receiver;
-    QDeadlineTimer deadline(kSearchDuration);
+    QDeadlineTimer deadline(duration);
     try {
         receiver = std::make_unique<DatagramReceiver>(
             openUdpSocket(interface.address.value_or(Ipv4Address{}), kDiscoveryTtl),
@@ -112,7 +112,7 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
             diagnostic(interfaceDescription(interface));
             joinMulticast(*socket, interface.index);
             socket->writeDatagram(encodeRequest(request), multicastGroupAddress(), kDevicePort);
-            deadline = QDeadlineTimer(kSearchDuration);
+            deadline = QDeadlineTimer(duration);
         } else {
             socket->writeDatagram(encodeRequest(request), broadcastAddress(), kDevicePort);
         }
@@ -163,7 +163,8 @@ QCoro::Task<> runSearch(std::shared_ptr<DeviceStream> stream, NetworkInterfaceIn
 // answer from an address it asked. They carry no interface and neither
 // reachability flag, so every later request goes to their identifyFrom.
 QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, SearchTargets targets,
-                               UdpRequest request, QPointer<DeviceDiscovery> discovery)
+                               UdpRequest request, std::chrono::milliseconds duration,
+                               QPointer<DeviceDiscovery> discovery)
 {
     std::unique_ptr<DatagramReceiver> receiver;
     try {
@@ -182,7 +183,7 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, SearchTarge
     // The addresses are taken one by one as they are sent, never listed.
     quint64 next = 0;
     QDeadlineTimer nextBatch(0);
-    QDeadlineTimer listenUntil(kSearchDuration);
+    QDeadlineTimer listenUntil(duration);
     bool toldUnsent = false;
 
     for (;;) {
@@ -199,7 +200,7 @@ QCoro::Task<> runUnicastSearch(std::shared_ptr<DeviceStream> stream, SearchTarge
                 }
             }
             nextBatch = QDeadlineTimer(kUnicastStep);
-            listenUntil = QDeadlineTimer(kSearchDuration);
+            listenUntil = QDeadlineTimer(duration);
             if (discovery)
                 Q_EMIT discovery->stillSending();
         }
@@ -259,17 +260,18 @@ DeviceDiscovery::DeviceDiscovery(std::shared_ptr<UdpClient> client) : m_client(s
         {kAddressReadSlots, kAddressReadsPerSource, kMaxWaitingAddressReads,
          kMaxWaitingAddressReadsPerSource, kAddressReadTimePerSource});
     identify.senderId = m_client->senderId();
+    const std::chrono::milliseconds duration = m_client->searchDuration();
     for (const auto &interface : usableInterfaces())
-        runSearch(m_stream, interface, false, identify);
+        runSearch(m_stream, interface, false, identify, duration);
     // The same identify as the broadcast searches, so the numbering of the
     // scan stays what it was.
     if (!m_client->searchAddresses().isEmpty())
-        runUnicastSearch(m_stream, m_client->searchAddresses(), identify, QPointer(this));
+        runUnicastSearch(m_stream, m_client->searchAddresses(), identify, duration, QPointer(this));
 
     identify.senderCounter = static_cast<qint8>(m_client->scanIndex() + 1);
     for (const auto &interface : usableInterfaces()) {
         identify.senderId = m_client->takeMulticastSenderId();
-        runSearch(m_stream, interface, true, identify);
+        runSearch(m_stream, interface, true, identify, duration);
     }
 }
 

@@ -11,9 +11,6 @@
 #include <chrono>
 #include <memory>
 
-// Each interface search listens this long after its identify went out.
-inline constexpr std::chrono::milliseconds kSearchDuration{2000};
-
 // One scan: starts the searches on every interface, merges what they find by
 // serial number and delivers the growing list. Arrivals within one turn of
 // the event loop are delivered together, once, at the end of that turn: a

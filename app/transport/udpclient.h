@@ -7,8 +7,13 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+
+// Each search of a scan listens this long after its identify went out,
+// unless the client is told to wait longer (searchDuration).
+inline constexpr std::chrono::milliseconds kSearchDuration{2000};
 
 // The sender identity and message numbering of this application instance,
 // shared by every exchange. Touched only from the event loop, so it needs no
@@ -53,6 +58,11 @@ public:
     const SearchTargets &searchAddresses() const { return m_searchAddresses; }
     void setSearchAddresses(SearchTargets addresses) { m_searchAddresses = std::move(addresses); }
 
+    // How long each search of a scan listens for identify answers after its
+    // request went out; kSearchDuration unless a front end waits longer.
+    std::chrono::milliseconds searchDuration() const { return m_searchDuration; }
+    void setSearchDuration(std::chrono::milliseconds duration) { m_searchDuration = duration; }
+
     // Absent until the application hands its key store over.
     const std::shared_ptr<StoredKeys> &keyStore() const { return m_keyStore; }
     void setKeyStore(std::shared_ptr<StoredKeys> keys) { m_keyStore = std::move(keys); }
@@ -65,4 +75,5 @@ private:
     std::shared_ptr<DeviceStream> m_deviceStream = std::make_shared<DeviceStream>();
     std::shared_ptr<StoredKeys> m_keyStore;
     SearchTargets m_searchAddresses;
+    std::chrono::milliseconds m_searchDuration = kSearchDuration;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,10 +15,21 @@ class TestCliDocs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void manPageRenders();
     void completionOffers_data();
     void completionOffers();
+
+private:
+    QTemporaryDir m_dir; // a file for the completion to offer
 };
+
+void TestCliDocs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QFile secret(m_dir.filePath(u"wlan-secret.txt"_s));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+}
 
 void TestCliDocs::manPageRenders()
 {
@@ -31,8 +43,14 @@ void TestCliDocs::manPageRenders()
     const ProcessRun run = finishRun(man, 30000);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(!run.err.contains(u"warning"_s), qPrintable(run.err));
-    for (const QString &expected : {u"kelvarion-cli - Find and look after"_s, u"EXIT STATUS"_s,
-                                    u"firmware"_s, u"--secret-file"_s, u"keys forget"_s})
+    for (const QString &expected :
+         {u"kelvarion-cli - Find and look after"_s, u"EXIT STATUS"_s, u"firmware"_s,
+          u"--secret-file"_s, u"Usage: kelvarion-cli keys forget [OPTIONS] SERIAL"_s,
+          u"Usage: kelvarion-cli network [OPTIONS] SERIAL"_s, u"FILES"_s, u"settings.ini"_s,
+          u"keys.ini"_s, u"master.key"_s, u"%APPDATA%\\Kelvarion\\"_s, u"ENVIRONMENT"_s,
+          u"KELVARION_HEX_KEY"_s, u"nothing was changed"_s, u"PLAN FILES"_s,
+          u"serial;ip;mask;gateway;dns-name"_s, u"WATCH OUTPUT"_s,
+          u"2024-05-01T12:00:03+02:00 appeared HUB3-000101"_s, u"EXAMPLES"_s})
         QVERIFY2(run.out.contains(expected), qPrintable(expected + u"\n"_s + run.out));
 }
 
@@ -50,6 +68,15 @@ void TestCliDocs::completionOffers_data()
     QTest::newRow("common options after a command") << u"params HUB3-000101"_s << u"--ver"_s
                                                     << QStringList{u"--verbose"_s};
     QTest::newRow("keys subcommands") << u"keys"_s << QString() << QStringList{u"list"_s, u"forget"_s, u"clear"_s};
+    QTest::newRow("a switch's values") << u"network HUB3-000101 --dhcp"_s << QString()
+                                       << QStringList{u"on"_s, u"off"_s};
+    QTest::newRow("a switch's values after =") << u"network HUB3-000101 --encryption ="_s << u"o"_s
+                                               << QStringList{u"on"_s, u"off"_s};
+    const QString dir = m_dir.path();
+    QTest::newRow("the file of a secret") << u"params HUB3-000101 --secret-file"_s << u"6="_s + dir + u"/wlan"_s
+                                          << QStringList{u"6="_s + dir + u"/wlan-secret.txt"_s};
+    QTest::newRow("the file of a secret after =") << u"params HUB3-000101 --secret-file 6 ="_s << dir + u"/wlan"_s
+                                                  << QStringList{dir + u"/wlan-secret.txt"_s};
 }
 
 void TestCliDocs::completionOffers()

@@ -3,6 +3,7 @@
 // and a clean end on Ctrl+C or a termination request.
 #include "clilab.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@ const QString kLabFleet = u"watch"_s;
 const QString kLeaving = u"LEAVING-000801"_s;
 const QString kSteady = u"STEADY-000901"_s;
 const QString kMoving = u"MOVING-000902"_s;
+// Where a text line starts: when its scan completed, local time with offset.
+const QString kTime = u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)"_s;
 // A guard against a hang, not a timing the tool must meet.
 constexpr int kLimitMs = 30000;
 
@@ -243,6 +246,7 @@ void TestCliWatchLab::jsonEventsUntilInterrupted()
         const QJsonObject object = QJsonDocument::fromJson(line.toUtf8(), &error).object();
         QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(line));
         QVERIFY2(object.contains(u"event"_s) && object.contains(u"deviceType"_s), qPrintable(line));
+        QVERIFY2(QDateTime::fromString(object[u"time"_s].toString(), Qt::ISODate).isValid(), qPrintable(line));
         events[object[u"serialNumber"_s].toString()] << object[u"event"_s].toString();
         if (object[u"event"_s] == u"changed"_s)
             changed = object;
@@ -264,11 +268,11 @@ void TestCliWatchLab::textLinesUntilTerminated()
     // With a filter only the matching device is watched; the default
     // interval is not waited for here, the test ends the run.
     watch.start({u"--watch"_s, u"0.5"_s, u"--filter"_s, u"leaving"_s});
-    QVERIFY2(watch.waitForLine(u"^appeared LEAVING-000801 Orvu-Dock 4\\.0\\.0 198\\.18\\.8\\.1$"_s),
+    QVERIFY2(watch.waitForLine(kTime + u" appeared LEAVING-000801 Orvu-Dock 4\\.0\\.0 198\\.18\\.8\\.1$"_s),
              qPrintable(watch.lines().join(u'\n')));
     pauseLabFleet(true);
     QVERIFY2(
-        watch.waitForLine(u"^disappeared LEAVING-000801 Orvu-Dock 4\\.0\\.0 198\\.18\\.8\\.1$"_s),
+        watch.waitForLine(kTime + u" disappeared LEAVING-000801 Orvu-Dock 4\\.0\\.0 198\\.18\\.8\\.1$"_s),
         qPrintable(watch.lines().join(u'\n')));
     pauseLabFleet(false);
 

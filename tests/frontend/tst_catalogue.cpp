@@ -204,6 +204,13 @@ void TestCatalogue::accessors_data()
     ROW(sortBy);
     ROW(orderFound);
     ROW(newKeyNotStored);
+    ROW(subnetMaskNotContiguous);
+    ROW(ipAddressMulticast);
+    ROW(ipAddressLoopback);
+    ROW(ipAddressReserved);
+    ROW(ipAddressMissing);
+    ROW(dnsNameHyphen);
+    ROW(saveAnyway);
 #undef ROW
 }
 

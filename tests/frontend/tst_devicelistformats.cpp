@@ -18,7 +18,7 @@ namespace {
 const QString kHeader =
     u"serialNumber,deviceType,version,identifyFrom,networkInterface,reachableByBroadcast,"
     "reachableByMulticast,sameSubnet,protocolVersion,services,ipAddress,subnetMask,"
-    "defaultGateway,preferredDNS,alternativeDNS,keyStored"_s;
+    "defaultGateway,preferredDNS,alternativeDNS,keyStored,ipConflict,ipConflictWith"_s;
 
 Ipv4Address address(const char *text)
 {
@@ -114,11 +114,19 @@ void TestDeviceListFormats::csvRows()
         lines,
         (QStringList{kHeader,
                      u"HUB3-000101,Orvu-Hub3,3.1.4,198.18.0.11,lab0,true,false,true,4,1:80 2:443,"
-                     "198.18.0.11,255.255.0.0,198.18.0.1,198.18.0.2,0.0.0.0,true"_s,
+                     "198.18.0.11,255.255.0.0,198.18.0.1,198.18.0.2,0.0.0.0,true,false,"_s,
                      u"TILE-000202,\"'=HYPERLINK(\"\"x\"\")\",\"1.0, beta\",198.18.0.21,,"
-                     "false,false,false,3,,,,,,,false"_s,
+                     "false,false,false,3,,,,,,,false,false,"_s,
                      QString()}));
     QCOMPARE(devicesCsv({}), kHeader + u'\n');
+
+    // The tile now reports the hub's address: both rows say so, as the
+    // table's FLAGS and the JSON do.
+    DeviceList devices = fleet();
+    devices[1]->networkAddress = devices[0]->networkAddress;
+    const QStringList conflicting = devicesCsv(devices).split(u'\n');
+    QVERIFY2(conflicting[1].endsWith(u",true,true,TILE-000202"_s), qPrintable(conflicting[1]));
+    QVERIFY2(conflicting[2].endsWith(u",false,true,HUB3-000101"_s), qPrintable(conflicting[2]));
 }
 
 // A spreadsheet set to ';' reads the comma-separated file line by line,

@@ -99,6 +99,9 @@ private Q_SLOTS:
     void cancelledKeyPromptChangesNothing();
     void addressThatCannotBeReadRefusesTheWholeSave();
     void addressInUseAsksBeforeSaving();
+    void valuesThatCutTheDeviceOffAreRefused_data();
+    void valuesThatCutTheDeviceOffAreRefused();
+    void gatewayOutsideTheSubnetAsksBeforeSaving();
 };
 
 void TestNetworkSettingsScreen::fieldsStartFromTheRecordUnjudged()
@@ -161,7 +164,7 @@ void TestNetworkSettingsScreen::saveWritesTheRecordThenAsks()
 void TestNetworkSettingsScreen::invalidAddressBlocksSaveUntilCorrected()
 {
     NetworkForm form;
-    form.retype(u"ipAddress"_s, u"192.168.0.256"_s);
+    form.retype(u"ipAddress"_s, u"198.18.0.256"_s);
     QVERIFY(form.errorShown(u"ipAddress"_s));
     QCOMPARE(form.page->errorText(u"ipAddress"_s)->text(), u"Please enter valid IPv4 address"_s);
     QCOMPARE(form.controller.state().status, NetworkSettingsStatus::validationFailed);
@@ -172,11 +175,11 @@ void TestNetworkSettingsScreen::invalidAddressBlocksSaveUntilCorrected()
     QCOMPARE(form.device->configuration->ipAddress.toString(), u"198.18.4.20"_s);
 
     QTest::keyClick(form.field(u"ipAddress"_s), Qt::Key_Backspace);
-    QCOMPARE(form.field(u"ipAddress"_s)->text(), u"192.168.0.25"_s);
+    QCOMPARE(form.field(u"ipAddress"_s)->text(), u"198.18.0.25"_s);
     QVERIFY(!form.errorShown(u"ipAddress"_s));
     form.save();
     QCOMPARE(form.saves->size(), 1);
-    QCOMPARE(form.device->configuration->ipAddress.toString(), u"192.168.0.25"_s);
+    QCOMPARE(form.device->configuration->ipAddress.toString(), u"198.18.0.25"_s);
 }
 
 void TestNetworkSettingsScreen::everyJudgedFieldMustBeValid()
@@ -187,7 +190,7 @@ void TestNetworkSettingsScreen::everyJudgedFieldMustBeValid()
     QVERIFY(form.errorShown(u"subnetMask"_s));
     QVERIFY(form.errorShown(u"preferredDNS"_s));
 
-    form.retype(u"subnetMask"_s, u"255.255.255.0"_s);
+    form.retype(u"subnetMask"_s, u"255.255.0.0"_s);
     QVERIFY(!form.errorShown(u"subnetMask"_s));
     QVERIFY(form.errorShown(u"preferredDNS"_s));
     QCOMPARE(form.controller.state().status, NetworkSettingsStatus::validationFailed);
@@ -425,6 +428,81 @@ void TestNetworkSettingsScreen::addressThatCannotBeReadRefusesTheWholeSave()
     QCOMPARE(*form.device->configuration, before);
     QCOMPARE(form.controller.state().validity.value(u"defaultGateway"_s, true), false);
     QVERIFY(form.errorShown(u"defaultGateway"_s));
+}
+
+void TestNetworkSettingsScreen::valuesThatCutTheDeviceOffAreRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shownUnder");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("mask with holes") << u"subnetMask"_s << u"255.0.255.0"_s << u"subnetMask"_s
+                                     << u"A subnet mask is a run of ones followed by zeros, such as 255.255.255.0"_s;
+    QTest::newRow("no address without DHCP") << u"ipAddress"_s << u"0.0.0.0"_s << u"ipAddress"_s
+                                             << u"Without DHCP or Auto IP the device needs an address other than 0.0.0.0"_s;
+    QTest::newRow("multicast address") << u"ipAddress"_s << u"224.0.0.5"_s << u"ipAddress"_s
+                                       << u"A multicast address cannot be a device's address"_s;
+    QTest::newRow("subnet's broadcast address") << u"ipAddress"_s << u"198.18.255.255"_s << u"ipAddress"_s
+                                                << u"This is the broadcast address of the subnet 198.18.0.0/16"_s;
+    QTest::newRow("a mask that makes the address the subnet's own")
+        << u"subnetMask"_s << u"255.255.255.252"_s << u"ipAddress"_s
+        << u"This is the address of the subnet 198.18.4.20/30 itself"_s;
+    QTest::newRow("DNS name starting with a hyphen") << u"dnsName"_s << u"-gateway"_s << u"dnsName"_s
+                                                     << u"A DNS name cannot start or end with a hyphen"_s;
+}
+
+void TestNetworkSettingsScreen::valuesThatCutTheDeviceOffAreRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, shownUnder);
+    QFETCH(QString, reason);
+    NetworkForm form;
+    // The sample has Auto IP on, which gives a device an address of its
+    // own; off here, so 0.0.0.0 leaves it without one.
+    clickCheckBox(form.page->autoIpBox());
+    const NetworkConfiguration before = *form.device->configuration;
+    form.retype(key, text);
+    QVERIFY(!form.errorShown(shownUnder));
+
+    form.save();
+    QVERIFY(form.saves->isEmpty());
+    QCOMPARE(*form.device->configuration, before);
+    QVERIFY(form.fixture.openDialogs().isEmpty());
+    QVERIFY(form.errorShown(shownUnder));
+    QCOMPARE(form.page->errorText(shownUnder)->text(), reason);
+
+    // Editing the field takes the refusal away; the form's own judgement
+    // of what is typed is back.
+    QTest::keyClick(form.field(shownUnder), Qt::Key_End);
+    QTest::keyClicks(form.field(shownUnder), u"x"_s);
+    QCOMPARE(form.page->errorText(shownUnder)->text(), shownUnder == u"dnsName"_s
+                                                           ? u"Please enter valid DNS name"_s
+                                                           : u"Please enter valid IPv4 address"_s);
+}
+
+void TestNetworkSettingsScreen::gatewayOutsideTheSubnetAsksBeforeSaving()
+{
+    NetworkForm form;
+    form.retype(u"defaultGateway"_s, u"10.0.0.1"_s);
+    form.save();
+    QList<OverlayDialog *> dialogs = form.fixture.openDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first()->objectName(), u"saveAnywayDialog"_s);
+    QCOMPARE(dialogs.first()->title(),
+             u"The gateway lies outside the device's subnet 198.18.0.0/16. Save anyway?"_s);
+    QTest::mouseClick(dialogs.first()->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(form.fixture.openDialogs().isEmpty());
+    QVERIFY(form.saves->isEmpty());
+    QCOMPARE(form.device->configuration->defaultGateway.toString(), u"198.18.0.1"_s);
+
+    form.save();
+    dialogs = form.fixture.openDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    QTest::mouseClick(dialogs.first()->findChild<QPushButton *>(u"okButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(form.saves->size(), 1);
+    QCOMPARE(form.device->configuration->defaultGateway.toString(), u"10.0.0.1"_s);
 }
 
 QTEST_MAIN(TestNetworkSettingsScreen)
