@@ -162,15 +162,21 @@ bool DeviceTileDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     QString text;
     const DevicePtr device = m_model->device(index.row());
     const bool absent = device && m_model->isAbsent(*device);
-    switch (DeviceTilePainter::buttonAt(option.rect, absent, event->pos())) {
-    case TileButton::info:
-        text = m_infoText;
-        break;
-    case TileButton::settings:
-        text = m_settingsText;
-        break;
-    case TileButton::none:
-        break;
+    if (device && m_model->inConflict(*device)
+        && DeviceTilePainter::onConflictSign(option.rect, absent, event->pos())) {
+        // The sign says which devices share the address.
+        text = m_model->conflictText(*device);
+    } else {
+        switch (DeviceTilePainter::buttonAt(option.rect, absent, event->pos())) {
+        case TileButton::info:
+            text = m_infoText;
+            break;
+        case TileButton::settings:
+            text = m_settingsText;
+            break;
+        case TileButton::none:
+            break;
+        }
     }
     if (text.isEmpty()) {
         QToolTip::hideText();

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void subtitleAndHeaderTile();
     void rowButtons();
     void addressConflictsMarkedAcrossTheFilter();
+    void conflictSignExplainsItself_data();
+    void conflictSignExplainsItself();
     void resetStoredKeys_data();
     void resetStoredKeys();
     void keyboardOnTheList_data();
@@ -285,6 +287,57 @@ void TestMainScreen::addressConflictsMarkedAcrossTheFilter()
     tile->networkAddress = NetworkAddress{*Ipv4Address::fromString(u"198.18.0.42"), {}, {}, {}, {}};
     m_controller->deliver({hub, tile, alone}, DeviceListStatus::upToDate);
     QVERIFY(!model->inConflict(*hub));
+}
+
+void TestMainScreen::conflictSignExplainsItself_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("explained");
+    QTest::newRow("English") << u"en"_s << u"IP address also used by T-2, T-3"_s;
+    QTest::newRow("German") << u"de"_s << u"IP-Adresse wird auch von T-2, T-3 verwendet"_s;
+}
+
+void TestMainScreen::conflictSignExplainsItself()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, explained);
+
+    m_catalogue.load(language);
+    const DevicePtr hub = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s, u"2.0"_s, u"198.18.0.40"_s);
+    const DevicePtr tile = makeDevice(u"Orvu-Tile"_s, u"T-2"_s, u"1.1"_s, u"198.18.0.40"_s);
+    const DevicePtr other = makeDevice(u"Orvu-Tile"_s, u"T-3"_s, u"1.1"_s, u"198.18.0.40"_s);
+    const DevicePtr alone = makeDevice(u"Orvu-Tile"_s, u"T-4"_s, u"1.1"_s, u"198.18.0.41"_s);
+    const DeviceList all{hub, tile, other, alone};
+    m_controller->state = listState(all, all, {}, DeviceListStatus::upToDate);
+    showWired();
+    QListView *list = m_screen->deviceList()->listView();
+
+    // Where the mouse rests decides what the tooltip says.
+    const auto tooltipAt = [list](int row, auto spot) -> QString {
+        QToolTip::hideText();
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        const auto geometry =
+            DeviceTilePainter::geometry(list->visualRect(list->model()->index(row, 0)), false);
+        const QPoint at = spot(geometry);
+        QTest::mouseMove(list->viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto onSign = [](const DeviceTilePainter::Geometry &g) { return g.conflictSign.center(); };
+    const auto onText = [](const DeviceTilePainter::Geometry &g) { return g.text.center(); };
+    QCOMPARE(tooltipAt(0, onSign), explained);
+    QCOMPARE(tooltipAt(0, onText), QString());
+    // No sign, no tooltip where it would be.
+    QCOMPARE(tooltipAt(3, onSign), QString());
+
+    // A screen reader reads the same beside the row's subtitle.
+    const QAbstractItemModel *model = list->model();
+    QCOMPARE(model->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             explained + u", Orvu-Hub3 \u2022 2.0 \u2022 198.18.0.40"_s);
+    QCOMPARE(model->index(3, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             u"Orvu-Tile \u2022 1.1 \u2022 198.18.0.41"_s);
+    QToolTip::hideText();
 }
 
 void TestMainScreen::rowButtons()
