@@ -44,6 +44,9 @@ DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveBut
     m_scroll->setWidget(column);
 
     if (saveButton == SaveButton::shown) {
+        // The button stands in a strip of its own below the scrolling
+        // column, so it never lies over a field, whatever the page's height.
+        outer->setContentsMargins(0, 0, 0, FloatingButton::kReservedHeight);
         m_save = new FloatingButton(m_context.colors.brand, m_context.colors.text, this);
         m_save->setObjectName(QStringLiteral("saveButton"));
         m_save->setIcon(themedIcon(u"save", m_context.colors.text));

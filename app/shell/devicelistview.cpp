@@ -2,9 +2,11 @@
 
 #include "addressconflicts.h"
 #include "devicelistmodel.h"
+#include "floatingbutton.h"
 #include "icons.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -28,6 +30,36 @@ bool isSameList(const DeviceList &a, const DeviceList &b)
 {
     return a.size() == b.size() && a.constData() == b.constData();
 }
+
+// The list under the floating refresh button: it scrolls on past its last
+// row by the button's strip, and a row brought into view by the keyboard
+// stops above that strip, so the button never hides a row's settings
+// button from a user who has scrolled to it.
+class DeviceListWidget : public QListView
+{
+public:
+    using QListView::QListView;
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint) override
+    {
+        QListView::scrollTo(index, hint);
+        const QRect row = visualRect(index);
+        const int clearBottom = viewport()->height() - FloatingButton::kReservedHeight;
+        if (row.isValid() && row.bottom() > clearBottom && row.height() <= clearBottom)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + row.bottom() - clearBottom);
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        QListView::updateGeometries();
+        const int content = contentsSize().height();
+        if (content == 0)
+            return;
+        verticalScrollBar()->setRange(
+            0, qMax(0, content + FloatingButton::kReservedHeight - viewport()->height()));
+    }
+};
 
 } // namespace
 
@@ -209,7 +241,7 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
     connect(m_delegate, &DeviceTileDelegate::settingsClicked, this,
             &DeviceListView::settingsRequested);
 
-    m_list = new QListView(this);
+    m_list = new DeviceListWidget(this);
     m_list->setObjectName(QStringLiteral("deviceList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -344,7 +376,9 @@ void DeviceListView::selectFirstRow()
 {
     if (m_list->currentIndex().isValid() || m_model->rowCount() == 0)
         return;
-    m_list->setCurrentIndex(m_model->index(0, 0));
+    // The first row in view: the list stays where the user scrolled it.
+    const QModelIndex top = m_list->indexAt(QPoint(0, 0));
+    m_list->setCurrentIndex(top.isValid() ? top : m_model->index(0, 0));
 }
 
 bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
@@ -352,8 +386,10 @@ bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list) {
         if (event->type() == QEvent::KeyPress)
             return listKeyPressed(static_cast<QKeyEvent *>(event));
-        // Coming to the list by keyboard shows where it is at once.
-        if (event->type() == QEvent::FocusIn)
+        // Coming to the list by keyboard shows where it is at once. A click
+        // selects nothing: it is on one of a row's buttons or on nothing.
+        if (event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
             selectFirstRow();
         return QWidget::eventFilter(watched, event);
     }

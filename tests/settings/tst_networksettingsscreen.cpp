@@ -2,6 +2,7 @@
 // and what Save writes and asks for. The form's validity lives in the real
 // controller; its save request is only caught, so nothing is sent.
 #include "pagetest.h"
+#include "bannerqueue.h"
 
 #include "devicerepository.h"
 #include "floatingbutton.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +95,8 @@ private Q_SLOTS:
     void longDnsNameFromTheDeviceIsSavedWhole();
     void longDnsNameMarkedOnlyWhenEdited();
     void tabOrderFollowsThePage();
+    void saveButtonCoversNoField_data();
+    void saveButtonCoversNoField();
     void switchesLeaveAddressesEditable();
     void boxesGreyedByDeviceType_data();
     void boxesGreyedByDeviceType();
@@ -275,6 +280,60 @@ void TestNetworkSettingsScreen::longDnsNameMarkedOnlyWhenEdited()
     QVERIFY(!form.errorShown(u"dnsName"_s));
     form.save();
     QCOMPARE(form.saves->size(), 1);
+}
+
+void TestNetworkSettingsScreen::saveButtonCoversNoField_data()
+{
+    QTest::addColumn<bool>("banner");
+    QTest::addColumn<bool>("scrolledToTheEnd");
+    QTest::newRow("as opened") << false << false;
+    QTest::newRow("a banner over the page") << true << false;
+    QTest::newRow("a banner, scrolled to the end") << true << true;
+}
+
+void TestNetworkSettingsScreen::saveButtonCoversNoField()
+{
+    QFETCH(bool, banner);
+    QFETCH(bool, scrolledToTheEnd);
+
+    NetworkForm form;
+    // Short enough that the page scrolls, as on a small screen.
+    form.fixture.window.resize(800, 560);
+    if (banner) {
+        BannerQueue *banners = form.fixture.window.banners();
+        banners->enqueue({BannerIcon::warning, u"Orvu-Tile SN-0001: Network settings could not "
+                                                u"be updated."_s, u"DISMISS"_s});
+        QTRY_VERIFY(!banners->isAnimating());
+    }
+    if (scrolledToTheEnd) {
+        // With the wheel, as far as the page goes.
+        QWidget *viewport = form.page->findChild<QScrollArea *>()->viewport();
+        for (int turn = 0; turn < 20; ++turn) {
+            const QPointF at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        }
+    }
+    QCoreApplication::processEvents();
+
+    const QRect save = form.page->saveButton()->geometry();
+    QStringList covered;
+    const auto shown = form.page->findChildren<QWidget *>();
+    for (QWidget *w : shown) {
+        if (!w->isVisible() || w == form.page->saveButton() || !(qobject_cast<QLineEdit *>(w)
+              || qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w)))
+            continue;
+        const QRect visible = w->visibleRegion().boundingRect();
+        if (visible.isEmpty())
+            continue;
+        const QRect onPage(w->mapTo(form.page, visible.topLeft()), visible.size());
+        if (onPage.intersects(save))
+            covered << w->objectName() + u' ' + QString::fromLatin1(w->metaObject()->className());
+    }
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u", ")));
+    // The counter is what the button used to cover.
+    QVERIFY(!form.page->dnsNameCounter()->visibleRegion().isEmpty() || !scrolledToTheEnd);
 }
 
 void TestNetworkSettingsScreen::tabOrderFollowsThePage()

@@ -1,6 +1,7 @@
 // The main screen against a stand-in device list controller: first scan,
 // refresh button, filter rules, the rows and the reset of stored keys.
 #include "shelltest.h"
+#include "widgetclick.h"
 
 #include "appwindow.h"
 #include "deviceinfodialog.h"
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void serialNumberEmphasis();
     void subtitleAndHeaderTile();
     void rowButtons();
+    void refreshButtonLeavesTheRowsFree();
     void addressConflictsMarkedAcrossTheFilter();
     void conflictSignExplainsItself_data();
     void conflictSignExplainsItself();
@@ -388,6 +392,49 @@ void TestMainScreen::rowButtons()
                           u"198.18.0.1"_s, u"198.18.0.1"_s, u"0.0.0.0"_s, u"lab0"_s}));
     QCOMPARE(valuesOf(1),
              (QStringList{u"T-2"_s, u"Orvu-Tile"_s, u"1.1"_s, {}, {}, {}, {}, {}, {}}));
+}
+
+void TestMainScreen::refreshButtonLeavesTheRowsFree()
+{
+    DeviceList devices;
+    for (int i = 0; i < 12; ++i)
+        devices << makeDevice(u"Orvu-Tile"_s, u"T-%1"_s.arg(i));
+    m_controller->state = listState(devices, devices, {}, DeviceListStatus::upToDate);
+    showWired();
+    QSignalSpy scans(m_screen, &MainScreen::scanRequested);
+    QSignalSpy settings(m_screen, &MainScreen::deviceSettingsRequested);
+    QListView *list = m_screen->deviceList()->listView();
+    const QRect button = m_screen->refreshButton()->geometry();
+    const auto lastRow = [&] {
+        const QRect row = list->visualRect(list->model()->index(devices.size() - 1, 0));
+        return QRect(list->viewport()->mapTo(m_screen, row.topLeft()), row.size());
+    };
+
+    // Scrolled to the end with the wheel, the last row lies above the button.
+    for (int turn = 0; turn < 40; ++turn) {
+        const QPointF at = list->viewport()->rect().center();
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+    }
+    QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    QVERIFY2(lastRow().bottom() < button.top(), "the button lies over the last row");
+    const auto geometry = DeviceTilePainter::geometry(
+        list->visualRect(list->model()->index(devices.size() - 1, 0)), false);
+    // The click lands where it was aimed: the list does not jump to its top
+    // as it takes the focus.
+    clickWhereShown(list->viewport(), geometry.settings.center());
+    QCOMPARE(settings.size(), 1);
+    QCOMPARE(settings.first().first().value<DevicePtr>(), devices.last());
+    QVERIFY(scans.isEmpty());
+
+    // From the keyboard, the row taken into view stops above it too.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentIndex().row(), devices.size() - 1);
+    QVERIFY2(lastRow().bottom() < button.top(), "the button lies over the selected row");
 }
 
 void TestMainScreen::resetStoredKeys_data()
