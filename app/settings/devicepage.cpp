@@ -1,5 +1,6 @@
 #include "devicepage.h"
 
+#include "bannerqueue.h"
 #include "deviceinfodialog.h"
 #include "devicetile.h"
 #include "floatingbutton.h"
@@ -17,6 +18,8 @@ DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveBut
                        QWidget *parent)
     : QWidget(parent), m_device(std::move(device)), m_context(std::move(context))
 {
+    // Banners about other devices wait while this page is shown.
+    setProperty(kPageDeviceProperty, m_device->serialNumber);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);

@@ -129,6 +129,7 @@ void AppWindow::showPage(QWidget *page)
     m_pages->setCurrentWidget(page);
     page->installEventFilter(this);
     rebuildAppBar();
+    m_banners->setShownDevice(page->property(kPageDeviceProperty).toString());
     focusPage(page);
     Q_EMIT currentPageChanged(page);
 }
@@ -144,6 +145,7 @@ void AppWindow::popPage()
     QWidget *below = currentPage();
     below->installEventFilter(this);
     rebuildAppBar();
+    m_banners->setShownDevice(below->property(kPageDeviceProperty).toString());
     focusPage(below);
     Q_EMIT currentPageChanged(below);
 }

@@ -148,7 +148,7 @@ void TestAppRoot::bannersAppearOverPushedPages()
     QCOMPARE(window.banners()->queued().first().text, u"Orvu-Tile T-5 could not be restarted."_s);
 
     m_root->changeAesKeyController().keyChanged(device);
-    QCOMPARE(window.banners()->queued().last().text,
+    QCOMPARE(window.banners()->queued().first().text,
              u"Orvu-Tile T-5: Security key was successfully updated."_s);
 
     window.popPage();
