@@ -316,8 +316,8 @@
         <translation>JSON-Dateien (*.json)</translation>
     </message>
     <message id="exportFailed">
-        <source>The device list could not be written</source>
-        <translation>Die Geräteliste konnte nicht geschrieben werden</translation>
+        <source>The device list could not be written to %1</source>
+        <translation>Die Geräteliste konnte nicht nach %1 geschrieben werden</translation>
     </message>
     <message id="sortBy">
         <source>Sort by</source>
@@ -342,6 +342,26 @@
     <message id="lastSeen">
         <source>Last seen %1</source>
         <translation>Zuletzt gesehen %1</translation>
+    </message>
+    <message id="folderMissing">
+        <source>the folder %1 does not exist</source>
+        <translation>der Ordner %1 existiert nicht</translation>
+    </message>
+    <message id="notAFolder">
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message id="isAFolder">
+        <source>a folder of that name is already there</source>
+        <translation>dort gibt es schon einen Ordner mit diesem Namen</translation>
+    </message>
+    <message id="writeNotPermitted">
+        <source>no permission to write to %1</source>
+        <translation>keine Schreibberechtigung für %1</translation>
+    </message>
+    <message id="diskFull">
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
     </message>
 </context>
 </TS>

@@ -316,8 +316,8 @@
         <translation>JSON files (*.json)</translation>
     </message>
     <message id="exportFailed">
-        <source>The device list could not be written</source>
-        <translation>The device list could not be written</translation>
+        <source>The device list could not be written to %1</source>
+        <translation>The device list could not be written to %1</translation>
     </message>
     <message id="sortBy">
         <source>Sort by</source>
@@ -342,6 +342,26 @@
     <message id="lastSeen">
         <source>Last seen %1</source>
         <translation>Last seen %1</translation>
+    </message>
+    <message id="folderMissing">
+        <source>the folder %1 does not exist</source>
+        <translation>the folder %1 does not exist</translation>
+    </message>
+    <message id="notAFolder">
+        <source>%1 is not a folder</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message id="isAFolder">
+        <source>a folder of that name is already there</source>
+        <translation>a folder of that name is already there</translation>
+    </message>
+    <message id="writeNotPermitted">
+        <source>no permission to write to %1</source>
+        <translation>no permission to write to %1</translation>
+    </message>
+    <message id="diskFull">
+        <source>the disk is full</source>
+        <translation>the disk is full</translation>
     </message>
 </context>
 </TS>

@@ -85,6 +85,26 @@ QString MessageCatalogue::exportDone(const QString &file) const
     return text("exportDone", u"Device list saved as %1").arg(file);
 }
 
+QString MessageCatalogue::exportFailed(const QString &file) const
+{
+    return text("exportFailed", u"The device list could not be written to %1").arg(file);
+}
+
+QString MessageCatalogue::folderMissing(const QString &folder) const
+{
+    return text("folderMissing", u"the folder %1 does not exist").arg(folder);
+}
+
+QString MessageCatalogue::notAFolder(const QString &path) const
+{
+    return text("notAFolder", u"%1 is not a folder").arg(path);
+}
+
+QString MessageCatalogue::writeNotPermitted(const QString &path) const
+{
+    return text("writeNotPermitted", u"no permission to write to %1").arg(path);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }
@@ -159,7 +179,8 @@ QString MessageCatalogue::scanEvery30Seconds() const { return text("scanEvery30S
 QString MessageCatalogue::exportDeviceList() const { return text("exportDeviceList", u"Export device list…"); }
 QString MessageCatalogue::csvFiles() const { return text("csvFiles", u"CSV files (*.csv)"); }
 QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON files (*.json)"); }
-QString MessageCatalogue::exportFailed() const { return text("exportFailed", u"The device list could not be written"); }
+QString MessageCatalogue::isAFolder() const { return text("isAFolder", u"a folder of that name is already there"); }
+QString MessageCatalogue::diskFull() const { return text("diskFull", u"the disk is full"); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
 // clang-format on

@@ -109,13 +109,18 @@ public:
     QString exportDeviceList() const;
     QString csvFiles() const;
     QString jsonFiles() const;
-    QString exportFailed() const;
     QString sortBy() const;
     QString orderFound() const;
     QString ipConflictWith(const QString &serialNumber) const;
     QString confirmAddressInUse(const QString &serialNumber) const;
     QString lastSeen(const QString &time) const;
     QString exportDone(const QString &file) const;
+    QString exportFailed(const QString &file) const;
+    QString folderMissing(const QString &folder) const;
+    QString notAFolder(const QString &path) const;
+    QString isAFolder() const;
+    QString writeNotPermitted(const QString &path) const;
+    QString diskFull() const;
 
 Q_SIGNALS:
     void loaded();

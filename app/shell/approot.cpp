@@ -72,7 +72,7 @@ QCoro::Task<> exportShownList(QPointer<AppRoot> root, ExportFilePicker picker)
         co_return;
     const DeviceListTarget target = deviceListTarget(choice->path, choice->filter);
     const DeviceList shown = root->mainScreen().deviceList()->model()->devices();
-    const std::optional<QString> failure = writeDeviceList(target, shown);
+    const std::optional<WriteFailure> failure = writeDeviceList(target, shown);
     root->window().banners()->enqueue(exportBanner(target.path, failure, root->catalogue()));
 }
 

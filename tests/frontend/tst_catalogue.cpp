@@ -8,10 +8,15 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 using Accessor = QString (MessageCatalogue::*)() const;
 Q_DECLARE_METATYPE(Accessor)
+// An accessor that takes arguments, called with "ARG1", "ARG2", ...
+using Composer = std::function<QString(const MessageCatalogue &)>;
+Q_DECLARE_METATYPE(Composer)
 
 namespace {
 
@@ -60,6 +65,8 @@ private Q_SLOTS:
     void tablesHaveTheSameKeys();
     void accessors_data();
     void accessors();
+    void accessorsWithArguments_data();
+    void accessorsWithArguments();
     void argumentIsInsertedUntouched();
     void germanFallsBackToEnglish();
     void unsupportedLocaleGivesEnglishDefaults();
@@ -200,7 +207,8 @@ void TestCatalogue::accessors_data()
     ROW(exportDeviceList);
     ROW(csvFiles);
     ROW(jsonFiles);
-    ROW(exportFailed);
+    ROW(isAFolder);
+    ROW(diskFull);
     ROW(sortBy);
     ROW(orderFound);
 #undef ROW
@@ -219,6 +227,48 @@ void TestCatalogue::accessors()
     // Without any table the accessor's own default is what is left.
     catalogue.load(u"ja_JP"_s);
     QCOMPARE((catalogue.*accessor)(), english().value(key));
+}
+
+void TestCatalogue::accessorsWithArguments_data()
+{
+    QTest::addColumn<Composer>("compose");
+    QTest::addColumn<QStringList>("arguments"); // what %1, %2 ... become
+
+    const QString a = u"ARG1"_s;
+#define ROW(key, places, ...)                                                                  \
+    QTest::newRow(#key) << Composer([=](const MessageCatalogue &c) { return c.key(__VA_ARGS__); }) \
+                        << QStringList places
+    ROW(encParameterInfo, {a}, a);
+    ROW(ipConflictWith, {a}, a);
+    ROW(lastSeen, {a}, a);
+    ROW(exportDone, {a}, a);
+    ROW(exportFailed, {a}, a);
+    ROW(folderMissing, {a}, a);
+    ROW(notAFolder, {a}, a);
+    ROW(writeNotPermitted, {a}, a);
+#undef ROW
+}
+
+// The table's text with its places filled, in both languages and without
+// a table: a wrong key or default shows up here as for the plain texts.
+void TestCatalogue::accessorsWithArguments()
+{
+    QFETCH(Composer, compose);
+    QFETCH(QStringList, arguments);
+    const QString key = QString::fromLatin1(QTest::currentDataTag());
+    const auto filled = [&arguments](QString text) {
+        for (qsizetype i = 0; i < arguments.size(); ++i)
+            text.replace(u'%' + QString::number(i + 1), arguments[i]);
+        return text;
+    };
+
+    MessageCatalogue catalogue;
+    catalogue.load(u"en"_s);
+    QCOMPARE(compose(catalogue), filled(english().value(key)));
+    catalogue.load(u"de_DE"_s);
+    QCOMPARE(compose(catalogue), filled(german().value(key)));
+    catalogue.load(u"ja_JP"_s);
+    QCOMPARE(compose(catalogue), filled(english().value(key)));
 }
 
 void TestCatalogue::argumentIsInsertedUntouched()
