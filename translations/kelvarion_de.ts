@@ -363,5 +363,21 @@
         <source>the disk is full</source>
         <translation>der Datenträger ist voll</translation>
     </message>
+    <message id="dnsNameCharacter">
+        <source>Not allowed here: %1. Use only letters a–z, digits, - and _</source>
+        <translation>Hier nicht erlaubt: %1. Nur Buchstaben a–z, Ziffern, - und _ verwenden</translation>
+    </message>
+    <message id="spaceCharacter">
+        <source>a space</source>
+        <translation>ein Leerzeichen</translation>
+    </message>
+    <message id="quoted">
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message id="tooLongCharacters">
+        <source>Too long: %1 of %2 characters</source>
+        <translation>Zu lang: %1 von %2 Zeichen</translation>
+    </message>
 </context>
 </TS>

@@ -363,5 +363,21 @@
         <source>the disk is full</source>
         <translation>the disk is full</translation>
     </message>
+    <message id="dnsNameCharacter">
+        <source>Not allowed here: %1. Use only letters a–z, digits, - and _</source>
+        <translation>Not allowed here: %1. Use only letters a–z, digits, - and _</translation>
+    </message>
+    <message id="spaceCharacter">
+        <source>a space</source>
+        <translation>a space</translation>
+    </message>
+    <message id="quoted">
+        <source>“%1”</source>
+        <translation>“%1”</translation>
+    </message>
+    <message id="tooLongCharacters">
+        <source>Too long: %1 of %2 characters</source>
+        <translation>Too long: %1 of %2 characters</translation>
+    </message>
 </context>
 </TS>

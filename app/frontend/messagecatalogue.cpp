@@ -105,6 +105,22 @@ QString MessageCatalogue::writeNotPermitted(const QString &path) const
     return text("writeNotPermitted", u"no permission to write to %1").arg(path);
 }
 
+QString MessageCatalogue::dnsNameCharacter(const QString &character) const
+{
+    return text("dnsNameCharacter", u"Not allowed here: %1. Use only letters a\u2013z, digits, - and _")
+        .arg(character);
+}
+
+QString MessageCatalogue::quoted(const QString &quotedText) const
+{
+    return text("quoted", u"\u201C%1\u201D").arg(quotedText);
+}
+
+QString MessageCatalogue::tooLongCharacters(int length, int limit) const
+{
+    return text("tooLongCharacters", u"Too long: %1 of %2 characters").arg(length).arg(limit);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }
@@ -181,6 +197,7 @@ QString MessageCatalogue::csvFiles() const { return text("csvFiles", u"CSV files
 QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON files (*.json)"); }
 QString MessageCatalogue::isAFolder() const { return text("isAFolder", u"a folder of that name is already there"); }
 QString MessageCatalogue::diskFull() const { return text("diskFull", u"the disk is full"); }
+QString MessageCatalogue::spaceCharacter() const { return text("spaceCharacter", u"a space"); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
 // clang-format on

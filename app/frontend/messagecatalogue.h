@@ -121,6 +121,11 @@ public:
     QString isAFolder() const;
     QString writeNotPermitted(const QString &path) const;
     QString diskFull() const;
+    QString dnsNameCharacter(const QString &character) const;
+    QString spaceCharacter() const;
+    // A character or text named in a sentence, in the language's quotes.
+    QString quoted(const QString &text) const;
+    QString tooLongCharacters(int length, int limit) const;
 
 Q_SIGNALS:
     void loaded();

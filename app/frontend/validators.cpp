@@ -67,6 +67,26 @@ bool isValidDnsName(QStringView text)
     return matchesWhole(DnsNamePattern(), text);
 }
 
+DnsNameJudgement judgeDnsName(QStringView text)
+{
+    using Problem = DnsNameJudgement::Problem;
+    DnsNameJudgement judgement;
+    judgement.length = text.size();
+    static const QRegularExpression refused(QStringLiteral(R"([^a-zA-Z0-9_-])"));
+    const QRegularExpressionMatch match = refused.match(text);
+    if (match.hasMatch()) {
+        judgement.problem = Problem::character;
+        // A character beyond the Basic Multilingual Plane is named whole.
+        const qsizetype at = match.capturedStart();
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size();
+        judgement.character = text.mid(at, pair ? 2 : 1).toString();
+        return judgement;
+    }
+    if (text.size() > kDnsNameMaxLength)
+        judgement.problem = Problem::tooLong;
+    return judgement;
+}
+
 bool isValidIpv4(QStringView text)
 {
     const QRegularExpressionMatch match = Ipv4Pattern().match(text);
@@ -133,61 +153,16 @@ FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &
 
 namespace {
 
-// Where an edit put new text: proposed = kept head + inserted + kept tail.
-struct Insertion
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-};
-
-Insertion findInsertion(const QString &previous, const FieldValue &proposed)
-{
-    const QString &text = proposed.text;
-    const qsizetype shorter = std::min(previous.size(), text.size());
-    qsizetype head = 0;
-    // The cursor ends the inserted text, so the head cannot reach past it;
-    // this places a letter typed into a run of the same letters correctly.
-    const qsizetype headLimit = std::clamp<qsizetype>(proposed.cursor, 0, shorter);
-    while (head < headLimit && previous[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && previous[previous.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
-    return {head, text.size() - head - tail};
-}
-
 template <typename Measure>
 FieldValue limitFilter(const FieldValue &previous, const FieldValue &proposed, qsizetype limit,
                        Measure measure)
 {
-    const Insertion insertion = findInsertion(previous.text, proposed);
-    if (insertion.length <= 0 || measure(QStringView(proposed.text)) <= limit)
+    const qsizetype size = measure(QStringView(proposed.text));
+    // An edit that does not grow the text is taken even past the limit, so
+    // a longer value from the device can be corrected a character at a time.
+    if (size <= limit || size <= measure(QStringView(previous.text)))
         return proposed;
-
-    const QStringView text(proposed.text);
-    const QStringView head = text.left(insertion.start);
-    const QStringView inserted = text.mid(insertion.start, insertion.length);
-    const QStringView tail = text.mid(insertion.start + insertion.length);
-    const qsizetype room = limit - measure(head) - measure(tail);
-    qsizetype kept = 0;
-    qsizetype used = 0;
-    while (kept < inserted.size()) {
-        const bool pair = inserted[kept].isHighSurrogate() && kept + 1 < inserted.size()
-                          && inserted[kept + 1].isLowSurrogate();
-        const qsizetype step = pair ? 2 : 1;
-        const qsizetype cost = measure(inserted.mid(kept, step));
-        if (used + cost > room)
-            break;
-        used += cost;
-        kept += step;
-    }
-    if (kept == 0)
-        return previous;
-    QString result = head.toString();
-    result.append(inserted.left(kept));
-    result.append(tail);
-    return {std::move(result), static_cast<int>(insertion.start + kept)};
+    return previous;
 }
 
 } // namespace

@@ -36,12 +36,33 @@ bool isValidDnsName(QStringView text);
 // The longest DNS name a device takes, in characters.
 inline constexpr int kDnsNameMaxLength = 15;
 
+// What keeps a text from being a DNS name the device takes: a character
+// outside DnsNamePattern (the first such is named), else more than
+// kDnsNameMaxLength characters. One judgement for a name read from the
+// device and a name typed. The empty text is no name, which devices report,
+// so it is no problem here (isValidDnsName still refuses it).
+struct DnsNameJudgement
+{
+    enum class Problem
+    {
+        none,
+        character,
+        tooLong
+    };
+
+    Problem problem = Problem::none;
+    QString character; // the first one refused, for Problem::character
+    qsizetype length = 0;
+
+    friend bool operator==(const DnsNameJudgement &, const DnsNameJudgement &) = default;
+};
+DnsNameJudgement judgeDnsName(QStringView text);
+
 // Length limits as edit filters. An edit that would take the text past the
-// limit keeps as much of what it inserts as fits, in whole characters (a
-// character beyond the Basic Multilingual Plane is never split), and is
-// refused when none of it fits. Deleting is always taken, so a text that
-// came from the device longer than the limit is shown whole and only
-// shrinks; it is never cut to the limit unasked.
+// limit is refused whole, a paste included: nothing is cut to fit unasked.
+// An edit that does not make the text longer is always taken, so a text
+// that came from the device longer than the limit is shown whole and can
+// be corrected; it is never cut to the limit.
 FieldValue characterLimitFilter(const FieldValue &previous, const FieldValue &proposed,
                                 int maxCharacters);
 // Counts as the device does (utf8Length): a text parameter's maxLength is

@@ -2,6 +2,7 @@
 
 #include "dialogresult.h"
 #include "fieldfilter.h"
+#include "fieldmessages.h"
 #include "messagecatalogue.h"
 #include "overlaydialog.h"
 #include "validators.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -69,11 +71,21 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
                     !type.startsWith(u"Orvu-Bridge"_s) && !type.startsWith(u"Quilt"_s),
                     "encryptionBox");
 
-    TextRow dnsName = addTextRow(form, keys[kAddressCount], config ? config->dnsName : QString());
+    m_deviceDnsName = config ? config->dnsName : QString();
+    m_dnsNameTaken = m_deviceDnsName;
+    TextRow dnsName = addTextRow(form, keys[kAddressCount], m_deviceDnsName);
     // Refuses typing past the limit but never cuts a longer name the device
-    // already has: a Save that changed something else must keep it whole.
-    installFieldFilter(dnsName.field, [](const FieldValue &previous, const FieldValue &proposed) {
-        return characterLimitFilter(previous, proposed, kDnsNameMaxLength);
+    // already has: a Save that changed something else must keep it whole,
+    // and the user may edit it within its length (it is judged too long
+    // until it fits).
+    const int room = std::max<int>(kDnsNameMaxLength, int(m_deviceDnsName.size()));
+    auto *limit = installFieldFilter(dnsName.field, [room](const FieldValue &previous,
+                                                          const FieldValue &proposed) {
+        return characterLimitFilter(previous, proposed, room);
+    });
+    connect(limit, &FieldFilterValidator::refused, this, [this](const QString &proposed) {
+        m_dnsNameRefusal = judgeDnsName(proposed);
+        showDnsNameJudgement();
     });
     m_counter = new QLabel(form);
     m_counter->setObjectName(QStringLiteral("fieldLabel"));
@@ -85,8 +97,18 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
     under->addWidget(m_counter);
     column->addLayout(under);
     connect(dnsName.field, &QLineEdit::textChanged, this, &NetworkSettingsScreen::updateCounter);
+    connect(dnsName.field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // A refused edit is reported as a change back to the same text;
+        // only a change taken answers what the field said about it.
+        if (text == m_dnsNameTaken)
+            return;
+        m_dnsNameTaken = text;
+        m_dnsNameRefusal.reset();
+        showDnsNameJudgement();
+    });
     m_textRows << dnsName;
     updateCounter();
+    showDnsNameJudgement();
 
     // Room so the floating button never covers the last field.
     rows()->addSpacing(100);
@@ -136,16 +158,33 @@ void NetworkSettingsScreen::start()
 
 void NetworkSettingsScreen::validate(const TextRow &row, const QString &text)
 {
+    // The name the device has may go back to it unchanged whatever it is;
+    // a new name must keep the rules.
     const bool valid = row.validityKey == validityKeys().last()
-                           ? isValidDnsName(text) && text.size() <= kDnsNameMaxLength
+                           ? text == m_deviceDnsName
+                                 || judgeDnsName(text).problem == DnsNameJudgement::Problem::none
                            : isValidIpv4(text);
     Q_EMIT fieldValidityChanged(device(), row.validityKey, valid);
+}
+
+void NetworkSettingsScreen::showDnsNameJudgement()
+{
+    // Judged here, not by the validity map: a name read from the device is
+    // judged as a typed one, though it may be saved back unchanged.
+    const TextRow &row = m_textRows.last();
+    const QString problem =
+        dnsNameProblemText(m_dnsNameRefusal.value_or(judgeDnsName(m_dnsNameTaken)), catalogue());
+    row.error->setText(problem);
+    row.error->setVisible(!problem.isEmpty());
+    markFieldInvalid(row.field, !problem.isEmpty());
 }
 
 void NetworkSettingsScreen::showState(const NetworkSettingsState &state)
 {
     // A field not judged yet shows no error.
     for (const TextRow &row : std::as_const(m_textRows)) {
+        if (row.validityKey == validityKeys().last())
+            continue; // the DNS name shows its own judgement
         const bool invalid = !state.validity.value(row.validityKey, true);
         row.error->setVisible(invalid);
         markFieldInvalid(row.field, invalid);
@@ -160,6 +199,12 @@ void NetworkSettingsScreen::updateCounter()
 {
     const QLineEdit *name = m_textRows.last().field;
     m_counter->setText(u"%1/%2"_s.arg(name->text().size()).arg(kDnsNameMaxLength));
+    // Past the limit the count is the error's, in its colour.
+    QPalette palette = m_counter->palette();
+    palette.setColor(QPalette::WindowText, name->text().size() > kDnsNameMaxLength
+                                               ? QColor::fromRgba(Theme::kErrorColor)
+                                               : this->palette().color(QPalette::WindowText));
+    m_counter->setPalette(palette);
 }
 
 void NetworkSettingsScreen::retranslate()
@@ -172,9 +217,10 @@ void NetworkSettingsScreen::retranslate()
                               texts.deviceAlternativeDNSServer(), texts.deviceDNSName()};
     for (int i = 0; i < m_textRows.size(); ++i) {
         m_textRows[i].label->setText(labels[i]);
-        m_textRows[i].error->setText(i < kAddressCount ? texts.ipValidationErrorText()
-                                                       : texts.dnsNameValidationErrorText());
+        if (i < kAddressCount)
+            m_textRows[i].error->setText(texts.ipValidationErrorText());
     }
+    showDnsNameJudgement();
     m_dhcp->setText(texts.deviceDHCP());
     m_autoIp->setText(texts.deviceAutoIP());
     m_encryption->setText(texts.deviceEncryptionEnabled());

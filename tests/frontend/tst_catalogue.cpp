@@ -209,6 +209,7 @@ void TestCatalogue::accessors_data()
     ROW(jsonFiles);
     ROW(isAFolder);
     ROW(diskFull);
+    ROW(spaceCharacter);
     ROW(sortBy);
     ROW(orderFound);
 #undef ROW
@@ -246,6 +247,9 @@ void TestCatalogue::accessorsWithArguments_data()
     ROW(folderMissing, {a}, a);
     ROW(notAFolder, {a}, a);
     ROW(writeNotPermitted, {a}, a);
+    ROW(dnsNameCharacter, {a}, a);
+    ROW(quoted, {a}, a);
+    ROW(tooLongCharacters, ({u"19"_s, u"15"_s}), 19, 15);
 #undef ROW
 }
 

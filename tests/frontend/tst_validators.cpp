@@ -9,6 +9,13 @@ char *toString(const FieldValue &value)
     return QTest::toString(QStringLiteral("\"%1\" cursor %2").arg(value.text).arg(value.cursor));
 }
 
+char *toString(const DnsNameJudgement &judgement)
+{
+    return QTest::toString(QStringLiteral("problem %1, \"%2\", length %3")
+                               .arg(int(judgement.problem))
+                               .arg(judgement.character)
+                               .arg(judgement.length));
+}
 namespace {
 
 FieldValue atEnd(const QString &text)
@@ -41,6 +48,8 @@ private Q_SLOTS:
     void keyPromptFilter();
     void isValidDnsName_data();
     void isValidDnsName();
+    void judgeDnsName_data();
+    void judgeDnsName();
     void isValidIpv4_data();
     void isValidIpv4();
     void digitsFilter_data();
@@ -179,6 +188,43 @@ void TestValidators::isValidDnsName()
     QFETCH(bool, valid);
 
     QCOMPARE(::isValidDnsName(text), valid);
+}
+
+void TestValidators::judgeDnsName_data()
+{
+    using Problem = DnsNameJudgement::Problem;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<DnsNameJudgement>("judgement");
+
+    const QString twenty = QStringLiteral("warehouse-gateway-01");
+    QTest::newRow("good") << QStringLiteral("Gate_way-01") << DnsNameJudgement{Problem::none, {}, 11};
+    QTest::newRow("fifteen") << twenty.left(15) << DnsNameJudgement{Problem::none, {}, 15};
+    QTest::newRow("sixteen") << twenty.left(16) << DnsNameJudgement{Problem::tooLong, {}, 16};
+    QTest::newRow("twenty") << twenty << DnsNameJudgement{Problem::tooLong, {}, 20};
+    QTest::newRow("empty: no name") << QString() << DnsNameJudgement{Problem::none, {}, 0};
+    // The first character refused is named, before the length.
+    QTest::newRow("dot, too long") << QStringLiteral("warehouse.gateway-01")
+                                   << DnsNameJudgement{Problem::character, QStringLiteral("."), 20};
+    QTest::newRow("space then dot") << QStringLiteral("a b.c")
+                                    << DnsNameJudgement{Problem::character, QStringLiteral(" "), 5};
+    QTest::newRow("umlaut") << QStringLiteral("k\u00FCche")
+                            << DnsNameJudgement{Problem::character, QStringLiteral("\u00FC"), 5};
+    QTest::newRow("beyond the BMP, named whole")
+        << QString::fromUtf8("gw\xF0\x9F\x94\x91")
+        << DnsNameJudgement{Problem::character, QString::fromUtf8("\xF0\x9F\x94\x91"), 4};
+    QTest::newRow("trailing line break")
+        << QStringLiteral("gw\n") << DnsNameJudgement{Problem::character, QStringLiteral("\n"), 3};
+}
+
+void TestValidators::judgeDnsName()
+{
+    QFETCH(QString, name);
+    QFETCH(DnsNameJudgement, judgement);
+    QCOMPARE(::judgeDnsName(name), judgement);
+    // The judgement and the pattern agree about the characters of a name.
+    if (!name.isEmpty())
+        QCOMPARE(judgement.problem != DnsNameJudgement::Problem::character,
+                 ::isValidDnsName(name));
 }
 
 void TestValidators::isValidIpv4_data()
@@ -410,26 +456,30 @@ void TestValidators::utf8LimitFilter_data()
         << 10 << atEnd(zaehler) << atEnd(zaehler + u'\u20AC') << atEnd(zaehler);
     QTest::newRow("umlaut with one byte left")
         << 9 << atEnd(zaehler) << atEnd(zaehler + u'\u00E4') << atEnd(zaehler);
-    QTest::newRow("paste keeps the whole characters that fit")
-        << 10 << atEnd(zaehler) << atEnd(zaehler + QStringLiteral("a\u20ACb"))
-        << atEnd(zaehler + u'a');
+    QTest::newRow("a paste that does not fit is refused whole")
+        << 10 << atEnd(zaehler) << atEnd(zaehler + QStringLiteral("a\u20ACb")) << atEnd(zaehler);
+    QTest::newRow("a paste that fits is taken")
+        << 11 << atEnd(zaehler) << atEnd(zaehler + QStringLiteral("a\u00E4")) << atEnd(zaehler + QStringLiteral("a\u00E4"));
     QTest::newRow("pair outside the BMP is never split")
         << 7 << atEnd(QStringLiteral("abcd")) << atEnd(QStringLiteral("abcd") + key)
         << atEnd(QStringLiteral("abcd"));
     QTest::newRow("typed in the middle")
         << 5 << atEnd(QStringLiteral("abcd")) << FieldValue{QStringLiteral("abXcd"), 3}
         << FieldValue{QStringLiteral("abXcd"), 3};
-    QTest::newRow("paste in the middle is cut, the end stays")
+    QTest::newRow("paste in the middle that does not fit is refused")
         << 6 << atEnd(QStringLiteral("abcd")) << FieldValue{QStringLiteral("ab\u00E4\u00F6cd"), 4}
-        << FieldValue{QStringLiteral("ab\u00E4cd"), 3};
+        << atEnd(QStringLiteral("abcd"));
     QTest::newRow("a too long value from the device may shrink")
         << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcde"))
         << atEnd(QStringLiteral("abcde"));
     QTest::newRow("but not grow")
         << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcdefg"))
         << atEnd(QStringLiteral("abcdef"));
-    QTest::newRow("nor swap a character")
+    QTest::newRow("but may swap a character")
         << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcdeX"))
+        << atEnd(QStringLiteral("abcdeX"));
+    QTest::newRow("unless the new one takes more bytes")
+        << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcde\u00E4"))
         << atEnd(QStringLiteral("abcdef"));
 }
 
@@ -457,9 +507,9 @@ void TestValidators::characterLimitFilter_data()
     const QString twenty = QStringLiteral("warehouse-gateway-01");
     QTest::newRow("15th character") << atEnd(fifteen.left(14)) << atEnd(fifteen) << fifteen;
     QTest::newRow("16th character refused") << atEnd(fifteen) << atEnd(fifteen + u'x') << fifteen;
-    QTest::newRow("paste cut at 15")
+    QTest::newRow("paste past 15 refused whole")
         << atEnd(QStringLiteral("gw-")) << atEnd(QStringLiteral("gw-") + twenty)
-        << QStringLiteral("gw-warehouse-ga");
+        << QStringLiteral("gw-");
     QTest::newRow("20 from the device, one deleted")
         << atEnd(twenty) << atEnd(twenty.left(19)) << twenty.left(19);
     QTest::newRow("20 from the device, one typed") << atEnd(twenty) << atEnd(twenty + u'2')

@@ -148,10 +148,12 @@ void TestInputFilters::pasting_data()
                                              << u"abc(d)!"_s;
     QTest::newRow("hex prompt with a non-hex digit")
         << Filter::promptHex << QString() << u"00ffzz"_s << QString();
-    QTest::newRow("DNS name takes what fits")
-        << Filter::dnsName << u"gw-"_s << u"warehouse-gateway-01"_s << u"gw-warehouse-ga"_s;
-    QTest::newRow("ten bytes take whole characters that fit")
-        << Filter::textOfTen << u"Z\u00e4hler "_s << u"a\u20acb"_s << u"Z\u00e4hler a"_s;
+    QTest::newRow("DNS name: a paste past the limit is refused whole")
+        << Filter::dnsName << u"gw-"_s << u"warehouse-gateway-01"_s << u"gw-"_s;
+    QTest::newRow("DNS name: a paste that fits") << Filter::dnsName << u"gw-"_s << u"hall-2"_s
+                                                 << u"gw-hall-2"_s;
+    QTest::newRow("ten bytes: a paste that does not fit is refused whole")
+        << Filter::textOfTen << u"Z\u00e4hler "_s << u"a\u20acb"_s << u"Z\u00e4hler "_s;
 }
 
 void TestInputFilters::pasting()

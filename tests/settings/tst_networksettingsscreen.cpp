@@ -2,6 +2,7 @@
 // and what Save writes and asks for. The form's validity lives in the real
 // controller; its save request is only caught, so nothing is sent.
 #include "pagetest.h"
+
 #include "bannerqueue.h"
 
 #include "devicerepository.h"
@@ -71,7 +72,7 @@ struct NetworkForm
         QLineEdit *edit = field(key);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
 
     void save() { QTest::mouseClick(page->saveButton(), Qt::LeftButton); }
@@ -93,7 +94,7 @@ private Q_SLOTS:
     void dnsNameRules();
     void dnsNameTakesFifteenCharacters();
     void longDnsNameFromTheDeviceIsSavedWhole();
-    void longDnsNameMarkedOnlyWhenEdited();
+    void longDnsNameJudgedAlikeReadOrTyped();
     void tabOrderFollowsThePage();
     void saveButtonCoversNoField_data();
     void saveButtonCoversNoField();
@@ -207,24 +208,46 @@ void TestNetworkSettingsScreen::everyJudgedFieldMustBeValid()
 
 void TestNetworkSettingsScreen::dnsNameRules_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("letters, digits, hyphen, underscore") << u"Gate_way-01"_s << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("dot") << u"gate.way"_s << false;
-    QTest::newRow("space") << u"gate way"_s << false;
+    QTest::addColumn<QString>("said"); // under the field; empty for a good name
+
+    QTest::newRow("letters, digits, hyphen, underscore") << u"en"_s << u"Gate_way-01"_s << QString();
+    QTest::newRow("fifteen") << u"en"_s << u"abcdefghijklmno"_s << QString();
+    // Devices report an empty name: no name is no fault.
+    QTest::newRow("empty: no name") << u"en"_s << QString() << QString();
+    QTest::newRow("dot") << u"en"_s << u"gate.way"_s
+                         << u"Not allowed here: \u201C.\u201D. Use only letters a\u2013z, digits, - "
+                            "and _"_s;
+    QTest::newRow("space") << u"en"_s << u"gate way"_s
+                           << u"Not allowed here: a space. Use only letters a\u2013z, digits, - and _"_s;
+    QTest::newRow("umlaut") << u"en"_s << u"k\u00fcche"_s
+                            << u"Not allowed here: \u201C\u00fc\u201D. Use only letters a\u2013z, "
+                               "digits, - and _"_s;
+    QTest::newRow("German: dot") << u"de"_s << u"gate.way"_s
+                                 << u"Hier nicht erlaubt: \u201E.\u201C. Nur Buchstaben a\u2013z, "
+                                    "Ziffern, - und _ verwenden"_s;
+    QTest::newRow("German: space") << u"de"_s << u"gate way"_s
+                                   << u"Hier nicht erlaubt: ein Leerzeichen. Nur Buchstaben "
+                                      "a\u2013z, Ziffern, - und _ verwenden"_s;
 }
 
 void TestNetworkSettingsScreen::dnsNameRules()
 {
+    QFETCH(QString, language);
     QFETCH(QString, name);
-    QFETCH(bool, valid);
+    QFETCH(QString, said);
     NetworkForm form;
+    form.fixture.catalogue.load(language);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(form.page, &change);
     form.retype(u"dnsName"_s, name);
-    QCOMPARE(form.errorShown(u"dnsName"_s), !valid);
-    if (!valid) {
-        QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), u"Please enter valid DNS name"_s);
-    }
+    QCOMPARE(form.errorShown(u"dnsName"_s), !said.isEmpty());
+    if (!said.isEmpty())
+        QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), said);
+    // A bad name keeps Save from sending it; a good one goes.
+    form.save();
+    QCOMPARE(form.saves->size(), said.isEmpty() ? 1 : 0);
 }
 
 void TestNetworkSettingsScreen::dnsNameTakesFifteenCharacters()
@@ -232,8 +255,21 @@ void TestNetworkSettingsScreen::dnsNameTakesFifteenCharacters()
     NetworkForm form;
     form.retype(u"dnsName"_s, u"abcdefghijklmno"_s);
     QCOMPARE(form.page->dnsNameCounter()->text(), u"15/15"_s);
+    QVERIFY(!form.errorShown(u"dnsName"_s));
+    // The sixteenth is refused, and the field says why.
     QTest::keyClicks(form.field(u"dnsName"_s), u"p"_s);
     QCOMPARE(form.field(u"dnsName"_s)->text(), u"abcdefghijklmno"_s);
+    QVERIFY(form.errorShown(u"dnsName"_s));
+    QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), u"Too long: 16 of 15 characters"_s);
+    // A paste that does not fit is refused whole, not cut.
+    form.field(u"dnsName"_s)->selectAll();
+    QApplication::clipboard()->setText(u"warehouse-gateway-01"_s);
+    QTest::keyClick(form.field(u"dnsName"_s), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.field(u"dnsName"_s)->text(), u"abcdefghijklmno"_s);
+    QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), u"Too long: 20 of 15 characters"_s);
+    // The next edit taken clears it.
+    QTest::keyClick(form.field(u"dnsName"_s), Qt::Key_End);
+    QTest::keyClick(form.field(u"dnsName"_s), Qt::Key_Backspace);
     QVERIFY(!form.errorShown(u"dnsName"_s));
 }
 
@@ -254,27 +290,40 @@ void TestNetworkSettingsScreen::longDnsNameFromTheDeviceIsSavedWhole()
     QCOMPARE(form.device->configuration->dnsName, u"warehouse-gateway-01"_s);
 }
 
-void TestNetworkSettingsScreen::longDnsNameMarkedOnlyWhenEdited()
+void TestNetworkSettingsScreen::longDnsNameJudgedAlikeReadOrTyped()
 {
     NetworkConfiguration config = sampleConfiguration();
     config.dnsName = u"warehouse-gateway-01"_s;
     NetworkForm form(u"Orvu-Tile"_s, config);
     QLineEdit *name = form.field(u"dnsName"_s);
-    QVERIFY(!form.errorShown(u"dnsName"_s));
+    QLabel *said = form.page->errorText(u"dnsName"_s);
 
-    // Typing past the limit is refused; shortening is taken, and the name,
-    // still too long, is marked and keeps Save from sending it.
+    // As read: too long, and it says so; it may still go back unchanged.
+    QVERIFY(form.errorShown(u"dnsName"_s));
+    QCOMPARE(said->text(), u"Too long: 20 of 15 characters"_s);
+    QCOMPARE(form.page->dnsNameCounter()->text(), u"20/15"_s);
+
+    // One character less: the same judgement, with the new count.
+    name->setFocus();
     name->end(false);
-    QTest::keyClicks(name, u"x"_s);
-    QCOMPARE(name->text(), u"warehouse-gateway-01"_s);
     QTest::keyClick(name, Qt::Key_Backspace);
     QCOMPARE(name->text(), u"warehouse-gateway-0"_s);
-    QVERIFY(form.errorShown(u"dnsName"_s));
+    QCOMPARE(said->text(), u"Too long: 19 of 15 characters"_s);
+    // Typing does not stop working: up to the length the device's name
+    // had, characters are taken; past it they are refused, saying why.
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, u"xy"_s);
+    QCOMPARE(name->text(), u"warehouse-gateway-xy"_s);
+    QCOMPARE(said->text(), u"Too long: 20 of 15 characters"_s);
+    QTest::keyClicks(name, u"z"_s);
+    QCOMPARE(name->text(), u"warehouse-gateway-xy"_s);
+    QCOMPARE(said->text(), u"Too long: 21 of 15 characters"_s);
+    // A changed name that is still too long is not sent.
     form.save();
     QCOMPARE(form.saves->size(), 0);
 
-    // Down to fifteen it is a good name again.
-    for (int i = 0; i < 4; ++i)
+    // Down to fifteen it is a good name.
+    for (int i = 0; i < 5; ++i)
         QTest::keyClick(name, Qt::Key_Backspace);
     QCOMPARE(name->text(), u"warehouse-gatew"_s);
     QVERIFY(!form.errorShown(u"dnsName"_s));
@@ -356,6 +405,7 @@ void TestNetworkSettingsScreen::tabOrderFollowsThePage()
                           u"preferredDNS"_s, u"alternativeDNS"_s, u"dhcpBox"_s, u"autoIpBox"_s,
                           u"encryptionBox"_s, u"dnsName"_s, u"saveButton"_s}));
 }
+
 
 void TestNetworkSettingsScreen::switchesLeaveAddressesEditable()
 {
