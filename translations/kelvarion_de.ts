@@ -379,5 +379,17 @@
         <source>Too long: %1 of %2 characters</source>
         <translation>Zu lang: %1 von %2 Zeichen</translation>
     </message>
+    <message id="numberRange">
+        <source>A whole number from %1 to %2</source>
+        <translation>Eine ganze Zahl von %1 bis %2</translation>
+    </message>
+    <message id="tooLongBytes">
+        <source>Too long: %1 of %2 bytes</source>
+        <translation>Zu lang: %1 von %2 Bytes</translation>
+    </message>
+    <message id="byteCount">
+        <source>%1/%2 bytes</source>
+        <translation>%1/%2 Bytes</translation>
+    </message>
 </context>
 </TS>

@@ -379,5 +379,17 @@
         <source>Too long: %1 of %2 characters</source>
         <translation>Too long: %1 of %2 characters</translation>
     </message>
+    <message id="numberRange">
+        <source>A whole number from %1 to %2</source>
+        <translation>A whole number from %1 to %2</translation>
+    </message>
+    <message id="tooLongBytes">
+        <source>Too long: %1 of %2 bytes</source>
+        <translation>Too long: %1 of %2 bytes</translation>
+    </message>
+    <message id="byteCount">
+        <source>%1/%2 bytes</source>
+        <translation>%1/%2 bytes</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,8 @@
 
 #include "messagecatalogue.h"
 
+#include "datatype.h"
+
 QString dnsNameProblemText(const DnsNameJudgement &judgement, const MessageCatalogue &catalogue)
 {
     using Problem = DnsNameJudgement::Problem;
@@ -19,4 +21,10 @@ QString dnsNameProblemText(const DnsNameJudgement &judgement, const MessageCatal
         return catalogue.tooLongCharacters(int(judgement.length), kDnsNameMaxLength);
     }
     return {};
+}
+
+QString numberRangeText(DataType type, const MessageCatalogue &catalogue)
+{
+    const std::optional<quint64> largest = dataTypeMaximum(type);
+    return largest ? catalogue.numberRange(0, *largest) : QString();
 }

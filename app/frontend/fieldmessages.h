@@ -11,3 +11,7 @@ class MessageCatalogue;
 
 // Empty for a good name.
 QString dnsNameProblemText(const DnsNameJudgement &judgement, const MessageCatalogue &catalogue);
+
+// What a number field of `type` takes: "A whole number from 0 to 65535";
+// empty for a type without a range.
+QString numberRangeText(DataType type, const MessageCatalogue &catalogue);

@@ -121,6 +121,21 @@ QString MessageCatalogue::tooLongCharacters(int length, int limit) const
     return text("tooLongCharacters", u"Too long: %1 of %2 characters").arg(length).arg(limit);
 }
 
+QString MessageCatalogue::numberRange(quint64 smallest, quint64 largest) const
+{
+    return text("numberRange", u"A whole number from %1 to %2").arg(smallest).arg(largest);
+}
+
+QString MessageCatalogue::tooLongBytes(qsizetype length, qsizetype limit) const
+{
+    return text("tooLongBytes", u"Too long: %1 of %2 bytes").arg(length).arg(limit);
+}
+
+QString MessageCatalogue::byteCount(qsizetype length, qsizetype limit) const
+{
+    return text("byteCount", u"%1/%2 bytes").arg(length).arg(limit);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }

@@ -126,6 +126,9 @@ public:
     // A character or text named in a sentence, in the language's quotes.
     QString quoted(const QString &text) const;
     QString tooLongCharacters(int length, int limit) const;
+    QString numberRange(quint64 smallest, quint64 largest) const;
+    QString tooLongBytes(qsizetype length, qsizetype limit) const;
+    QString byteCount(qsizetype length, qsizetype limit) const;
 
 Q_SIGNALS:
     void loaded();

@@ -99,56 +99,25 @@ bool isValidIpv4(QStringView text)
     return true;
 }
 
-FieldValue digitsFilter(const FieldValue &proposed)
+bool fitsDataType(QStringView text, DataType type)
 {
-    FieldValue result;
-    result.text.reserve(proposed.text.size());
-    int removedBeforeCursor = 0;
-    for (qsizetype i = 0; i < proposed.text.size(); ++i) {
-        const QChar c = proposed.text.at(i);
-        if (isAsciiDigit(c))
-            result.text.append(c);
-        else if (i < proposed.cursor)
-            ++removedBeforeCursor;
-    }
-    result.cursor =
-        std::clamp(proposed.cursor - removedBeforeCursor, 0, static_cast<int>(result.text.size()));
-    return result;
-}
-
-FieldValue clampToDataType(const FieldValue &previous, const FieldValue &proposed, DataType type)
-{
-    if (proposed.text.isEmpty())
-        return proposed;
-    if (!std::all_of(proposed.text.cbegin(), proposed.text.cend(), isAsciiDigit))
-        return previous;
-
-    QStringView digits(proposed.text);
-    while (digits.size() > 1 && digits.front() == u'0')
-        digits = digits.mid(1);
-
-    QString text;
-    // Bool and the text types have no numeric range, so their digits are not limited.
-    if (const std::optional<quint64> largest = dataTypeMaximum(type)) {
-        // Digits beyond 64 bits fail to convert; they are still far above any limit.
-        bool ok = false;
-        const quint64 value = digits.toULongLong(&ok, 10);
-        text = QString::number(ok ? std::min(value, *largest) : *largest);
-    } else {
-        text = digits.toString();
-    }
-    return {text, static_cast<int>(text.size())};
+    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), isAsciiDigit))
+        return false;
+    const std::optional<quint64> largest = dataTypeMaximum(type);
+    if (!largest)
+        return true;
+    // Past 64 bits the conversion fails; such a value is past every limit.
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok && value <= *largest;
 }
 
 FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &proposed,
                                   DataType type)
 {
-    const FieldValue digits = digitsFilter(proposed);
-    // A keystroke that only brought non-digits is refused outright, so the
-    // cursor stays where the user left it.
-    if (digits.text == previous.text)
-        return previous;
-    return clampToDataType(previous, digits, type);
+    if (proposed.text.isEmpty() || fitsDataType(proposed.text, type))
+        return proposed;
+    return previous;
 }
 
 namespace {

@@ -72,13 +72,14 @@ FieldValue utf8LimitFilter(const FieldValue &previous, const FieldValue &propose
 // Leading zeros are accepted and ignored: "010" is 10.
 bool isValidIpv4(QStringView text);
 
-// Drops everything but ASCII digits; the cursor stays beside the same remaining text.
-FieldValue digitsFilter(const FieldValue &proposed);
+// Whether a number field's text holds a value of `type`: ASCII digits only
+// (leading zeros allowed), at most its largest value. Types without a range
+// take any run of digits. The empty text is no value.
+bool fitsDataType(QStringView text, DataType type);
 
-// Limits a digit text to the largest value of `type`, removes leading zeros and
-// puts the cursor at the end. Empty text is accepted as is; text that is not
-// only ASCII digits is refused. `previous` is needed only for that refusal.
-FieldValue clampToDataType(const FieldValue &previous, const FieldValue &proposed, DataType type);
-
+// A number field's edit filter: the edit is taken when the field is emptied
+// or its text fits the type, and refused whole otherwise (a letter, a sign,
+// a value past the largest). Nothing is removed from a paste and nothing is
+// lowered to the largest value: what the field shows is what was typed.
 FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &proposed,
                                   DataType type);

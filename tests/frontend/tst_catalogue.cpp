@@ -250,6 +250,9 @@ void TestCatalogue::accessorsWithArguments_data()
     ROW(dnsNameCharacter, {a}, a);
     ROW(quoted, {a}, a);
     ROW(tooLongCharacters, ({u"19"_s, u"15"_s}), 19, 15);
+    ROW(numberRange, ({u"0"_s, u"65535"_s}), 0, 65535);
+    ROW(tooLongBytes, ({u"21"_s, u"12"_s}), 21, 12);
+    ROW(byteCount, ({u"6"_s, u"12"_s}), 6, 12);
 #undef ROW
 }
 

@@ -16,6 +16,7 @@ char *toString(const DnsNameJudgement &judgement)
                                .arg(judgement.character)
                                .arg(judgement.length));
 }
+
 namespace {
 
 FieldValue atEnd(const QString &text)
@@ -52,10 +53,6 @@ private Q_SLOTS:
     void judgeDnsName();
     void isValidIpv4_data();
     void isValidIpv4();
-    void digitsFilter_data();
-    void digitsFilter();
-    void clampToDataType_data();
-    void clampToDataType();
     void numericParameterFilter_data();
     void numericParameterFilter();
     void utf8LimitFilter_data();
@@ -271,77 +268,6 @@ void TestValidators::isValidIpv4()
     QCOMPARE(::isValidIpv4(text), valid);
 }
 
-void TestValidators::digitsFilter_data()
-{
-    QTest::addColumn<FieldValue>("proposed");
-    QTest::addColumn<FieldValue>("expected");
-
-    QTest::newRow("digits only") << FieldValue{QStringLiteral("123"), 1}
-                                 << FieldValue{QStringLiteral("123"), 1};
-    QTest::newRow("empty") << FieldValue{} << FieldValue{};
-    QTest::newRow("removed before cursor")
-        << FieldValue{QStringLiteral("1a2"), 3} << FieldValue{QStringLiteral("12"), 2};
-    QTest::newRow("removed after cursor")
-        << FieldValue{QStringLiteral("1a2"), 1} << FieldValue{QStringLiteral("12"), 1};
-    QTest::newRow("removed on both sides")
-        << FieldValue{QStringLiteral("x1y2z"), 3} << FieldValue{QStringLiteral("12"), 1};
-    QTest::newRow("removed at start, cursor at start")
-        << FieldValue{QStringLiteral("a12"), 0} << FieldValue{QStringLiteral("12"), 0};
-    QTest::newRow("nothing left") << FieldValue{QStringLiteral("abc"), 2} << FieldValue{};
-    QTest::newRow("non-ASCII digits")
-        << FieldValue{QStringLiteral("1\u0661\uFF122"), 4} << FieldValue{QStringLiteral("12"), 2};
-    QTest::newRow("sign and space")
-        << FieldValue{QStringLiteral("-1 2"), 4} << FieldValue{QStringLiteral("12"), 2};
-}
-
-void TestValidators::digitsFilter()
-{
-    QFETCH(FieldValue, proposed);
-    QFETCH(FieldValue, expected);
-
-    QCOMPARE(::digitsFilter(proposed), expected);
-}
-
-// Rules of clampToDataType that numericParameterFilter never reaches or that
-// concern the cursor; the limits themselves are covered through the filter below.
-void TestValidators::clampToDataType_data()
-{
-    QTest::addColumn<DataType>("type");
-    QTest::addColumn<FieldValue>("previous");
-    QTest::addColumn<FieldValue>("proposed");
-    QTest::addColumn<FieldValue>("expected");
-
-    const FieldValue previous{QStringLiteral("12"), 1};
-
-    QTest::newRow("empty kept with its cursor")
-        << DataType::uInt8 << previous << FieldValue{QString(), 0} << FieldValue{QString(), 0};
-    QTest::newRow("cursor moves to the end")
-        << DataType::uInt16 << previous << FieldValue{QStringLiteral("152"), 2}
-        << FieldValue{QStringLiteral("152"), 3};
-    QTest::newRow("cursor at end of clamped text")
-        << DataType::uInt8 << previous << FieldValue{QStringLiteral("1234"), 1}
-        << FieldValue{QStringLiteral("255"), 3};
-    QTest::newRow("cursor at end after zeros stripped")
-        << DataType::string << previous << FieldValue{QStringLiteral("0042"), 1}
-        << FieldValue{QStringLiteral("42"), 2};
-    QTest::newRow("non-digit refused")
-        << DataType::uInt32 << previous << FieldValue{QStringLiteral("1x2"), 2} << previous;
-    QTest::newRow("sign refused") << DataType::uInt32 << previous
-                                  << FieldValue{QStringLiteral("+12"), 3} << previous;
-    QTest::newRow("Arabic-Indic digit refused")
-        << DataType::uInt8 << previous << FieldValue{QStringLiteral("\u0661"), 1} << previous;
-}
-
-void TestValidators::clampToDataType()
-{
-    QFETCH(DataType, type);
-    QFETCH(FieldValue, previous);
-    QFETCH(FieldValue, proposed);
-    QFETCH(FieldValue, expected);
-
-    QCOMPARE(::clampToDataType(previous, proposed, type), expected);
-}
-
 void TestValidators::numericParameterFilter_data()
 {
     QTest::addColumn<DataType>("type");
@@ -350,26 +276,27 @@ void TestValidators::numericParameterFilter_data()
     QTest::addColumn<FieldValue>("expected");
 
     const QString nines25(25, u'9');
-    const QString zeros(QStringLiteral("00"));
 
-    // Typing into an uInt8 field one key at a time.
+    // Typing into an uInt8 field one key at a time: what does not fit is
+    // refused, never lowered to the largest value.
     QTest::newRow("uInt8: 3") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("3"))
                               << atEnd(QStringLiteral("3"));
     QTest::newRow("uInt8: 30") << DataType::uInt8 << atEnd(QStringLiteral("3"))
                                << atEnd(QStringLiteral("30")) << atEnd(QStringLiteral("30"));
-    QTest::newRow("uInt8: 300") << DataType::uInt8 << atEnd(QStringLiteral("30"))
-                                << atEnd(QStringLiteral("300")) << atEnd(QStringLiteral("255"));
-    QTest::newRow("uInt8: letter") << DataType::uInt8 << atEnd(QStringLiteral("30"))
-                                   << atEnd(QStringLiteral("30a")) << atEnd(QStringLiteral("30"));
-    QTest::newRow("uInt8: letter before the digits keeps the cursor")
-        << DataType::uInt8 << FieldValue{QStringLiteral("30"), 0}
-        << FieldValue{QStringLiteral("a30"), 1} << FieldValue{QStringLiteral("30"), 0};
-    QTest::newRow("uInt8: 0") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("0"))
-                              << atEnd(QStringLiteral("0"));
+    QTest::newRow("uInt8: 300 refused") << DataType::uInt8 << atEnd(QStringLiteral("30"))
+                                        << atEnd(QStringLiteral("300")) << atEnd(QStringLiteral("30"));
+    QTest::newRow("uInt8: letter refused") << DataType::uInt8 << atEnd(QStringLiteral("30"))
+                                           << atEnd(QStringLiteral("30a"))
+                                           << atEnd(QStringLiteral("30"));
+    QTest::newRow("uInt8: typed in the middle keeps the cursor")
+        << DataType::uInt8 << FieldValue{QStringLiteral("25"), 1}
+        << FieldValue{QStringLiteral("215"), 2} << FieldValue{QStringLiteral("215"), 2};
+    // Leading zeros stay as typed: 07 is seven.
     QTest::newRow("uInt8: 07") << DataType::uInt8 << atEnd(QStringLiteral("0"))
-                               << atEnd(QStringLiteral("07")) << atEnd(QStringLiteral("7"));
-    QTest::newRow("uInt8: 00") << DataType::uInt8 << atEnd(QStringLiteral("0"))
-                               << atEnd(QStringLiteral("00")) << atEnd(QStringLiteral("0"));
+                               << atEnd(QStringLiteral("07")) << atEnd(QStringLiteral("07"));
+    QTest::newRow("uInt8: zeros then 255")
+        << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("000255"))
+        << atEnd(QStringLiteral("000255"));
     QTest::newRow("uInt8: last digit deleted")
         << DataType::uInt8 << atEnd(QStringLiteral("3")) << FieldValue{} << FieldValue{};
 
@@ -377,49 +304,37 @@ void TestValidators::numericParameterFilter_data()
     QTest::newRow("uInt8: 255") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("255"))
                                 << atEnd(QStringLiteral("255"));
     QTest::newRow("uInt8: 256") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("256"))
-                                << atEnd(QStringLiteral("255"));
-    QTest::newRow("uInt8: zeros then 300")
-        << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("000300"))
-        << atEnd(QStringLiteral("255"));
+                                << FieldValue{};
     QTest::newRow("uInt16: 65535")
         << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("65535"))
         << atEnd(QStringLiteral("65535"));
-    QTest::newRow("uInt16: paste 70000")
-        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("70000"))
-        << atEnd(QStringLiteral("65535"));
-    QTest::newRow("uInt16: paste with letters")
-        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("7a0 000"))
-        << atEnd(QStringLiteral("65535"));
+    QTest::newRow("uInt16: paste 99999")
+        << DataType::uInt16 << atEnd(QStringLiteral("12")) << atEnd(QStringLiteral("99999"))
+        << atEnd(QStringLiteral("12"));
+    QTest::newRow("uInt16: paste with letters refused whole")
+        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("7a0")) << FieldValue{};
     QTest::newRow("uInt32: 4294967295")
         << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967295"))
         << atEnd(QStringLiteral("4294967295"));
     QTest::newRow("uInt32: 4294967296")
-        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967296"))
-        << atEnd(QStringLiteral("4294967295"));
-    QTest::newRow("uInt32: largest 64-bit value")
-        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("18446744073709551615"))
-        << atEnd(QStringLiteral("4294967295"));
+        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967296")) << FieldValue{};
     QTest::newRow("uInt32: just over 64 bits")
         << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("18446744073709551616"))
-        << atEnd(QStringLiteral("4294967295"));
+        << FieldValue{};
     QTest::newRow("uInt32: 25 nines") << DataType::uInt32 << FieldValue{} << atEnd(nines25)
-                                      << atEnd(QStringLiteral("4294967295"));
-    QTest::newRow("uInt8: 25 nines")
-        << DataType::uInt8 << FieldValue{} << atEnd(nines25) << atEnd(QStringLiteral("255"));
+                                      << FieldValue{};
+    // Other scripts' digits, a sign and a space are no digits here.
+    QTest::newRow("uInt32: Arabic-Indic digit") << DataType::uInt32 << atEnd(QStringLiteral("1"))
+                                                << atEnd(QStringLiteral("1\u0661"))
+                                                << atEnd(QStringLiteral("1"));
+    QTest::newRow("uInt32: sign") << DataType::uInt32 << FieldValue{}
+                                  << atEnd(QStringLiteral("+12")) << FieldValue{};
+    QTest::newRow("uInt32: space") << DataType::uInt32 << atEnd(QStringLiteral("1"))
+                                   << atEnd(QStringLiteral("1 ")) << atEnd(QStringLiteral("1"));
 
-    // Types without a numeric range keep every digit, only leading zeros go.
-    QTest::newRow("Bool: 300") << DataType::Bool << FieldValue{} << atEnd(QStringLiteral("300"))
-                               << atEnd(QStringLiteral("300"));
-    QTest::newRow("string: 007") << DataType::string << FieldValue{} << atEnd(QStringLiteral("007"))
-                                 << atEnd(QStringLiteral("7"));
-    QTest::newRow("stringenc: 4294967296")
-        << DataType::stringenc << FieldValue{} << atEnd(QStringLiteral("4294967296"))
-        << atEnd(QStringLiteral("4294967296"));
-    QTest::newRow("string: zeros only")
-        << DataType::string << FieldValue{} << atEnd(QStringLiteral("0000"))
-        << atEnd(QStringLiteral("0"));
-    QTest::newRow("stringenc: zeros then 25 nines")
-        << DataType::stringenc << FieldValue{} << atEnd(zeros + nines25) << atEnd(nines25);
+    // Types without a numeric range take any run of digits.
+    QTest::newRow("string: 25 nines") << DataType::string << FieldValue{} << atEnd(nines25)
+                                      << atEnd(nines25);
     QTest::newRow("Bool: letter") << DataType::Bool << atEnd(QStringLiteral("1"))
                                   << atEnd(QStringLiteral("1x")) << atEnd(QStringLiteral("1"));
 }
