@@ -391,5 +391,13 @@
         <source>%1/%2 bytes</source>
         <translation>%1/%2 Bytes</translation>
     </message>
+    <message id="discardChanges">
+        <source>Discard your changes?</source>
+        <translation>Ihre Änderungen verwerfen?</translation>
+    </message>
+    <message id="discardButton">
+        <source>DISCARD</source>
+        <translation>VERWERFEN</translation>
+    </message>
 </context>
 </TS>

@@ -391,5 +391,13 @@
         <source>%1/%2 bytes</source>
         <translation>%1/%2 bytes</translation>
     </message>
+    <message id="discardChanges">
+        <source>Discard your changes?</source>
+        <translation>Discard your changes?</translation>
+    </message>
+    <message id="discardButton">
+        <source>DISCARD</source>
+        <translation>DISCARD</translation>
+    </message>
 </context>
 </TS>

@@ -213,6 +213,8 @@ QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON fi
 QString MessageCatalogue::isAFolder() const { return text("isAFolder", u"a folder of that name is already there"); }
 QString MessageCatalogue::diskFull() const { return text("diskFull", u"the disk is full"); }
 QString MessageCatalogue::spaceCharacter() const { return text("spaceCharacter", u"a space"); }
+QString MessageCatalogue::discardChanges() const { return text("discardChanges", u"Discard your changes?"); }
+QString MessageCatalogue::discardButton() const { return text("discardButton", u"DISCARD"); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
 // clang-format on

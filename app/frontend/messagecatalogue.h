@@ -129,6 +129,8 @@ public:
     QString numberRange(quint64 smallest, quint64 largest) const;
     QString tooLongBytes(qsizetype length, qsizetype limit) const;
     QString byteCount(qsizetype length, qsizetype limit) const;
+    QString discardChanges() const;
+    QString discardButton() const;
 
 Q_SIGNALS:
     void loaded();

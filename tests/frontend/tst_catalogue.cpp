@@ -210,6 +210,8 @@ void TestCatalogue::accessors_data()
     ROW(isAFolder);
     ROW(diskFull);
     ROW(spaceCharacter);
+    ROW(discardChanges);
+    ROW(discardButton);
     ROW(sortBy);
     ROW(orderFound);
 #undef ROW
