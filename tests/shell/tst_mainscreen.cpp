@@ -12,10 +12,13 @@
 #include "mainscreen.h"
 #include "messagecatalogue.h"
 #include "resetkeysdialog.h"
+#include "theme.h"
 #include "toolkittexts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void iconButtonsAreNamed_data();
     void iconButtonsAreNamed();
     void silentDevicesGreyedWithoutSettings();
+    void watchToggleShowsItsState();
 
 private:
     // Shows the screen with the stand-in controller wired as the root wires
@@ -723,6 +727,40 @@ void TestMainScreen::silentDevicesGreyedWithoutSettings()
     const int present = brightest({});
     const int greyed = brightest(u"Last seen 07:05"_s);
     QVERIFY2(greyed < present * 0.6, qPrintable(u"%1 vs %2"_s.arg(greyed).arg(present)));
+}
+
+void TestMainScreen::watchToggleShowsItsState()
+{
+    // In the application's look, started with the watch on as the root
+    // starts it when settings.ini says so.
+    Theme::applyDarkTheme(*qApp, Theme::defaultColors());
+    m_screen->watchAction()->setChecked(true);
+    showWired();
+    QAction *watch = m_screen->watchAction();
+    QSignalSpy toggled(m_screen, &MainScreen::watchToggled);
+
+    // What the entry looks like in the open menu, the pointer elsewhere.
+    const auto entryInMenu = [&] {
+        QImage seen;
+        chooseFromMenu(m_window, nullptr, [&](QMenu *menu) {
+            menu->setActiveAction(nullptr);
+            seen = menu->grab(menu->actionGeometry(watch)).toImage();
+        }, watch);
+        return seen;
+    };
+    const QImage on = entryInMenu();
+    QVERIFY(!on.isNull());
+
+    // Switched off from the menu, as the user does it: it looks otherwise.
+    chooseFromMenu(m_window, watch);
+    QCOMPARE(toggled.size(), 1);
+    QCOMPARE(toggled.first().first().toBool(), false);
+    const QImage off = entryInMenu();
+    QVERIFY2(on != off, "the entry looks the same on and off");
+    // On again, it looks as it did.
+    chooseFromMenu(m_window, watch);
+    QCOMPARE(toggled.last().first().toBool(), true);
+    QCOMPARE(entryInMenu(), on);
 }
 
 QTEST_MAIN(TestMainScreen)
