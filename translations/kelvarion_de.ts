@@ -399,5 +399,21 @@
         <source>DISCARD</source>
         <translation>VERWERFEN</translation>
     </message>
+    <message id="noDevicesFound">
+        <source>No devices found</source>
+        <translation>Keine Geräte gefunden</translation>
+    </message>
+    <message id="noDevicesHint">
+        <source>Check that the devices are switched on and connected to this computer’s network, then refresh the list (F5). Devices behind a router are found through %1 in the menu.</source>
+        <translation>Prüfen Sie, ob die Geräte eingeschaltet und mit dem Netzwerk dieses Computers verbunden sind, und aktualisieren Sie dann die Liste (F5). Geräte hinter einem Router finden Sie über %1 im Menü.</translation>
+    </message>
+    <message id="noDeviceMatches">
+        <source>No device matches %1</source>
+        <translation>Kein Gerät passt zu %1</translation>
+    </message>
+    <message id="noDeviceMatchesHint">
+        <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
+        <translation>Der Filter sucht in Seriennummern, Typen, Versionen und Adressen. Leeren Sie ihn, um alle Geräte zu sehen.</translation>
+    </message>
 </context>
 </TS>

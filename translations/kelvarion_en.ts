@@ -399,5 +399,21 @@
         <source>DISCARD</source>
         <translation>DISCARD</translation>
     </message>
+    <message id="noDevicesFound">
+        <source>No devices found</source>
+        <translation>No devices found</translation>
+    </message>
+    <message id="noDevicesHint">
+        <source>Check that the devices are switched on and connected to this computer’s network, then refresh the list (F5). Devices behind a router are found through %1 in the menu.</source>
+        <translation>Check that the devices are switched on and connected to this computer’s network, then refresh the list (F5). Devices behind a router are found through %1 in the menu.</translation>
+    </message>
+    <message id="noDeviceMatches">
+        <source>No device matches %1</source>
+        <translation>No device matches %1</translation>
+    </message>
+    <message id="noDeviceMatchesHint">
+        <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
+        <translation>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</translation>
+    </message>
 </context>
 </TS>

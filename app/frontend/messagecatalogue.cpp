@@ -136,6 +136,20 @@ QString MessageCatalogue::byteCount(qsizetype length, qsizetype limit) const
     return text("byteCount", u"%1/%2 bytes").arg(length).arg(limit);
 }
 
+QString MessageCatalogue::noDevicesHint(const QString &menuEntry) const
+{
+    return text("noDevicesHint",
+                u"Check that the devices are switched on and connected to this computer\u2019s "
+                u"network, then refresh the list (F5). Devices behind a router are found through "
+                u"%1 in the menu.")
+        .arg(menuEntry);
+}
+
+QString MessageCatalogue::noDeviceMatches(const QString &filter) const
+{
+    return text("noDeviceMatches", u"No device matches %1").arg(filter);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }
@@ -215,6 +229,8 @@ QString MessageCatalogue::diskFull() const { return text("diskFull", u"the disk 
 QString MessageCatalogue::spaceCharacter() const { return text("spaceCharacter", u"a space"); }
 QString MessageCatalogue::discardChanges() const { return text("discardChanges", u"Discard your changes?"); }
 QString MessageCatalogue::discardButton() const { return text("discardButton", u"DISCARD"); }
+QString MessageCatalogue::noDevicesFound() const { return text("noDevicesFound", u"No devices found"); }
+QString MessageCatalogue::noDeviceMatchesHint() const { return text("noDeviceMatchesHint", u"The filter looks at serial numbers, types, versions and addresses. Clear it to see every device."); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
 // clang-format on

@@ -131,6 +131,10 @@ public:
     QString byteCount(qsizetype length, qsizetype limit) const;
     QString discardChanges() const;
     QString discardButton() const;
+    QString noDevicesFound() const;
+    QString noDevicesHint(const QString &menuEntry) const;
+    QString noDeviceMatches(const QString &filter) const;
+    QString noDeviceMatchesHint() const;
 
 Q_SIGNALS:
     void loaded();

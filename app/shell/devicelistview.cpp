@@ -259,6 +259,69 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
     m_list->viewport()->setMouseTracking(true);
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
+
+    // Over the list's empty area; clicks go through to the list.
+    m_emptyState = new QWidget(m_list->viewport());
+    m_emptyState->setObjectName(QStringLiteral("emptyListState"));
+    m_emptyState->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *empty = new QVBoxLayout(m_emptyState);
+    empty->setContentsMargins(24, 48, 24, 24);
+    empty->setSpacing(8);
+    m_emptyTitle = new QLabel(m_emptyState);
+    m_emptyTitle->setObjectName(QStringLiteral("emptyListTitle"));
+    // The filter's text is the user's, shown as typed.
+    m_emptyTitle->setTextFormat(Qt::PlainText);
+    m_emptyTitle->setWordWrap(true);
+    m_emptyTitle->setAlignment(Qt::AlignHCenter);
+    QFont title = m_emptyTitle->font();
+    title.setPixelSize(20);
+    title.setWeight(QFont::Medium);
+    m_emptyTitle->setFont(title);
+    m_emptyHint = new QLabel(m_emptyState);
+    m_emptyHint->setObjectName(QStringLiteral("emptyListHint"));
+    m_emptyHint->setTextFormat(Qt::PlainText);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setAlignment(Qt::AlignHCenter);
+    QFont hint = m_emptyHint->font();
+    hint.setPixelSize(14);
+    m_emptyHint->setFont(hint);
+    // A little set back from the title, as a list row's subtitle is.
+    QPalette dimmed = m_emptyHint->palette();
+    QColor text = dimmed.color(QPalette::WindowText);
+    text.setAlphaF(text.alphaF() * 0.75f);
+    dimmed.setColor(QPalette::WindowText, text);
+    m_emptyHint->setPalette(dimmed);
+    empty->addWidget(m_emptyTitle);
+    empty->addWidget(m_emptyHint);
+    empty->addStretch(1);
+    m_emptyState->hide();
+}
+
+void DeviceListView::setEmptyTexts(EmptyListTexts texts)
+{
+    m_emptyTexts = std::move(texts);
+    updateEmptyState();
+}
+
+void DeviceListView::updateEmptyState()
+{
+    QString title;
+    QString hint;
+    if (m_model->rowCount() == 0 && m_state.kind != DeviceListStateKind::DeviceListInitial) {
+        const QString filter = m_filter->text();
+        if (!m_state.devices.isEmpty() && !filter.isEmpty()) {
+            title = m_emptyTexts.noMatch ? m_emptyTexts.noMatch(filter) : QString();
+            hint = m_emptyTexts.noMatchHint;
+        } else if (m_state.devices.isEmpty() && m_state.status == DeviceListStatus::upToDate) {
+            // While a scan runs the refresh button shows it; this is its end.
+            title = m_emptyTexts.noDevices;
+            hint = m_emptyTexts.noDevicesHint;
+        }
+    }
+    m_emptyTitle->setText(title);
+    m_emptyHint->setText(hint);
+    m_emptyState->setGeometry(m_list->viewport()->rect());
+    m_emptyState->setVisible(!title.isEmpty());
 }
 
 void DeviceListView::showState(const DeviceListState &state)
@@ -277,6 +340,7 @@ void DeviceListView::showState(const DeviceListState &state)
             return;
     }
     m_model->setDevices(state.filteredDevices);
+    updateEmptyState();
 }
 
 void DeviceListView::showEvent(QShowEvent *event)
@@ -290,6 +354,7 @@ void DeviceListView::showEvent(QShowEvent *event)
     answer(state);
     if (serial == m_stateSerial)
         m_model->setDevices(state.filteredDevices);
+    updateEmptyState();
 }
 
 void DeviceListView::answer(const DeviceListState &state)
@@ -400,6 +465,8 @@ bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize)
+        m_emptyState->setGeometry(m_list->viewport()->rect());
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
         QModelIndex index;
         TileButton button = TileButton::none;

@@ -225,6 +225,13 @@ void MainScreen::retranslate()
     m_watch->setText(m_catalogue.scanEvery30Seconds());
     m_menu->setToolTip(tr("Show menu"));
     m_list->setButtonTexts(m_catalogue.deviceInfoTitle(), m_catalogue.deviceSettings());
+    m_list->setEmptyTexts(
+        {m_catalogue.noDevicesFound(), m_catalogue.noDevicesHint(m_catalogue.quoted(
+                                           m_catalogue.searchAddresses())),
+         [this](const QString &filter) {
+             return m_catalogue.noDeviceMatches(m_catalogue.quoted(filter));
+         },
+         m_catalogue.noDeviceMatchesHint()});
     if (m_shownStatus)
         updateRefreshButton(*m_shownStatus);
 }

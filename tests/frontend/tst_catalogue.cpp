@@ -212,6 +212,8 @@ void TestCatalogue::accessors_data()
     ROW(spaceCharacter);
     ROW(discardChanges);
     ROW(discardButton);
+    ROW(noDevicesFound);
+    ROW(noDeviceMatchesHint);
     ROW(sortBy);
     ROW(orderFound);
 #undef ROW
@@ -255,6 +257,8 @@ void TestCatalogue::accessorsWithArguments_data()
     ROW(numberRange, ({u"0"_s, u"65535"_s}), 0, 65535);
     ROW(tooLongBytes, ({u"21"_s, u"12"_s}), 21, 12);
     ROW(byteCount, ({u"6"_s, u"12"_s}), 6, 12);
+    ROW(noDevicesHint, {a}, a);
+    ROW(noDeviceMatches, {a}, a);
 #undef ROW
 }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void filterSurvivesRefreshAndIsAppliedOncePerList();
     void scanListsOfOneTurnAreAnsweredOnce();
     void clearButtonListsEverythingAgain();
+    void emptyListSaysWhyAndWhatToTry_data();
+    void emptyListSaysWhyAndWhatToTry();
     void serialNumberEmphasis_data();
     void serialNumberEmphasis();
     void subtitleAndHeaderTile();
@@ -228,6 +231,70 @@ void TestMainScreen::clearButtonListsEverythingAgain()
     QCOMPARE(filter->text(), QString());
     QCOMPARE(m_controller->filters.last(), QString());
     QCOMPARE(shownSerials(m_screen->deviceList()->listView()), (QStringList{u"HUB-1"_s, u"T-2"_s}));
+}
+
+void TestMainScreen::emptyListSaysWhyAndWhatToTry_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("said"); // nothing found, its hint, no match, its hint
+
+    QTest::newRow("English")
+        << u"en"_s
+        << QStringList{u"No devices found"_s,
+                       u"Check that the devices are switched on and connected to this "
+                       "computer\u2019s network, then refresh the list (F5). Devices behind a "
+                       "router are found through \u201CSearch addresses\u2026\u201D in the menu."_s,
+                       u"No device matches \u201Czz9\u201D"_s,
+                       u"The filter looks at serial numbers, types, versions and addresses. Clear "
+                       "it to see every device."_s};
+    QTest::newRow("German")
+        << u"de"_s
+        << QStringList{u"Keine Ger\u00e4te gefunden"_s,
+                       u"Pr\u00fcfen Sie, ob die Ger\u00e4te eingeschaltet und mit dem Netzwerk "
+                       "dieses Computers verbunden sind, und aktualisieren Sie dann die Liste (F5). "
+                       "Ger\u00e4te hinter einem Router finden Sie \u00fcber "
+                       "\u201ESuchadressen\u2026\u201C im Men\u00fc."_s,
+                       u"Kein Ger\u00e4t passt zu \u201Ezz9\u201C"_s,
+                       u"Der Filter sucht in Seriennummern, Typen, Versionen und Adressen. Leeren "
+                       "Sie ihn, um alle Ger\u00e4te zu sehen."_s};
+}
+
+void TestMainScreen::emptyListSaysWhyAndWhatToTry()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, said);
+
+    m_catalogue.load(language);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_screen, &change);
+    showWired();
+    DeviceListView *view = m_screen->deviceList();
+    const auto shown = [view] {
+        return view->emptyState()->isVisible()
+                   ? QStringList{view->emptyTitle()->text(), view->emptyHint()->text()}
+                   : QStringList{};
+    };
+
+    // A running scan with nothing yet says nothing: the button turns.
+    QCOMPARE(m_controller->scanRequests, 1);
+    QCOMPARE(shown(), QStringList{});
+    // The scan ended with nothing.
+    m_controller->deliver({}, DeviceListStatus::upToDate);
+    QCOMPARE(shown(), said.mid(0, 2));
+
+    // A scan that found devices, and a filter that fits none of them.
+    QTest::keyClick(view->listView(), Qt::Key_F5);
+    QCOMPARE(shown(), QStringList{});
+    const DeviceList devices{makeDevice(u"Orvu-Tile"_s, u"T-1"_s)};
+    m_controller->deliver(devices, DeviceListStatus::upToDate);
+    QCOMPARE(shown(), QStringList{});
+    QTest::keyClicks(view->filterField()->lineEdit(), u"zz9"_s);
+    QCOMPARE(shown(), said.mid(2, 2));
+
+    // The clear button brings the rows back.
+    QTest::mouseClick(view->filterField()->clearButton(), Qt::LeftButton);
+    QCOMPARE(shown(), QStringList{});
+    QCOMPARE(shownSerials(view->listView()), QStringList{u"T-1"_s});
 }
 
 void TestMainScreen::serialNumberEmphasis_data()
