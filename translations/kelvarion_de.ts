@@ -415,5 +415,9 @@
         <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
         <translation>Der Filter sucht in Seriennummern, Typen, Versionen und Adressen. Leeren Sie ihn, um alle Geräte zu sehen.</translation>
     </message>
+    <message id="moreProblems">
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
 </context>
 </TS>

@@ -415,5 +415,9 @@
         <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
         <translation>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</translation>
     </message>
+    <message id="moreProblems">
+        <source>and %1 more</source>
+        <translation>and %1 more</translation>
+    </message>
 </context>
 </TS>

@@ -150,6 +150,11 @@ QString MessageCatalogue::noDeviceMatches(const QString &filter) const
     return text("noDeviceMatches", u"No device matches %1").arg(filter);
 }
 
+QString MessageCatalogue::moreProblems(int count) const
+{
+    return text("moreProblems", u"and %1 more").arg(count);
+}
+
 // One line per key keeps the table readable against the .ts files.
 // clang-format off
 QString MessageCatalogue::about() const { return text("about", u"Info"); }

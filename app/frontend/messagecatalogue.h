@@ -135,6 +135,7 @@ public:
     QString noDevicesHint(const QString &menuEntry) const;
     QString noDeviceMatches(const QString &filter) const;
     QString noDeviceMatchesHint() const;
+    QString moreProblems(int count) const;
 
 Q_SIGNALS:
     void loaded();

@@ -254,8 +254,12 @@ void AppRoot::openSearchAddresses()
     auto *dialog = new SearchAddressesDialog(m_searchAddresses->entries(), m_catalogue,
                                              m_mainScreen.data());
     connect(dialog, &OverlayDialog::finished, this, [this, dialog](int result) {
-        if (result == OverlayDialog::Accepted)
-            m_searchAddresses->setEntries(dialog->entries());
+        if (result != OverlayDialog::Accepted)
+            return;
+        m_searchAddresses->setEntries(dialog->entries());
+        // The user wants to see what the new list finds, not to wait for
+        // the next refresh.
+        scanOnceStoreOpen();
     });
     dialog->open();
 }

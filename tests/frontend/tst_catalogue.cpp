@@ -259,6 +259,7 @@ void TestCatalogue::accessorsWithArguments_data()
     ROW(byteCount, ({u"6"_s, u"12"_s}), 6, 12);
     ROW(noDevicesHint, {a}, a);
     ROW(noDeviceMatches, {a}, a);
+    ROW(moreProblems, {u"4"_s}, 4);
 #undef ROW
 }
 
