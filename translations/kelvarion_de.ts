@@ -336,8 +336,8 @@
         <translation>IP-Adresse wird auch von %1 verwendet</translation>
     </message>
     <message id="confirmAddressInUse">
-        <source>The address is already used by %1. Save anyway?</source>
-        <translation>Die Adresse wird bereits von %1 verwendet. Trotzdem speichern?</translation>
+        <source>%1 is already used by %2. Save anyway?</source>
+        <translation>%1 wird bereits von %2 verwendet. Trotzdem speichern?</translation>
     </message>
     <message id="lastSeen">
         <source>Last seen %1</source>
@@ -414,6 +414,14 @@
     <message id="noDeviceMatchesHint">
         <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
         <translation>Der Filter sucht in Seriennummern, Typen, Versionen und Adressen. Leeren Sie ihn, um alle Geräte zu sehen.</translation>
+    </message>
+    <message id="saveAnywayButton">
+        <source>SAVE ANYWAY</source>
+        <translation>TROTZDEM SPEICHERN</translation>
+    </message>
+    <message id="deviceAtAddress">
+        <source>%1 at %2</source>
+        <translation>%1 unter %2</translation>
     </message>
     <message id="moreProblems">
         <source>and %1 more</source>

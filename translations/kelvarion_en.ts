@@ -336,8 +336,8 @@
         <translation>IP address also used by %1</translation>
     </message>
     <message id="confirmAddressInUse">
-        <source>The address is already used by %1. Save anyway?</source>
-        <translation>The address is already used by %1. Save anyway?</translation>
+        <source>%1 is already used by %2. Save anyway?</source>
+        <translation>%1 is already used by %2. Save anyway?</translation>
     </message>
     <message id="lastSeen">
         <source>Last seen %1</source>
@@ -414,6 +414,14 @@
     <message id="noDeviceMatchesHint">
         <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
         <translation>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</translation>
+    </message>
+    <message id="saveAnywayButton">
+        <source>SAVE ANYWAY</source>
+        <translation>SAVE ANYWAY</translation>
+    </message>
+    <message id="deviceAtAddress">
+        <source>%1 at %2</source>
+        <translation>%1 at %2</translation>
     </message>
     <message id="moreProblems">
         <source>and %1 more</source>

@@ -70,9 +70,16 @@ QString MessageCatalogue::ipConflictWith(const QString &serialNumber) const
     return text("ipConflictWith", u"IP address also used by %1").arg(serialNumber);
 }
 
-QString MessageCatalogue::confirmAddressInUse(const QString &serialNumber) const
+QString MessageCatalogue::confirmAddressInUse(const QString &address,
+                                              const QString &serialNumbers) const
 {
-    return text("confirmAddressInUse", u"The address is already used by %1. Save anyway?").arg(serialNumber);
+    return text("confirmAddressInUse", u"%1 is already used by %2. Save anyway?")
+        .arg(address, serialNumbers);
+}
+
+QString MessageCatalogue::deviceAtAddress(const QString &identity, const QString &address) const
+{
+    return text("deviceAtAddress", u"%1 at %2").arg(identity, address);
 }
 
 QString MessageCatalogue::lastSeen(const QString &time) const
@@ -234,6 +241,7 @@ QString MessageCatalogue::diskFull() const { return text("diskFull", u"the disk 
 QString MessageCatalogue::spaceCharacter() const { return text("spaceCharacter", u"a space"); }
 QString MessageCatalogue::discardChanges() const { return text("discardChanges", u"Discard your changes?"); }
 QString MessageCatalogue::discardButton() const { return text("discardButton", u"DISCARD"); }
+QString MessageCatalogue::saveAnywayButton() const { return text("saveAnywayButton", u"SAVE ANYWAY"); }
 QString MessageCatalogue::noDevicesFound() const { return text("noDevicesFound", u"No devices found"); }
 QString MessageCatalogue::noDeviceMatchesHint() const { return text("noDeviceMatchesHint", u"The filter looks at serial numbers, types, versions and addresses. Clear it to see every device."); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }

@@ -112,7 +112,7 @@ public:
     QString sortBy() const;
     QString orderFound() const;
     QString ipConflictWith(const QString &serialNumber) const;
-    QString confirmAddressInUse(const QString &serialNumber) const;
+    QString confirmAddressInUse(const QString &address, const QString &serialNumbers) const;
     QString lastSeen(const QString &time) const;
     QString exportDone(const QString &file) const;
     QString exportFailed(const QString &file) const;
@@ -135,7 +135,10 @@ public:
     QString noDevicesHint(const QString &menuEntry) const;
     QString noDeviceMatches(const QString &filter) const;
     QString noDeviceMatchesHint() const;
+    QString saveAnywayButton() const;
     QString moreProblems(int count) const;
+    // A device named with the address it answered from.
+    QString deviceAtAddress(const QString &identity, const QString &address) const;
 
 Q_SIGNALS:
     void loaded();

@@ -279,12 +279,17 @@ QCoro::Task<> NetworkSettingsScreen::save()
 QCoro::Task<bool> NetworkSettingsScreen::confirmAddressInUse(const QStringList &users)
 {
     const MessageCatalogue &texts = context().catalogue;
+    // The address asked about is the IP address field's, which has just
+    // been read; named as the device will have it.
+    const auto planned = Ipv4Address::fromString(m_textRows.first().field->text());
     auto *dialog = new OverlayDialog(this, OverlayDialog::OutsideClick::closes);
     dialog->setObjectName(QStringLiteral("addressInUseDialog"));
     dialog->setIcon(u"warning");
-    dialog->setTitle(texts.confirmAddressInUse(users.join(QStringLiteral(", "))));
+    dialog->setTitle(texts.confirmAddressInUse(planned ? planned->toString() : QString(),
+                                               keptWhole(users.join(QStringLiteral(", ")))));
     dialog->addCancelButton(texts.cancelButton())->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton *ok = dialog->addButton(texts.okButton());
+    // Says what it does: the question's answer is not a plain yes.
+    QPushButton *ok = dialog->addButton(texts.saveAnywayButton());
     ok->setObjectName(QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, dialog, &OverlayDialog::accept);
     dialog->open();

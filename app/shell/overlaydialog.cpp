@@ -44,6 +44,13 @@ QPushButton *makeTextButton(const QString &text, QWidget *parent)
     return button;
 }
 
+QString keptWhole(const QString &text)
+{
+    QString kept = text;
+    kept.replace(u'-', QStringLiteral("\u2060-\u2060"));
+    return kept;
+}
+
 OverlayDialog::OverlayDialog(QWidget *context, OutsideClick outsideClick)
     : QWidget(context->window()), m_outsideClick(outsideClick)
 {

@@ -100,3 +100,9 @@ private:
 
 // A flat button in the accent colour, the style of every dialog action.
 QPushButton *makeTextButton(const QString &text, QWidget *parent);
+
+// A device's name or serial number for a sentence that wraps: its hyphens
+// hold on to their neighbours (word joiners), so "TILE-000202" is never
+// split at a line's end. For labels only: the joiners are invisible, but
+// they are characters, and copied text would carry them.
+QString keptWhole(const QString &text);

@@ -214,6 +214,7 @@ void TestCatalogue::accessors_data()
     ROW(discardButton);
     ROW(noDevicesFound);
     ROW(noDeviceMatchesHint);
+    ROW(saveAnywayButton);
     ROW(sortBy);
     ROW(orderFound);
 #undef ROW
@@ -260,6 +261,8 @@ void TestCatalogue::accessorsWithArguments_data()
     ROW(noDevicesHint, {a}, a);
     ROW(noDeviceMatches, {a}, a);
     ROW(moreProblems, {u"4"_s}, 4);
+    ROW(confirmAddressInUse, ({a, u"ARG2"_s}), a, u"ARG2"_s);
+    ROW(deviceAtAddress, ({a, u"ARG2"_s}), a, u"ARG2"_s);
 #undef ROW
 }
 

@@ -34,6 +34,8 @@ private Q_SLOTS:
 
     void confirmationEntriesSelectTheirDeviceOnce_data();
     void confirmationEntriesSelectTheirDeviceOnce();
+    void confirmationsNameTheDevice_data();
+    void confirmationsNameTheDevice();
     void confirmationCancelledSendsNothing_data();
     void confirmationCancelledSendsNothing();
     void confirmedWithKeyShowsProgressAndSends_data();
@@ -303,6 +305,42 @@ void TestDeviceSettingsScreen::confirmationEntriesSelectTheirDeviceOnce()
     page->showResetState({other, ResetStatus::initial});
     QCOMPARE(selected.size(), 1);
     delete page;
+}
+
+void TestDeviceSettingsScreen::confirmationsNameTheDevice_data()
+{
+    QTest::addColumn<ConfirmationCase>("confirmation");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("restart") << restartCase << u"en"_s
+                             << u"Orvu-Tile-X TILE-000202 at 198.18.0.10"_s;
+    QTest::newRow("factory reset") << resetCase << u"en"_s
+                                   << u"Orvu-Tile-X TILE-000202 at 198.18.0.10"_s;
+    QTest::newRow("factory reset, German") << resetCase << u"de"_s
+                                           << u"Orvu-Tile-X TILE-000202 unter 198.18.0.10"_s;
+}
+
+void TestDeviceSettingsScreen::confirmationsNameTheDevice()
+{
+    QFETCH(ConfirmationCase, confirmation);
+    QFETCH(QString, language);
+    QFETCH(QString, named);
+    PageFixture fixture;
+    fixture.catalogue.load(language);
+    const DevicePtr device = pageDevice(u"Orvu-Tile-X"_s);
+    device->serialNumber = u"TILE-000202"_s;
+    auto *page = fixture.show(new DeviceSettingsScreen(device, fixture.context()));
+
+    QTest::mouseClick(page->entryRow(confirmation.entry), Qt::LeftButton);
+    const auto dialogs = fixture.openDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    auto *label = dialogs.first()->findChild<QLabel *>(u"confirmedDevice"_s);
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text().remove(QChar(0x2060)), named);
+    // Type and serial number stay whole when the line wraps.
+    for (const QString &part : {u"Orvu-Tile-X"_s, u"TILE-000202"_s})
+        QVERIFY2(!breaksInside(label->text(), label->font(), keptWhole(part)), qPrintable(part));
+    dialogs.first()->reject();
 }
 
 void TestDeviceSettingsScreen::confirmationCancelledSendsNothing_data()

@@ -488,17 +488,25 @@ void TestNetworkSettingsScreen::addressInUseAsksBeforeSaving()
 {
     NetworkForm form;
     form.fixture.addressesInUse.insert(Ipv4Address::fromOctets(198, 18, 9, 9).value,
-                                       {u"HUB-4"_s, u"T-5"_s});
+                                       {u"TILE-000202"_s, u"SENSOR-LAB-000404"_s});
     const Ipv4Address before = form.device->configuration->ipAddress;
-    form.retype(u"ipAddress"_s, u"198.18.9.9"_s);
+    form.retype(u"ipAddress"_s, u"198.018.9.9"_s);
 
     // CANCEL: nothing is written and nothing sent.
     form.save();
     QList<OverlayDialog *> dialogs = form.fixture.openDialogs();
     QCOMPARE(dialogs.size(), 1);
-    QCOMPARE(dialogs.first()->objectName(), u"addressInUseDialog"_s);
-    QCOMPARE(dialogs.first()->title(), u"The address is already used by HUB-4, T-5. Save anyway?"_s);
-    QTest::mouseClick(dialogs.first()->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
+    OverlayDialog *question = dialogs.first();
+    QCOMPARE(question->objectName(), u"addressInUseDialog"_s);
+    // It names the address as the device will have it, and who has it.
+    QCOMPARE(question->title().remove(QChar(0x2060)),
+             u"198.18.9.9 is already used by TILE-000202, SENSOR-LAB-000404. Save anyway?"_s);
+    QCOMPARE(question->findChild<QPushButton *>(u"okButton"_s)->text(), u"SAVE ANYWAY"_s);
+    // However narrow the card, a serial number stays on one line.
+    auto *title = question->findChild<QLabel *>(u"dialogTitle"_s);
+    for (const QString &serial : {u"TILE-000202"_s, u"SENSOR-LAB-000404"_s})
+        QVERIFY2(!breaksInside(title->text(), title->font(), keptWhole(serial)), qPrintable(serial));
+    QTest::mouseClick(question->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
     QTRY_VERIFY(form.fixture.openDialogs().isEmpty());
     QCOMPARE(form.saves->size(), 0);
     QCOMPARE(form.device->configuration->ipAddress, before);
