@@ -62,6 +62,14 @@ FieldValue keyPromptFilter(const FieldValue &previous, const FieldValue &propose
     return matchesWhole(pattern, proposed.text) ? proposed : previous;
 }
 
+FieldValue ipv4InputFilter(const FieldValue &previous, const FieldValue &proposed)
+{
+    const bool addressCharacters =
+        std::all_of(proposed.text.cbegin(), proposed.text.cend(),
+                    [](QChar c) { return isAsciiDigit(c) || c == u'.'; });
+    return addressCharacters ? proposed : previous;
+}
+
 bool isValidDnsName(QStringView text)
 {
     return matchesWhole(DnsNamePattern(), text);

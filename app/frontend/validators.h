@@ -31,6 +31,10 @@ FieldValue keyTextFilter(const FieldValue &previous, const FieldValue &proposed)
 // An empty field is always allowed so the last hex digit can be deleted.
 FieldValue keyPromptFilter(const FieldValue &previous, const FieldValue &proposed, bool hexMode);
 
+// An address field takes ASCII digits and dots only; whether they make an
+// address is the validator's to judge.
+FieldValue ipv4InputFilter(const FieldValue &previous, const FieldValue &proposed);
+
 bool isValidDnsName(QStringView text);
 
 // The longest DNS name a device takes, in characters.

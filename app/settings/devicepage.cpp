@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -60,6 +61,15 @@ DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveBut
         m_save->setObjectName(QStringLiteral("saveButton"));
         m_save->setIcon(themedIcon(u"save", m_context.colors.text));
         connect(m_save, &FloatingButton::clicked, this, [this] { saveClicked(); });
+        // Ctrl+S presses Save, from any field of the page; only the page in
+        // view listens, and not while a dialog lies over it or a write runs.
+        m_saveShortcut = new QShortcut(QKeySequence::Save, this);
+        m_saveShortcut->setContext(Qt::WindowShortcut);
+        m_saveShortcut->setEnabled(false);
+        connect(m_saveShortcut, &QShortcut::activated, this, [this] {
+            if (isEnabled() && m_save->isEnabled())
+                saveClicked();
+        });
     }
 }
 
@@ -143,6 +153,15 @@ void DevicePage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_savedValues)
         m_savedValues = fieldValues();
+    if (m_saveShortcut)
+        m_saveShortcut->setEnabled(true);
+}
+
+void DevicePage::hideEvent(QHideEvent *event)
+{
+    if (m_saveShortcut)
+        m_saveShortcut->setEnabled(false);
+    QWidget::hideEvent(event);
 }
 
 void DevicePage::closeEvent(QCloseEvent *event)

@@ -11,6 +11,7 @@
 class DeviceTile;
 class FloatingButton;
 class OverlayDialog;
+class QShortcut;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -64,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // What every field and box of the page holds, in the page's order.
@@ -76,6 +78,7 @@ private:
     DeviceTile *m_tile = nullptr;
     QVBoxLayout *m_rows = nullptr;
     FloatingButton *m_save = nullptr;
+    QShortcut *m_saveShortcut = nullptr;
     std::optional<QVariantList> m_savedValues; // taken when first shown
     QPointer<OverlayDialog> m_discardQuestion;
     bool m_discardConfirmed = false;

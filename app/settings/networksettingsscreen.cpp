@@ -58,8 +58,10 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
         &NetworkConfiguration::ipAddress, &NetworkConfiguration::subnetMask,
         &NetworkConfiguration::defaultGateway, &NetworkConfiguration::preferredDNS,
         &NetworkConfiguration::alternativeDNS};
-    for (int i = 0; i < kAddressCount; ++i)
+    for (int i = 0; i < kAddressCount; ++i) {
         m_textRows << addTextRow(form, keys[i], shownAddress(config, addresses[i]));
+        installFieldFilter(m_textRows.last().field, ipv4InputFilter);
+    }
 
     // Some families fix Auto IP or encryption themselves.
     m_dhcp = addCheckBox(form, config && config->dhcp, true, "dhcpBox");

@@ -22,6 +22,7 @@ class TestDeviceSettingsScreen : public QObject
 private Q_SLOTS:
     void rowsFollowTheDeviceType_data();
     void rowsFollowTheDeviceType();
+    void noSettingsRowKeepsItsMargin();
     void editingEntriesOpenAtOnceWithoutTheKey_data();
     void editingEntriesOpenAtOnceWithoutTheKey();
     void specificSettingsReadFirstThenOpen();
@@ -101,6 +102,21 @@ void TestDeviceSettingsScreen::rowsFollowTheDeviceType()
         QVERIFY(fixture.openDialogs().isEmpty());
     }
     QCOMPARE(texts, rows);
+}
+
+void TestDeviceSettingsScreen::noSettingsRowKeepsItsMargin()
+{
+    // In the application's look, whose style sheet sets margins of its own.
+    Theme::applyDarkTheme(*qApp, Theme::defaultColors());
+    PageFixture fixture;
+    auto *page = fixture.show(new DeviceSettingsScreen(pageDevice(u"Quilt-RS"_s), fixture.context()));
+    QLabel *none = page->noSettingsRow();
+    QVERIFY(none && none->isVisible());
+    const QRect onWindow(none->mapTo(&fixture.window, QPoint()), none->size());
+    QVERIFY2(onWindow.left() >= 16, qPrintable(QString::number(onWindow.left())));
+    QVERIFY(onWindow.right() <= fixture.window.width() - 16);
+    QVERIFY(onWindow.top() >= page->tile()->mapTo(&fixture.window, QPoint()).y()
+                                   + page->tile()->height() + 16);
 }
 
 void TestDeviceSettingsScreen::editingEntriesOpenAtOnceWithoutTheKey_data()

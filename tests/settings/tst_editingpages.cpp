@@ -90,6 +90,9 @@ private Q_SLOTS:
     void editedPageAsksFirst_data();
     void editedPageAsksFirst();
     void whatSaveSentIsNoLongerAnEdit();
+    void controlSSaves_data();
+    void controlSSaves();
+
 private:
     void pages();
 };
@@ -178,6 +181,30 @@ void TestEditingPages::whatSaveSentIsNoLongerAnEdit()
     QVERIFY(!page->hasUnsavedEdits());
     QTest::keyClick(fixture.window.focusWidget(), Qt::Key_Escape);
     QCOMPARE(fixture.window.pageCount(), 1);
+}
+
+void TestEditingPages::controlSSaves_data()
+{
+    pages();
+}
+
+void TestEditingPages::controlSSaves()
+{
+    QFETCH(Page, kind);
+    PageFixture fixture;
+    const Shown shown = showPage(fixture, kind);
+    shown.edit();
+    QVERIFY(fixture.keys.asked.isEmpty());
+    // From the field being edited, as the user presses it.
+    QTest::keyClick(fixture.window.focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    // Save's way: through the key gate, for the page's device.
+    QCOMPARE(fixture.keys.asked, QList<DevicePtr>{shown.page->device()});
+
+    // Not while a dialog lies over the page.
+    QTest::keyClick(fixture.window.focusWidget(), Qt::Key_Escape);
+    QVERIFY(shown.page->discardQuestion());
+    QTest::keyClick(shown.page->discardQuestion(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fixture.keys.asked.size(), 1);
 }
 
 QTEST_MAIN(TestEditingPages)

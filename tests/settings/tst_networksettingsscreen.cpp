@@ -99,6 +99,8 @@ private Q_SLOTS:
     void saveButtonCoversNoField_data();
     void saveButtonCoversNoField();
     void switchesLeaveAddressesEditable();
+    void addressFieldsRefuseLetters_data();
+    void addressFieldsRefuseLetters();
     void boxesGreyedByDeviceType_data();
     void boxesGreyedByDeviceType();
     void saveButtonFollowsTheWrite();
@@ -406,6 +408,31 @@ void TestNetworkSettingsScreen::tabOrderFollowsThePage()
                           u"encryptionBox"_s, u"dnsName"_s, u"saveButton"_s}));
 }
 
+void TestNetworkSettingsScreen::addressFieldsRefuseLetters_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const QString &key : NetworkSettingsScreen::validityKeys().mid(0, 5))
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+void TestNetworkSettingsScreen::addressFieldsRefuseLetters()
+{
+    QFETCH(QString, key);
+    NetworkForm form;
+    QLineEdit *field = form.field(key);
+    form.retype(key, u"198.1x8.0.1y"_s);
+    QCOMPARE(field->text(), u"198.18.0.1"_s);
+    // A paste with anything else in it is refused whole.
+    field->selectAll();
+    QApplication::clipboard()->setText(u"fe80::1"_s);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), u"198.18.0.1"_s);
+    field->selectAll();
+    QApplication::clipboard()->setText(u"198.18.0.77"_s);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), u"198.18.0.77"_s);
+    QVERIFY(!form.errorShown(key));
+}
 
 void TestNetworkSettingsScreen::switchesLeaveAddressesEditable()
 {
