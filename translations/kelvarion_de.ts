@@ -316,8 +316,8 @@
         <translation>JSON-Dateien (*.json)</translation>
     </message>
     <message id="exportFailed">
-        <source>The device list could not be written</source>
-        <translation>Die Geräteliste konnte nicht geschrieben werden</translation>
+        <source>The device list could not be written to %1</source>
+        <translation>Die Geräteliste konnte nicht nach %1 geschrieben werden</translation>
     </message>
     <message id="sortBy">
         <source>Sort by</source>
@@ -336,8 +336,8 @@
         <translation>IP-Adresse wird auch von %1 verwendet</translation>
     </message>
     <message id="confirmAddressInUse">
-        <source>The address is already used by %1. Save anyway?</source>
-        <translation>Die Adresse wird bereits von %1 verwendet. Trotzdem speichern?</translation>
+        <source>%1 is already used by %2. Save anyway?</source>
+        <translation>%1 wird bereits von %2 verwendet. Trotzdem speichern?</translation>
     </message>
     <message id="lastSeen">
         <source>Last seen %1</source>
@@ -610,6 +610,90 @@
     <message id="cliNoJsonOutput">
         <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
         <translation>--json: dieser Befehl hat keine JSON-Ausgabe, oder eine andere Form wurde gewählt (--csv)</translation>
+    </message>
+    <message id="folderMissing">
+        <source>the folder %1 does not exist</source>
+        <translation>der Ordner %1 existiert nicht</translation>
+    </message>
+    <message id="notAFolder">
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message id="isAFolder">
+        <source>a folder of that name is already there</source>
+        <translation>dort gibt es schon einen Ordner mit diesem Namen</translation>
+    </message>
+    <message id="writeNotPermitted">
+        <source>no permission to write to %1</source>
+        <translation>keine Schreibberechtigung für %1</translation>
+    </message>
+    <message id="diskFull">
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message id="dnsNameCharacter">
+        <source>Not allowed here: %1. Use only letters a–z, digits, - and _</source>
+        <translation>Hier nicht erlaubt: %1. Nur Buchstaben a–z, Ziffern, - und _ verwenden</translation>
+    </message>
+    <message id="spaceCharacter">
+        <source>a space</source>
+        <translation>ein Leerzeichen</translation>
+    </message>
+    <message id="quoted">
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message id="tooLongCharacters">
+        <source>Too long: %1 of %2 characters</source>
+        <translation>Zu lang: %1 von %2 Zeichen</translation>
+    </message>
+    <message id="numberRange">
+        <source>A whole number from %1 to %2</source>
+        <translation>Eine ganze Zahl von %1 bis %2</translation>
+    </message>
+    <message id="tooLongBytes">
+        <source>Too long: %1 of %2 bytes</source>
+        <translation>Zu lang: %1 von %2 Bytes</translation>
+    </message>
+    <message id="byteCount">
+        <source>%1/%2 bytes</source>
+        <translation>%1/%2 Bytes</translation>
+    </message>
+    <message id="discardChanges">
+        <source>Discard your changes?</source>
+        <translation>Ihre Änderungen verwerfen?</translation>
+    </message>
+    <message id="discardButton">
+        <source>DISCARD</source>
+        <translation>VERWERFEN</translation>
+    </message>
+    <message id="noDevicesFound">
+        <source>No devices found</source>
+        <translation>Keine Geräte gefunden</translation>
+    </message>
+    <message id="noDevicesHint">
+        <source>Check that the devices are switched on and connected to this computer’s network, then refresh the list (F5). Devices behind a router are found through %1 in the menu.</source>
+        <translation>Prüfen Sie, ob die Geräte eingeschaltet und mit dem Netzwerk dieses Computers verbunden sind, und aktualisieren Sie dann die Liste (F5). Geräte hinter einem Router finden Sie über %1 im Menü.</translation>
+    </message>
+    <message id="noDeviceMatches">
+        <source>No device matches %1</source>
+        <translation>Kein Gerät passt zu %1</translation>
+    </message>
+    <message id="noDeviceMatchesHint">
+        <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
+        <translation>Der Filter sucht in Seriennummern, Typen, Versionen und Adressen. Leeren Sie ihn, um alle Geräte zu sehen.</translation>
+    </message>
+    <message id="saveAnywayButton">
+        <source>SAVE ANYWAY</source>
+        <translation>TROTZDEM SPEICHERN</translation>
+    </message>
+    <message id="deviceAtAddress">
+        <source>%1 at %2</source>
+        <translation>%1 unter %2</translation>
+    </message>
+    <message id="moreProblems">
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
     </message>
 </context>
 </TS>

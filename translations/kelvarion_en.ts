@@ -316,8 +316,8 @@
         <translation>JSON files (*.json)</translation>
     </message>
     <message id="exportFailed">
-        <source>The device list could not be written</source>
-        <translation>The device list could not be written</translation>
+        <source>The device list could not be written to %1</source>
+        <translation>The device list could not be written to %1</translation>
     </message>
     <message id="sortBy">
         <source>Sort by</source>
@@ -336,8 +336,8 @@
         <translation>IP address also used by %1</translation>
     </message>
     <message id="confirmAddressInUse">
-        <source>The address is already used by %1. Save anyway?</source>
-        <translation>The address is already used by %1. Save anyway?</translation>
+        <source>%1 is already used by %2. Save anyway?</source>
+        <translation>%1 is already used by %2. Save anyway?</translation>
     </message>
     <message id="lastSeen">
         <source>Last seen %1</source>
@@ -610,6 +610,90 @@
     <message id="cliNoJsonOutput">
         <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
         <translation>--json: this command has no JSON output, or another form was chosen (--csv)</translation>
+    </message>
+    <message id="folderMissing">
+        <source>the folder %1 does not exist</source>
+        <translation>the folder %1 does not exist</translation>
+    </message>
+    <message id="notAFolder">
+        <source>%1 is not a folder</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message id="isAFolder">
+        <source>a folder of that name is already there</source>
+        <translation>a folder of that name is already there</translation>
+    </message>
+    <message id="writeNotPermitted">
+        <source>no permission to write to %1</source>
+        <translation>no permission to write to %1</translation>
+    </message>
+    <message id="diskFull">
+        <source>the disk is full</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message id="dnsNameCharacter">
+        <source>Not allowed here: %1. Use only letters a–z, digits, - and _</source>
+        <translation>Not allowed here: %1. Use only letters a–z, digits, - and _</translation>
+    </message>
+    <message id="spaceCharacter">
+        <source>a space</source>
+        <translation>a space</translation>
+    </message>
+    <message id="quoted">
+        <source>“%1”</source>
+        <translation>“%1”</translation>
+    </message>
+    <message id="tooLongCharacters">
+        <source>Too long: %1 of %2 characters</source>
+        <translation>Too long: %1 of %2 characters</translation>
+    </message>
+    <message id="numberRange">
+        <source>A whole number from %1 to %2</source>
+        <translation>A whole number from %1 to %2</translation>
+    </message>
+    <message id="tooLongBytes">
+        <source>Too long: %1 of %2 bytes</source>
+        <translation>Too long: %1 of %2 bytes</translation>
+    </message>
+    <message id="byteCount">
+        <source>%1/%2 bytes</source>
+        <translation>%1/%2 bytes</translation>
+    </message>
+    <message id="discardChanges">
+        <source>Discard your changes?</source>
+        <translation>Discard your changes?</translation>
+    </message>
+    <message id="discardButton">
+        <source>DISCARD</source>
+        <translation>DISCARD</translation>
+    </message>
+    <message id="noDevicesFound">
+        <source>No devices found</source>
+        <translation>No devices found</translation>
+    </message>
+    <message id="noDevicesHint">
+        <source>Check that the devices are switched on and connected to this computer’s network, then refresh the list (F5). Devices behind a router are found through %1 in the menu.</source>
+        <translation>Check that the devices are switched on and connected to this computer’s network, then refresh the list (F5). Devices behind a router are found through %1 in the menu.</translation>
+    </message>
+    <message id="noDeviceMatches">
+        <source>No device matches %1</source>
+        <translation>No device matches %1</translation>
+    </message>
+    <message id="noDeviceMatchesHint">
+        <source>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</source>
+        <translation>The filter looks at serial numbers, types, versions and addresses. Clear it to see every device.</translation>
+    </message>
+    <message id="saveAnywayButton">
+        <source>SAVE ANYWAY</source>
+        <translation>SAVE ANYWAY</translation>
+    </message>
+    <message id="deviceAtAddress">
+        <source>%1 at %2</source>
+        <translation>%1 at %2</translation>
+    </message>
+    <message id="moreProblems">
+        <source>and %1 more</source>
+        <translation>and %1 more</translation>
     </message>
 </context>
 </TS>

@@ -149,20 +149,24 @@ DeviceListTarget deviceListTarget(const QString &chosenPath, const QString &chos
     return target;
 }
 
-std::optional<QString> writeDeviceList(const DeviceListTarget &target, const DeviceList &devices)
+std::optional<WriteFailure> writeDeviceList(const DeviceListTarget &target,
+                                            const DeviceList &devices)
 {
     const QByteArray bytes = target.format == DeviceListFormat::json
                                  ? QJsonDocument(devicesJson(devices)).toJson(QJsonDocument::Indented)
                                  : devicesCsv(devices).toUtf8();
     QSaveFile file(target.path);
+    const auto failed = [&] {
+        return explainWriteFailure(target.path, file.error(), file.errorString());
+    };
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return failed();
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const WriteFailure failure = failed();
         file.cancelWriting();
-        return reason;
+        return failure;
     }
     if (!file.commit())
-        return file.errorString();
+        return failed();
     return std::nullopt;
 }

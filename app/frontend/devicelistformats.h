@@ -1,6 +1,7 @@
 #pragma once
 
 #include "udpdevice.h"
+#include "writefailure.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,5 +44,6 @@ struct DeviceListTarget
 DeviceListTarget deviceListTarget(const QString &chosenPath, const QString &chosenFilter);
 
 // Writes the list whole or not at all: a file that was there stays as it
-// was when the write fails. The reason when it fails.
-std::optional<QString> writeDeviceList(const DeviceListTarget &target, const DeviceList &devices);
+// was when the write fails. Why, when it fails.
+std::optional<WriteFailure> writeDeviceList(const DeviceListTarget &target,
+                                            const DeviceList &devices);

@@ -70,9 +70,16 @@ QString MessageCatalogue::ipConflictWith(const QString &serialNumber) const
     return text("ipConflictWith", u"IP address also used by %1").arg(serialNumber);
 }
 
-QString MessageCatalogue::confirmAddressInUse(const QString &serialNumber) const
+QString MessageCatalogue::confirmAddressInUse(const QString &address,
+                                              const QString &serialNumbers) const
 {
-    return text("confirmAddressInUse", u"The address is already used by %1. Save anyway?").arg(serialNumber);
+    return text("confirmAddressInUse", u"%1 is already used by %2. Save anyway?")
+        .arg(address, serialNumbers);
+}
+
+QString MessageCatalogue::deviceAtAddress(const QString &identity, const QString &address) const
+{
+    return text("deviceAtAddress", u"%1 at %2").arg(identity, address);
 }
 
 QString MessageCatalogue::lastSeen(const QString &time) const
@@ -112,6 +119,76 @@ QString MessageCatalogue::ipAddressIsSubnetAddress(const QString &subnet) const
 QString MessageCatalogue::gatewayOutsideSubnet(const QString &subnet) const
 {
     return text("gatewayOutsideSubnet", u"The gateway lies outside the device's subnet %1").arg(subnet);
+}
+
+QString MessageCatalogue::exportFailed(const QString &file) const
+{
+    return text("exportFailed", u"The device list could not be written to %1").arg(file);
+}
+
+QString MessageCatalogue::folderMissing(const QString &folder) const
+{
+    return text("folderMissing", u"the folder %1 does not exist").arg(folder);
+}
+
+QString MessageCatalogue::notAFolder(const QString &path) const
+{
+    return text("notAFolder", u"%1 is not a folder").arg(path);
+}
+
+QString MessageCatalogue::writeNotPermitted(const QString &path) const
+{
+    return text("writeNotPermitted", u"no permission to write to %1").arg(path);
+}
+
+QString MessageCatalogue::dnsNameCharacter(const QString &character) const
+{
+    return text("dnsNameCharacter", u"Not allowed here: %1. Use only letters a\u2013z, digits, - and _")
+        .arg(character);
+}
+
+QString MessageCatalogue::quoted(const QString &quotedText) const
+{
+    return text("quoted", u"\u201C%1\u201D").arg(quotedText);
+}
+
+QString MessageCatalogue::tooLongCharacters(int length, int limit) const
+{
+    return text("tooLongCharacters", u"Too long: %1 of %2 characters").arg(length).arg(limit);
+}
+
+QString MessageCatalogue::numberRange(quint64 smallest, quint64 largest) const
+{
+    return text("numberRange", u"A whole number from %1 to %2").arg(smallest).arg(largest);
+}
+
+QString MessageCatalogue::tooLongBytes(qsizetype length, qsizetype limit) const
+{
+    return text("tooLongBytes", u"Too long: %1 of %2 bytes").arg(length).arg(limit);
+}
+
+QString MessageCatalogue::byteCount(qsizetype length, qsizetype limit) const
+{
+    return text("byteCount", u"%1/%2 bytes").arg(length).arg(limit);
+}
+
+QString MessageCatalogue::noDevicesHint(const QString &menuEntry) const
+{
+    return text("noDevicesHint",
+                u"Check that the devices are switched on and connected to this computer\u2019s "
+                u"network, then refresh the list (F5). Devices behind a router are found through "
+                u"%1 in the menu.")
+        .arg(menuEntry);
+}
+
+QString MessageCatalogue::noDeviceMatches(const QString &filter) const
+{
+    return text("noDeviceMatches", u"No device matches %1").arg(filter);
+}
+
+QString MessageCatalogue::moreProblems(int count) const
+{
+    return text("moreProblems", u"and %1 more").arg(count);
 }
 
 // One line per key keeps the table readable against the .ts files.
@@ -188,7 +265,14 @@ QString MessageCatalogue::scanEvery30Seconds() const { return text("scanEvery30S
 QString MessageCatalogue::exportDeviceList() const { return text("exportDeviceList", u"Export device list…"); }
 QString MessageCatalogue::csvFiles() const { return text("csvFiles", u"CSV files (*.csv)"); }
 QString MessageCatalogue::jsonFiles() const { return text("jsonFiles", u"JSON files (*.json)"); }
-QString MessageCatalogue::exportFailed() const { return text("exportFailed", u"The device list could not be written"); }
+QString MessageCatalogue::isAFolder() const { return text("isAFolder", u"a folder of that name is already there"); }
+QString MessageCatalogue::diskFull() const { return text("diskFull", u"the disk is full"); }
+QString MessageCatalogue::spaceCharacter() const { return text("spaceCharacter", u"a space"); }
+QString MessageCatalogue::discardChanges() const { return text("discardChanges", u"Discard your changes?"); }
+QString MessageCatalogue::discardButton() const { return text("discardButton", u"DISCARD"); }
+QString MessageCatalogue::saveAnywayButton() const { return text("saveAnywayButton", u"SAVE ANYWAY"); }
+QString MessageCatalogue::noDevicesFound() const { return text("noDevicesFound", u"No devices found"); }
+QString MessageCatalogue::noDeviceMatchesHint() const { return text("noDeviceMatchesHint", u"The filter looks at serial numbers, types, versions and addresses. Clear it to see every device."); }
 QString MessageCatalogue::sortBy() const { return text("sortBy", u"Sort by"); }
 QString MessageCatalogue::orderFound() const { return text("orderFound", u"Order found"); }
 QString MessageCatalogue::newKeyNotStored() const { return text("newKeyNotStored", u"The key store could not take the new key; the device's key is no longer stored"); }

@@ -109,11 +109,10 @@ public:
     QString exportDeviceList() const;
     QString csvFiles() const;
     QString jsonFiles() const;
-    QString exportFailed() const;
     QString sortBy() const;
     QString orderFound() const;
     QString ipConflictWith(const QString &serialNumber) const;
-    QString confirmAddressInUse(const QString &serialNumber) const;
+    QString confirmAddressInUse(const QString &address, const QString &serialNumbers) const;
     QString lastSeen(const QString &time) const;
     QString exportDone(const QString &file) const;
     QString searchAddressesUnused(const QString &count) const;
@@ -129,6 +128,30 @@ public:
     QString gatewayOutsideSubnet(const QString &subnet) const;
     QString dnsNameHyphen() const;
     QString saveAnyway() const;
+    QString exportFailed(const QString &file) const;
+    QString folderMissing(const QString &folder) const;
+    QString notAFolder(const QString &path) const;
+    QString isAFolder() const;
+    QString writeNotPermitted(const QString &path) const;
+    QString diskFull() const;
+    QString dnsNameCharacter(const QString &character) const;
+    QString spaceCharacter() const;
+    // A character or text named in a sentence, in the language's quotes.
+    QString quoted(const QString &text) const;
+    QString tooLongCharacters(int length, int limit) const;
+    QString numberRange(quint64 smallest, quint64 largest) const;
+    QString tooLongBytes(qsizetype length, qsizetype limit) const;
+    QString byteCount(qsizetype length, qsizetype limit) const;
+    QString discardChanges() const;
+    QString discardButton() const;
+    QString noDevicesFound() const;
+    QString noDevicesHint(const QString &menuEntry) const;
+    QString noDeviceMatches(const QString &filter) const;
+    QString noDeviceMatchesHint() const;
+    QString saveAnywayButton() const;
+    QString moreProblems(int count) const;
+    // A device named with the address it answered from.
+    QString deviceAtAddress(const QString &identity, const QString &address) const;
 
 Q_SIGNALS:
     void loaded();

@@ -62,9 +62,37 @@ FieldValue keyPromptFilter(const FieldValue &previous, const FieldValue &propose
     return matchesWhole(pattern, proposed.text) ? proposed : previous;
 }
 
+FieldValue ipv4InputFilter(const FieldValue &previous, const FieldValue &proposed)
+{
+    const bool addressCharacters =
+        std::all_of(proposed.text.cbegin(), proposed.text.cend(),
+                    [](QChar c) { return isAsciiDigit(c) || c == u'.'; });
+    return addressCharacters ? proposed : previous;
+}
+
 bool isValidDnsName(QStringView text)
 {
     return matchesWhole(DnsNamePattern(), text);
+}
+
+DnsNameJudgement judgeDnsName(QStringView text)
+{
+    using Problem = DnsNameJudgement::Problem;
+    DnsNameJudgement judgement;
+    judgement.length = text.size();
+    static const QRegularExpression refused(QStringLiteral(R"([^a-zA-Z0-9_-])"));
+    const QRegularExpressionMatch match = refused.match(text);
+    if (match.hasMatch()) {
+        judgement.problem = Problem::character;
+        // A character beyond the Basic Multilingual Plane is named whole.
+        const qsizetype at = match.capturedStart();
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size();
+        judgement.character = text.mid(at, pair ? 2 : 1).toString();
+        return judgement;
+    }
+    if (text.size() > kDnsNameMaxLength)
+        judgement.problem = Problem::tooLong;
+    return judgement;
 }
 
 bool isValidIpv4(QStringView text)
@@ -79,115 +107,39 @@ bool isValidIpv4(QStringView text)
     return true;
 }
 
-FieldValue digitsFilter(const FieldValue &proposed)
+bool fitsDataType(QStringView text, DataType type)
 {
-    FieldValue result;
-    result.text.reserve(proposed.text.size());
-    int removedBeforeCursor = 0;
-    for (qsizetype i = 0; i < proposed.text.size(); ++i) {
-        const QChar c = proposed.text.at(i);
-        if (isAsciiDigit(c))
-            result.text.append(c);
-        else if (i < proposed.cursor)
-            ++removedBeforeCursor;
-    }
-    result.cursor =
-        std::clamp(proposed.cursor - removedBeforeCursor, 0, static_cast<int>(result.text.size()));
-    return result;
-}
-
-FieldValue clampToDataType(const FieldValue &previous, const FieldValue &proposed, DataType type)
-{
-    if (proposed.text.isEmpty())
-        return proposed;
-    if (!std::all_of(proposed.text.cbegin(), proposed.text.cend(), isAsciiDigit))
-        return previous;
-
-    QStringView digits(proposed.text);
-    while (digits.size() > 1 && digits.front() == u'0')
-        digits = digits.mid(1);
-
-    QString text;
-    // Bool and the text types have no numeric range, so their digits are not limited.
-    if (const std::optional<quint64> largest = dataTypeMaximum(type)) {
-        // Digits beyond 64 bits fail to convert; they are still far above any limit.
-        bool ok = false;
-        const quint64 value = digits.toULongLong(&ok, 10);
-        text = QString::number(ok ? std::min(value, *largest) : *largest);
-    } else {
-        text = digits.toString();
-    }
-    return {text, static_cast<int>(text.size())};
+    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), isAsciiDigit))
+        return false;
+    const std::optional<quint64> largest = dataTypeMaximum(type);
+    if (!largest)
+        return true;
+    // Past 64 bits the conversion fails; such a value is past every limit.
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok && value <= *largest;
 }
 
 FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &proposed,
                                   DataType type)
 {
-    const FieldValue digits = digitsFilter(proposed);
-    // A keystroke that only brought non-digits is refused outright, so the
-    // cursor stays where the user left it.
-    if (digits.text == previous.text)
-        return previous;
-    return clampToDataType(previous, digits, type);
+    if (proposed.text.isEmpty() || fitsDataType(proposed.text, type))
+        return proposed;
+    return previous;
 }
 
 namespace {
-
-// Where an edit put new text: proposed = kept head + inserted + kept tail.
-struct Insertion
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-};
-
-Insertion findInsertion(const QString &previous, const FieldValue &proposed)
-{
-    const QString &text = proposed.text;
-    const qsizetype shorter = std::min(previous.size(), text.size());
-    qsizetype head = 0;
-    // The cursor ends the inserted text, so the head cannot reach past it;
-    // this places a letter typed into a run of the same letters correctly.
-    const qsizetype headLimit = std::clamp<qsizetype>(proposed.cursor, 0, shorter);
-    while (head < headLimit && previous[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head
-           && previous[previous.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
-    return {head, text.size() - head - tail};
-}
 
 template <typename Measure>
 FieldValue limitFilter(const FieldValue &previous, const FieldValue &proposed, qsizetype limit,
                        Measure measure)
 {
-    const Insertion insertion = findInsertion(previous.text, proposed);
-    if (insertion.length <= 0 || measure(QStringView(proposed.text)) <= limit)
+    const qsizetype size = measure(QStringView(proposed.text));
+    // An edit that does not grow the text is taken even past the limit, so
+    // a longer value from the device can be corrected a character at a time.
+    if (size <= limit || size <= measure(QStringView(previous.text)))
         return proposed;
-
-    const QStringView text(proposed.text);
-    const QStringView head = text.left(insertion.start);
-    const QStringView inserted = text.mid(insertion.start, insertion.length);
-    const QStringView tail = text.mid(insertion.start + insertion.length);
-    const qsizetype room = limit - measure(head) - measure(tail);
-    qsizetype kept = 0;
-    qsizetype used = 0;
-    while (kept < inserted.size()) {
-        const bool pair = inserted[kept].isHighSurrogate() && kept + 1 < inserted.size()
-                          && inserted[kept + 1].isLowSurrogate();
-        const qsizetype step = pair ? 2 : 1;
-        const qsizetype cost = measure(inserted.mid(kept, step));
-        if (used + cost > room)
-            break;
-        used += cost;
-        kept += step;
-    }
-    if (kept == 0)
-        return previous;
-    QString result = head.toString();
-    result.append(inserted.left(kept));
-    result.append(tail);
-    return {std::move(result), static_cast<int>(insertion.start + kept)};
+    return previous;
 }
 
 } // namespace

@@ -31,17 +31,42 @@ FieldValue keyTextFilter(const FieldValue &previous, const FieldValue &proposed)
 // An empty field is always allowed so the last hex digit can be deleted.
 FieldValue keyPromptFilter(const FieldValue &previous, const FieldValue &proposed, bool hexMode);
 
+// An address field takes ASCII digits and dots only; whether they make an
+// address is the validator's to judge.
+FieldValue ipv4InputFilter(const FieldValue &previous, const FieldValue &proposed);
+
 bool isValidDnsName(QStringView text);
 
 // The longest DNS name a device takes, in characters.
 inline constexpr int kDnsNameMaxLength = 15;
 
+// What keeps a text from being a DNS name the device takes: a character
+// outside DnsNamePattern (the first such is named), else more than
+// kDnsNameMaxLength characters. One judgement for a name read from the
+// device and a name typed. The empty text is no name, which devices report,
+// so it is no problem here (isValidDnsName still refuses it).
+struct DnsNameJudgement
+{
+    enum class Problem
+    {
+        none,
+        character,
+        tooLong
+    };
+
+    Problem problem = Problem::none;
+    QString character; // the first one refused, for Problem::character
+    qsizetype length = 0;
+
+    friend bool operator==(const DnsNameJudgement &, const DnsNameJudgement &) = default;
+};
+DnsNameJudgement judgeDnsName(QStringView text);
+
 // Length limits as edit filters. An edit that would take the text past the
-// limit keeps as much of what it inserts as fits, in whole characters (a
-// character beyond the Basic Multilingual Plane is never split), and is
-// refused when none of it fits. Deleting is always taken, so a text that
-// came from the device longer than the limit is shown whole and only
-// shrinks; it is never cut to the limit unasked.
+// limit is refused whole, a paste included: nothing is cut to fit unasked.
+// An edit that does not make the text longer is always taken, so a text
+// that came from the device longer than the limit is shown whole and can
+// be corrected; it is never cut to the limit.
 FieldValue characterLimitFilter(const FieldValue &previous, const FieldValue &proposed,
                                 int maxCharacters);
 // Counts as the device does (utf8Length): a text parameter's maxLength is
@@ -51,13 +76,14 @@ FieldValue utf8LimitFilter(const FieldValue &previous, const FieldValue &propose
 // Leading zeros are accepted and ignored: "010" is 10.
 bool isValidIpv4(QStringView text);
 
-// Drops everything but ASCII digits; the cursor stays beside the same remaining text.
-FieldValue digitsFilter(const FieldValue &proposed);
+// Whether a number field's text holds a value of `type`: ASCII digits only
+// (leading zeros allowed), at most its largest value. Types without a range
+// take any run of digits. The empty text is no value.
+bool fitsDataType(QStringView text, DataType type);
 
-// Limits a digit text to the largest value of `type`, removes leading zeros and
-// puts the cursor at the end. Empty text is accepted as is; text that is not
-// only ASCII digits is refused. `previous` is needed only for that refusal.
-FieldValue clampToDataType(const FieldValue &previous, const FieldValue &proposed, DataType type);
-
+// A number field's edit filter: the edit is taken when the field is emptied
+// or its text fits the type, and refused whole otherwise (a letter, a sign,
+// a value past the largest). Nothing is removed from a paste and nothing is
+// lowered to the largest value: what the field shows is what was typed.
 FieldValue numericParameterFilter(const FieldValue &previous, const FieldValue &proposed,
                                   DataType type);

@@ -63,6 +63,10 @@ ChangeKeyScreen::ChangeKeyScreen(DevicePtr device, PageContext context, QWidget 
     column->addWidget(m_repeatedLabel);
     column->addLayout(withEye(m_repeated));
     column->addWidget(m_mismatch);
+    // Each eye is reached right after its own field, not after both.
+    QWidget::setTabOrder(m_newKey, m_eyes[0]);
+    QWidget::setTabOrder(m_eyes[0], m_repeated);
+    QWidget::setTabOrder(m_repeated, m_eyes[1]);
     connect(m_newKey, &QLineEdit::textChanged, this, &ChangeKeyScreen::compare);
     connect(m_repeated, &QLineEdit::textChanged, this, &ChangeKeyScreen::compare);
     retranslate();

@@ -1,15 +1,23 @@
 #include "devicepage.h"
 
+#include "appwindow.h"
+#include "bannerqueue.h"
 #include "deviceinfodialog.h"
 #include "devicetile.h"
 #include "floatingbutton.h"
 #include "icons.h"
 #include "messagecatalogue.h"
+#include "overlaydialog.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -17,6 +25,8 @@ DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveBut
                        QWidget *parent)
     : QWidget(parent), m_device(std::move(device)), m_context(std::move(context))
 {
+    // Banners about other devices wait while this page is shown.
+    setProperty(kPageDeviceProperty, m_device->serialNumber);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -44,10 +54,22 @@ DevicePage::DevicePage(DevicePtr device, PageContext context, SaveButton saveBut
     m_scroll->setWidget(column);
 
     if (saveButton == SaveButton::shown) {
+        // The button stands in a strip of its own below the scrolling
+        // column, so it never lies over a field, whatever the page's height.
+        outer->setContentsMargins(0, 0, 0, FloatingButton::kReservedHeight);
         m_save = new FloatingButton(m_context.colors.brand, m_context.colors.text, this);
         m_save->setObjectName(QStringLiteral("saveButton"));
         m_save->setIcon(themedIcon(u"save", m_context.colors.text));
         connect(m_save, &FloatingButton::clicked, this, [this] { saveClicked(); });
+        // Ctrl+S presses Save, from any field of the page; only the page in
+        // view listens, and not while a dialog lies over it or a write runs.
+        m_saveShortcut = new QShortcut(QKeySequence::Save, this);
+        m_saveShortcut->setContext(Qt::WindowShortcut);
+        m_saveShortcut->setEnabled(false);
+        connect(m_saveShortcut, &QShortcut::activated, this, [this] {
+            if (isEnabled() && m_save->isEnabled())
+                saveClicked();
+        });
     }
 }
 
@@ -65,6 +87,10 @@ void DevicePage::setSaving(bool saving)
 {
     if (!m_save)
         return;
+    // What goes to the device now no longer counts as an unsaved edit; a
+    // failed write is reported by its banner.
+    if (saving)
+        m_savedValues = fieldValues();
     m_save->setBusy(saving);
     m_save->setToolTip(saving ? QString() : m_context.catalogue.saveTooltip());
 }
@@ -97,6 +123,81 @@ bool DevicePage::event(QEvent *event)
             QWidget::setTabOrder(last, m_save);
     }
     return QWidget::event(event);
+}
+
+QVariantList DevicePage::fieldValues() const
+{
+    QVariantList values;
+    const auto widgets = m_scroll->widget()->findChildren<QWidget *>();
+    for (const QWidget *w : widgets) {
+        if (const auto *field = qobject_cast<const QLineEdit *>(w))
+            values << field->text();
+        else if (const auto *box = qobject_cast<const QCheckBox *>(w))
+            values << box->isChecked();
+    }
+    return values;
+}
+
+OverlayDialog *DevicePage::discardQuestion() const
+{
+    return m_discardQuestion;
+}
+
+bool DevicePage::hasUnsavedEdits() const
+{
+    return m_savedValues && *m_savedValues != fieldValues();
+}
+
+void DevicePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_savedValues)
+        m_savedValues = fieldValues();
+    if (m_saveShortcut)
+        m_saveShortcut->setEnabled(true);
+}
+
+void DevicePage::hideEvent(QHideEvent *event)
+{
+    if (m_saveShortcut)
+        m_saveShortcut->setEnabled(false);
+    QWidget::hideEvent(event);
+}
+
+void DevicePage::closeEvent(QCloseEvent *event)
+{
+    if (m_discardConfirmed || !hasUnsavedEdits()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    askToDiscard();
+}
+
+void DevicePage::askToDiscard()
+{
+    if (m_discardQuestion)
+        return;
+    const MessageCatalogue &texts = m_context.catalogue;
+    auto *dialog = new OverlayDialog(this, OverlayDialog::OutsideClick::closes);
+    dialog->setObjectName(QStringLiteral("discardChangesDialog"));
+    dialog->setTitle(texts.discardChanges());
+    // Staying is the answer Enter gives: nothing is lost by a slip.
+    QPushButton *stay = dialog->addCancelButton(texts.cancelButton());
+    stay->setObjectName(QStringLiteral("cancelButton"));
+    dialog->setDefaultButton(stay);
+    QPushButton *discard = dialog->addButton(texts.discardButton());
+    discard->setObjectName(QStringLiteral("discardButton"));
+    connect(discard, &QPushButton::clicked, dialog, &OverlayDialog::accept);
+    connect(dialog, &OverlayDialog::finished, this, [this](int result) {
+        if (result != OverlayDialog::Accepted)
+            return;
+        m_discardConfirmed = true;
+        if (auto *appWindow = qobject_cast<AppWindow *>(window()))
+            appWindow->goBack();
+    });
+    m_discardQuestion = dialog;
+    dialog->open();
 }
 
 void DevicePage::changeEvent(QEvent *event)

@@ -2,10 +2,16 @@
 
 #include "pagecontext.h"
 
+#include <QPointer>
+#include <QVariantList>
 #include <QWidget>
+
+#include <optional>
 
 class DeviceTile;
 class FloatingButton;
+class OverlayDialog;
+class QShortcut;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -27,6 +33,12 @@ public:
     const DevicePtr &device() const { return m_device; }
     FloatingButton *saveButton() const { return m_save; }
     DeviceTile *tile() const { return m_tile; }
+
+    // Whether a field or box holds something else than when the page was
+    // shown, or than what the last Save sent.
+    bool hasUnsavedEdits() const;
+    // The open "Discard your changes?" question; null when none is open.
+    OverlayDialog *discardQuestion() const;
 
 protected:
     DevicePage(DevicePtr device, PageContext context, SaveButton saveButton,
@@ -50,15 +62,26 @@ protected:
 
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // What every field and box of the page holds, in the page's order.
+    QVariantList fieldValues() const;
+    void askToDiscard();
+
     DevicePtr m_device;
     PageContext m_context;
     QScrollArea *m_scroll = nullptr;
     DeviceTile *m_tile = nullptr;
     QVBoxLayout *m_rows = nullptr;
     FloatingButton *m_save = nullptr;
+    QShortcut *m_saveShortcut = nullptr;
+    std::optional<QVariantList> m_savedValues; // taken when first shown
+    QPointer<OverlayDialog> m_discardQuestion;
+    bool m_discardConfirmed = false;
 };
 
 class QLabel;

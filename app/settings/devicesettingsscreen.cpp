@@ -78,17 +78,21 @@ void DeviceSettingsScreen::buildEntries(const MenuEntries &entries)
     }
     if (!entries.any()) {
         // A statement, not an action: a plain row that takes no focus and
-        // does not light up.
-        m_noSettings = new QLabel(this);
+        // does not light up. Its margin is its row's layout's: the style
+        // sheet resets a label's own contents margins when it polishes it.
+        auto *row = new QWidget(this);
+        auto *inset = new QVBoxLayout(row);
+        inset->setContentsMargins(16, 16, 16, 16);
+        m_noSettings = new QLabel(row);
         m_noSettings->setObjectName(QStringLiteral("noSettingsRow"));
         m_noSettings->setTextFormat(Qt::PlainText);
         m_noSettings->setWordWrap(true);
-        m_noSettings->setContentsMargins(16, 16, 16, 16);
         QFont text = m_noSettings->font();
         text.setPixelSize(16);
         m_noSettings->setFont(text);
-        rows()->addWidget(m_noSettings);
-        m_rowWidgets << m_noSettings;
+        inset->addWidget(m_noSettings);
+        rows()->addWidget(row);
+        m_rowWidgets << row;
     }
     retranslate();
 }

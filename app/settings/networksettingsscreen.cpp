@@ -2,6 +2,7 @@
 
 #include "dialogresult.h"
 #include "fieldfilter.h"
+#include "fieldmessages.h"
 #include "messagecatalogue.h"
 #include "networkrules.h"
 #include "overlaydialog.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -80,8 +82,10 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
         &NetworkConfiguration::ipAddress, &NetworkConfiguration::subnetMask,
         &NetworkConfiguration::defaultGateway, &NetworkConfiguration::preferredDNS,
         &NetworkConfiguration::alternativeDNS};
-    for (int i = 0; i < kAddressCount; ++i)
+    for (int i = 0; i < kAddressCount; ++i) {
         m_textRows << addTextRow(form, keys[i], shownAddress(config, addresses[i]));
+        installFieldFilter(m_textRows.last().field, ipv4InputFilter);
+    }
 
     // Some families fix Auto IP or encryption themselves.
     m_dhcp = addCheckBox(form, config && config->dhcp, true, "dhcpBox");
@@ -93,11 +97,21 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
                     !type.startsWith(u"Orvu-Bridge"_s) && !type.startsWith(u"Quilt"_s),
                     "encryptionBox");
 
-    TextRow dnsName = addTextRow(form, keys[kAddressCount], config ? config->dnsName : QString());
+    m_deviceDnsName = config ? config->dnsName : QString();
+    m_dnsNameTaken = m_deviceDnsName;
+    TextRow dnsName = addTextRow(form, keys[kAddressCount], m_deviceDnsName);
     // Refuses typing past the limit but never cuts a longer name the device
-    // already has: a Save that changed something else must keep it whole.
-    installFieldFilter(dnsName.field, [](const FieldValue &previous, const FieldValue &proposed) {
-        return characterLimitFilter(previous, proposed, kDnsNameMaxLength);
+    // already has: a Save that changed something else must keep it whole,
+    // and the user may edit it within its length (it is judged too long
+    // until it fits).
+    const int room = std::max<int>(kDnsNameMaxLength, int(m_deviceDnsName.size()));
+    auto *limit = installFieldFilter(dnsName.field, [room](const FieldValue &previous,
+                                                          const FieldValue &proposed) {
+        return characterLimitFilter(previous, proposed, room);
+    });
+    connect(limit, &FieldFilterValidator::refused, this, [this](const QString &proposed) {
+        m_dnsNameRefusal = judgeDnsName(proposed);
+        showDnsNameJudgement();
     });
     m_counter = new QLabel(form);
     m_counter->setObjectName(QStringLiteral("fieldLabel"));
@@ -109,8 +123,18 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
     under->addWidget(m_counter);
     column->addLayout(under);
     connect(dnsName.field, &QLineEdit::textChanged, this, &NetworkSettingsScreen::updateCounter);
+    connect(dnsName.field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // A refused edit is reported as a change back to the same text;
+        // only a change taken answers what the field said about it.
+        if (text == m_dnsNameTaken)
+            return;
+        m_dnsNameTaken = text;
+        m_dnsNameRefusal.reset();
+        showDnsNameJudgement();
+    });
     m_textRows << dnsName;
     updateCounter();
+    showDnsNameJudgement();
 
     // Room so the floating button never covers the last field.
     rows()->addSpacing(100);
@@ -164,10 +188,25 @@ void NetworkSettingsScreen::start()
 
 void NetworkSettingsScreen::validate(const TextRow &row, const QString &text)
 {
+    // The name the device has may go back to it unchanged whatever it is;
+    // a new name must keep the rules.
     const bool valid = row.validityKey == validityKeys().last()
-                           ? isValidDnsName(text) && text.size() <= kDnsNameMaxLength
+                           ? text == m_deviceDnsName
+                                 || judgeDnsName(text).problem == DnsNameJudgement::Problem::none
                            : isValidIpv4(text);
     Q_EMIT fieldValidityChanged(device(), row.validityKey, valid);
+}
+
+void NetworkSettingsScreen::showDnsNameJudgement()
+{
+    // Judged here, not by the validity map: a name read from the device is
+    // judged as a typed one, though it may be saved back unchanged.
+    const TextRow &row = m_textRows.last();
+    const QString problem =
+        dnsNameProblemText(m_dnsNameRefusal.value_or(judgeDnsName(m_dnsNameTaken)), catalogue());
+    row.error->setText(problem);
+    row.error->setVisible(!problem.isEmpty());
+    markFieldInvalid(row.field, !problem.isEmpty());
 }
 
 void NetworkSettingsScreen::showState(const NetworkSettingsState &state)
@@ -183,26 +222,37 @@ void NetworkSettingsScreen::showState(const NetworkSettingsState &state)
 void NetworkSettingsScreen::showErrors()
 {
     const MessageCatalogue &texts = catalogue();
-    for (int i = 0; i < m_textRows.size(); ++i) {
+    for (int i = 0; i < kAddressCount; ++i) {
         const TextRow &row = m_textRows[i];
         // A field not judged yet shows no error.
         const bool invalid = !m_validity.value(row.validityKey, true);
         const QString refusal = m_refusals.value(row.validityKey);
-        if (invalid || refusal.isEmpty()) {
-            row.error->setText(i < kAddressCount ? texts.ipValidationErrorText()
-                                                 : texts.dnsNameValidationErrorText());
-        } else {
-            row.error->setText(refusal);
-        }
+        row.error->setText(invalid || refusal.isEmpty() ? texts.ipValidationErrorText() : refusal);
         row.error->setVisible(invalid || !refusal.isEmpty());
         markFieldInvalid(row.field, invalid || !refusal.isEmpty());
     }
+    // The DNS name shows its own judgement, unless saving refused it.
+    const TextRow &name = m_textRows.last();
+    const QString refusal = m_refusals.value(name.validityKey);
+    if (refusal.isEmpty()) {
+        showDnsNameJudgement();
+        return;
+    }
+    name.error->setText(refusal);
+    name.error->setVisible(true);
+    markFieldInvalid(name.field, true);
 }
 
 void NetworkSettingsScreen::updateCounter()
 {
     const QLineEdit *name = m_textRows.last().field;
     m_counter->setText(u"%1/%2"_s.arg(name->text().size()).arg(kDnsNameMaxLength));
+    // Past the limit the count is the error's, in its colour.
+    QPalette palette = m_counter->palette();
+    palette.setColor(QPalette::WindowText, name->text().size() > kDnsNameMaxLength
+                                               ? QColor::fromRgba(Theme::kErrorColor)
+                                               : this->palette().color(QPalette::WindowText));
+    m_counter->setPalette(palette);
 }
 
 void NetworkSettingsScreen::retranslate()
@@ -302,10 +352,14 @@ QCoro::Task<> NetworkSettingsScreen::save()
 QCoro::Task<bool> NetworkSettingsScreen::confirmAddressInUse(const QStringList &users)
 {
     const MessageCatalogue &texts = context().catalogue;
+    // The address asked about is the IP address field's, which has just
+    // been read; named as the device will have it.
+    const auto planned = Ipv4Address::fromString(m_textRows.first().field->text());
     auto *dialog = new OverlayDialog(this, OverlayDialog::OutsideClick::closes);
     dialog->setObjectName(QStringLiteral("addressInUseDialog"));
     dialog->setIcon(u"warning");
-    dialog->setTitle(texts.confirmAddressInUse(users.join(QStringLiteral(", "))));
+    dialog->setTitle(texts.confirmAddressInUse(planned ? planned->toString() : QString(),
+                                               keptWhole(users.join(QStringLiteral(", ")))));
     co_return co_await confirmed(dialog, texts);
 }
 
@@ -323,7 +377,8 @@ QCoro::Task<bool> NetworkSettingsScreen::confirmed(OverlayDialog *dialog,
                                                    const MessageCatalogue &texts)
 {
     dialog->addCancelButton(texts.cancelButton())->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton *ok = dialog->addButton(texts.okButton());
+    // Says what it does: the question's answer is not a plain yes.
+    QPushButton *ok = dialog->addButton(texts.saveAnywayButton());
     ok->setObjectName(QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, dialog, &OverlayDialog::accept);
     dialog->open();

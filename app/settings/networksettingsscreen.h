@@ -2,6 +2,7 @@
 
 #include "devicepage.h"
 #include "networksettingscontroller.h"
+#include "validators.h"
 
 #include <QCoro/QCoroTask>
 
@@ -73,12 +74,18 @@ private:
     // or the reason the last Save was refused for.
     void showErrors();
     void updateCounter();
+    void showDnsNameJudgement();
 
     QList<TextRow> m_textRows; // the five addresses, then the DNS name
     QCheckBox *m_dhcp = nullptr;
     QCheckBox *m_autoIp = nullptr;
     QCheckBox *m_encryption = nullptr;
     QLabel *m_counter = nullptr;
+    QString m_deviceDnsName; // as read from the device
+    QString m_dnsNameTaken;  // the field's text, as of its last edit taken
+    // What an edit refused at the limit would have made, until the next
+    // edit is taken.
+    std::optional<DnsNameJudgement> m_dnsNameRefusal;
     std::optional<NetworkSettingsStatus> m_shownStatus;
     QMap<QString, bool> m_validity;
     // validity key -> why Save refused the value; shown until it is edited

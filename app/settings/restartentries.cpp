@@ -2,11 +2,14 @@
 
 #include "icons.h"
 #include "messagecatalogue.h"
+#include "outcometexts.h"
 #include "overlaydialog.h"
 #include "progressdialog.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 ConfirmedEntry::ConfirmedEntry(DevicePtr device, PageContext context, QStringView iconName,
                                Texts texts, QWidget *parent)
@@ -37,6 +40,17 @@ void ConfirmedEntry::openConfirmation()
     auto *dialog = new OverlayDialog(this, OverlayDialog::OutsideClick::closes);
     dialog->setObjectName(QString::fromLatin1(m_texts.dialogName));
     dialog->setTitle((m_context.catalogue.*m_texts.question)());
+    // Which device it is, as the row in the list names it, with the
+    // address it answers from.
+    auto *body = new QVBoxLayout(dialog->body());
+    body->setContentsMargins(0, 0, 0, 0);
+    auto *named = new QLabel(dialog->body());
+    named->setObjectName(QStringLiteral("confirmedDevice"));
+    named->setTextFormat(Qt::PlainText);
+    named->setWordWrap(true);
+    named->setText(keptWhole(m_context.catalogue.deviceAtAddress(
+        deviceIdentity(*m_device), m_device->identifyFrom.toString())));
+    body->addWidget(named);
     QPushButton *cancel = dialog->addCancelButton(m_context.catalogue.cancelButton());
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QPushButton *ok = dialog->addButton(m_context.catalogue.okButton());

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class FieldFilterValidator;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,8 +29,11 @@ public:
     QWidget *editor(int parameterId) const;
     // The "Send empty value" box of an encrypted parameter.
     QCheckBox *sendEmptyBox(int parameterId) const;
-    // The error text of a number field that must not be left empty.
+    // What a number or text field says under itself: why an edit was
+    // refused, or why the value cannot be saved.
     QLabel *errorText(int parameterId) const;
+    // The byte count of a text field with a limit.
+    QLabel *lengthCounter(int parameterId) const;
 
 Q_SIGNALS:
     void saveRequested(const DevicePtr &device);
@@ -43,9 +47,11 @@ private:
     {
         int id = 0;
         QLabel *label = nullptr;
-        QWidget *field = nullptr; // QLineEdit or QCheckBox
-        QLabel *error = nullptr;  // numbers only
+        QWidget *field = nullptr;       // QLineEdit or QCheckBox
+        QLabel *error = nullptr;        // numbers and texts
+        QLabel *counter = nullptr;      // texts with a limit
         QCheckBox *sendEmpty = nullptr; // encrypted texts only
+        QString deviceText;             // texts: the value read from the device
     };
 
     DeviceConfigurationParameter *parameter(int id) const;
@@ -53,8 +59,12 @@ private:
     Editor addTextEditor(QWidget *form, const DeviceConfigurationParameter &parameter);
     Editor addBoolEditor(QWidget *form, const DeviceConfigurationParameter &parameter);
     Editor addEncryptedEditor(QWidget *form, const DeviceConfigurationParameter &parameter);
+    void addLengthRow(QWidget *form, Editor &editor, const DeviceConfigurationParameter &shown,
+                      FieldFilterValidator *limit);
+    // The byte count, and why the text or a refused edit is too long.
+    void showLength(const Editor &editor, const std::optional<QString> &refused);
     void showEncrypted(const Editor &editor);
-    bool numbersComplete();
+    bool formComplete();
     QCoro::Task<> save();
 
     QList<Editor> m_editors;

@@ -72,7 +72,7 @@ QCoro::Task<> exportShownList(QPointer<AppRoot> root, ExportFilePicker picker)
         co_return;
     const DeviceListTarget target = deviceListTarget(choice->path, choice->filter);
     const DeviceList shown = root->mainScreen().deviceList()->model()->devices();
-    const std::optional<QString> failure = writeDeviceList(target, shown);
+    const std::optional<WriteFailure> failure = writeDeviceList(target, shown);
     root->window().banners()->enqueue(exportBanner(target.path, failure, root->catalogue()));
 }
 
@@ -261,8 +261,12 @@ void AppRoot::openSearchAddresses()
     auto *dialog = new SearchAddressesDialog(searchAddresses().entries(), m_catalogue,
                                              m_mainScreen.data());
     connect(dialog, &OverlayDialog::finished, this, [this, dialog](int result) {
-        if (result == OverlayDialog::Accepted)
-            searchAddresses().setEntries(dialog->entries());
+        if (result != OverlayDialog::Accepted)
+            return;
+        searchAddresses().setEntries(dialog->entries());
+        // The user wants to see what the new list finds, not to wait for
+        // the next refresh.
+        scanOnceStoreOpen();
     });
     dialog->open();
 }

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QChildEvent>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -46,7 +48,7 @@ AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
     m_back->setIconSize(QSize(kAppBarIconSize, kAppBarIconSize));
     m_back->setFocusPolicy(Qt::StrongFocus);
     m_back->hide();
-    connect(m_back, &QToolButton::clicked, this, &AppWindow::popPage);
+    connect(m_back, &QToolButton::clicked, this, &AppWindow::goBack);
     bar->addWidget(m_back);
 
     m_title = new QLabel(m_appBar);
@@ -71,7 +73,7 @@ AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
     m_backShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_backShortcut->setContext(Qt::WindowShortcut);
     m_backShortcut->setEnabled(false);
-    connect(m_backShortcut, &QShortcut::activated, this, &AppWindow::popPage);
+    connect(m_backShortcut, &QShortcut::activated, this, &AppWindow::goBack);
 
     retranslate();
 }
@@ -129,6 +131,7 @@ void AppWindow::showPage(QWidget *page)
     m_pages->setCurrentWidget(page);
     page->installEventFilter(this);
     rebuildAppBar();
+    m_banners->setShownDevice(page->property(kPageDeviceProperty).toString());
     focusPage(page);
     Q_EMIT currentPageChanged(page);
 }
@@ -144,8 +147,20 @@ void AppWindow::popPage()
     QWidget *below = currentPage();
     below->installEventFilter(this);
     rebuildAppBar();
+    m_banners->setShownDevice(below->property(kPageDeviceProperty).toString());
     focusPage(below);
     Q_EMIT currentPageChanged(below);
+}
+
+void AppWindow::goBack()
+{
+    QWidget *top = currentPage();
+    if (m_pages->count() <= 1 || !top)
+        return;
+    QCloseEvent leaving;
+    QCoreApplication::sendEvent(top, &leaving);
+    if (leaving.isAccepted())
+        popPage();
 }
 
 QWidget *AppWindow::currentPage() const

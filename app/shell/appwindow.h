@@ -31,6 +31,9 @@ public:
     void pushPage(QWidget *page);
     // Back to the page below; the home page stays.
     void popPage();
+    // What the back button and Escape do: the page is asked first with a
+    // close event, and stays when it ignores it (to ask the user, say).
+    void goBack();
     QWidget *currentPage() const;
     int pageCount() const;
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
@@ -18,6 +19,12 @@ constexpr int kBarHeight = 30;
 constexpr int kPercentPixelSize = 12;
 
 } // namespace
+
+bool closesByItself(const BannerMessage &message)
+{
+    // A firmware banner follows a running upload; it is never a short note.
+    return message.icon == BannerIcon::success && !message.firmware;
+}
 
 BannerQueue::BannerQueue(QWidget *parent) : QWidget(parent)
 {
@@ -51,6 +58,10 @@ BannerQueue::BannerQueue(QWidget *parent) : QWidget(parent)
     row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
     m_banner->hide();
 
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setSingleShot(true);
+    connect(m_closeTimer, &QTimer::timeout, this, &BannerQueue::refresh);
+
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(kAnimationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -60,9 +71,11 @@ BannerQueue::BannerQueue(QWidget *parent) : QWidget(parent)
         if (!m_leaving)
             return;
         m_leaving = false;
-        m_queue.removeFirst();
+        m_entries.removeIf([this](const Entry &e) { return e.id == m_dismissedId; });
+        m_dismissedId = 0;
+        m_shownId = 0;
         m_banner->hide();
-        showFirst();
+        refresh();
     });
     setReveal(0);
 }
@@ -71,27 +84,45 @@ BannerQueue::~BannerQueue() = default;
 
 void BannerQueue::enqueue(const BannerMessage &message)
 {
-    m_queue.append(message);
-    if (m_queue.size() == 1)
-        showFirst();
+    Entry entry{message, m_nextId++, QDeadlineTimer(QDeadlineTimer::Forever)};
+    if (closesByItself(message))
+        entry.closes = QDeadlineTimer(m_successLifetime);
+    m_entries.prepend(entry);
+    refresh();
 }
 
 void BannerQueue::dismiss()
 {
-    if (m_queue.isEmpty() || m_leaving)
+    if (m_shownId == 0 || m_leaving)
         return;
-    m_leaving = true;
-    m_animation->stop();
-    m_animation->setStartValue(m_reveal);
-    m_animation->setEndValue(0.0);
-    m_animation->start();
+    m_dismissedId = m_shownId;
+    slideOut();
+}
+
+void BannerQueue::setShownDevice(const QString &serialNumber)
+{
+    if (serialNumber == m_shownDevice)
+        return;
+    m_shownDevice = serialNumber;
+    refresh();
 }
 
 void BannerQueue::setFirmwareContent(const FirmwareBannerContent &content)
 {
     m_firmware = content;
-    if (!m_queue.isEmpty() && m_queue.first().firmware)
-        showFirst();
+    const Entry *shown = entry(m_shownId);
+    if (shown && shown->message.firmware)
+        fill(shown->message);
+}
+
+QList<BannerMessage> BannerQueue::queued() const
+{
+    QList<BannerMessage> messages;
+    for (const Entry &e : m_entries) {
+        if (!e.closes.hasExpired() && e.id != m_dismissedId)
+            messages.append(e.message);
+    }
+    return messages;
 }
 
 QWidget *BannerQueue::visibleBanner() const
@@ -99,20 +130,80 @@ QWidget *BannerQueue::visibleBanner() const
     return m_banner->isHidden() ? nullptr : m_banner;
 }
 
+std::optional<BannerMessage> BannerQueue::shownMessage() const
+{
+    const Entry *shown = entry(m_shownId);
+    if (!shown || m_banner->isHidden())
+        return std::nullopt;
+    return shown->message;
+}
+
 bool BannerQueue::isAnimating() const
 {
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
-// Fills the banner widget from the first message; slides it in when it was
-// not in view yet.
-void BannerQueue::showFirst()
+const BannerQueue::Entry *BannerQueue::entry(quint64 id) const
 {
-    if (m_queue.isEmpty()) {
-        setReveal(0);
+    for (const Entry &e : m_entries) {
+        if (e.id == id)
+            return &e;
+    }
+    return nullptr;
+}
+
+const BannerQueue::Entry *BannerQueue::firstShowable() const
+{
+    for (const Entry &e : m_entries) {
+        if (e.id == m_dismissedId || e.closes.hasExpired())
+            continue;
+        if (m_shownDevice.isEmpty() || e.message.device.isEmpty()
+            || e.message.device == m_shownDevice)
+            return &e;
+    }
+    return nullptr;
+}
+
+void BannerQueue::dropClosed()
+{
+    // The one sliding out stays until it is out of view.
+    m_entries.removeIf([this](const Entry &e) {
+        return e.closes.hasExpired() && e.id != m_shownId && e.id != m_dismissedId;
+    });
+}
+
+void BannerQueue::refresh()
+{
+    dropClosed();
+    // The soonest success to close wakes the line again.
+    std::optional<qint64> soonest;
+    for (const Entry &e : std::as_const(m_entries)) {
+        if (!e.closes.isForever() && !e.closes.hasExpired())
+            soonest = std::min(soonest.value_or(e.closes.remainingTime()), e.closes.remainingTime());
+    }
+    if (soonest)
+        m_closeTimer->start(int(*soonest));
+    else
+        m_closeTimer->stop();
+
+    if (m_leaving)
+        return; // the line comes back to this once out of view
+    const Entry *wanted = firstShowable();
+    if (!wanted) {
+        if (m_shownId != 0)
+            slideOut();
         return;
     }
-    const BannerMessage &message = m_queue.first();
+    if (wanted->id == m_shownId)
+        return;
+    m_shownId = wanted->id;
+    fill(wanted->message);
+    if (m_banner->isHidden())
+        slideIn();
+}
+
+void BannerQueue::fill(const BannerMessage &message)
+{
     switch (message.icon) {
     case BannerIcon::none:
         m_icon->hide();
@@ -141,16 +232,28 @@ void BannerQueue::showFirst()
                                                                              : QString());
     else
         m_text->setText(message.text);
-
-    if (m_banner->isHidden()) {
-        m_banner->show();
-        m_animation->stop();
-        m_animation->setStartValue(0.0);
-        m_animation->setEndValue(1.0);
-        m_animation->start();
-    }
-    placeBanner();
+    // A new text may need another height.
+    setReveal(m_reveal);
     updateGeometry();
+}
+
+void BannerQueue::slideIn()
+{
+    m_banner->show();
+    m_animation->stop();
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->start();
+    placeBanner();
+}
+
+void BannerQueue::slideOut()
+{
+    m_leaving = true;
+    m_animation->stop();
+    m_animation->setStartValue(m_reveal);
+    m_animation->setEndValue(0.0);
+    m_animation->start();
 }
 
 int BannerQueue::bannerHeight() const

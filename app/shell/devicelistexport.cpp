@@ -36,14 +36,16 @@ QCoro::Task<std::optional<ExportChoice>> pickExportFile(QWidget *parent,
     co_return *picked;
 }
 
-BannerMessage exportBanner(const QString &path, const std::optional<QString> &failure,
+BannerMessage exportBanner(const QString &path, const std::optional<WriteFailure> &failure,
                            const MessageCatalogue &catalogue)
 {
     BannerMessage message;
     message.dismissText = catalogue.dismissButton();
     if (failure) {
         message.icon = BannerIcon::warning;
-        message.text = QStringLiteral("%1: %2").arg(catalogue.exportFailed(), *failure);
+        message.text = QStringLiteral("%1: %2").arg(
+            catalogue.exportFailed(QDir::toNativeSeparators(path)),
+            writeFailureText(*failure, catalogue));
     } else {
         message.icon = BannerIcon::success;
         message.text = catalogue.exportDone(QDir::toNativeSeparators(path));

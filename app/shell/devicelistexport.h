@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bannerqueue.h"
+#include "writefailure.h"
 
 #include <QString>
 
@@ -29,6 +30,7 @@ using ExportFilePicker = std::function<QCoro::Task<std::optional<ExportChoice>>(
 QCoro::Task<std::optional<ExportChoice>> pickExportFile(QWidget *parent,
                                                         const MessageCatalogue &catalogue);
 
-// The outcome of writing `path`: where it went, or why it failed.
-BannerMessage exportBanner(const QString &path, const std::optional<QString> &failure,
+// The outcome of writing `path`: where it went, or where it was to go and
+// why it could not.
+BannerMessage exportBanner(const QString &path, const std::optional<WriteFailure> &failure,
                            const MessageCatalogue &catalogue);

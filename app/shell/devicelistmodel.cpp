@@ -161,17 +161,26 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return device->serialNumber;
     case Qt::AccessibleDescriptionRole: {
-        const QString lastSeen = lastSeenText(*device);
-        return lastSeen.isEmpty() ? deviceTileSubtitle(*device)
-                                  : lastSeen + QStringLiteral(", ") + deviceTileSubtitle(*device);
+        // What the row shows in words: the conflict sign and the greyed
+        // time first, as they are what sets the row apart.
+        QStringList parts{conflictText(*device), lastSeenText(*device),
+                          deviceTileSubtitle(*device)};
+        parts.removeAll(QString());
+        return parts.join(QStringLiteral(", "));
     }
     case Qt::ToolTipRole: {
-        const auto others = m_conflicts.constFind(device->serialNumber);
-        if (others == m_conflicts.constEnd() || !m_conflictTooltip)
-            return {};
-        return m_conflictTooltip(*others);
+        const QString conflict = conflictText(*device);
+        return conflict.isEmpty() ? QVariant() : QVariant(conflict);
     }
     default:
         return {};
     }
+}
+
+QString DeviceListModel::conflictText(const UdpDevice &device) const
+{
+    const auto others = m_conflicts.constFind(device.serialNumber);
+    if (others == m_conflicts.constEnd() || !m_conflictTooltip)
+        return {};
+    return m_conflictTooltip(*others);
 }

@@ -32,6 +32,8 @@ public:
         m_conflictTooltip = std::move(tooltip);
     }
     bool inConflict(const UdpDevice &device) const { return m_conflicts.contains(device.serialNumber); }
+    // The conflict's tooltip; empty for a device alone on its address.
+    QString conflictText(const UdpDevice &device) const;
     // Serial number -> when the device last answered, for the listed
     // devices that no longer do; their rows are greyed with a text made by
     // `text` where the subtitle begins.

@@ -2,9 +2,11 @@
 
 #include "addressconflicts.h"
 #include "devicelistmodel.h"
+#include "floatingbutton.h"
 #include "icons.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -28,6 +30,36 @@ bool isSameList(const DeviceList &a, const DeviceList &b)
 {
     return a.size() == b.size() && a.constData() == b.constData();
 }
+
+// The list under the floating refresh button: it scrolls on past its last
+// row by the button's strip, and a row brought into view by the keyboard
+// stops above that strip, so the button never hides a row's settings
+// button from a user who has scrolled to it.
+class DeviceListWidget : public QListView
+{
+public:
+    using QListView::QListView;
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint) override
+    {
+        QListView::scrollTo(index, hint);
+        const QRect row = visualRect(index);
+        const int clearBottom = viewport()->height() - FloatingButton::kReservedHeight;
+        if (row.isValid() && row.bottom() > clearBottom && row.height() <= clearBottom)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + row.bottom() - clearBottom);
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        QListView::updateGeometries();
+        const int content = contentsSize().height();
+        if (content == 0)
+            return;
+        verticalScrollBar()->setRange(
+            0, qMax(0, content + FloatingButton::kReservedHeight - viewport()->height()));
+    }
+};
 
 } // namespace
 
@@ -162,15 +194,21 @@ bool DeviceTileDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     QString text;
     const DevicePtr device = m_model->device(index.row());
     const bool absent = device && m_model->isAbsent(*device);
-    switch (DeviceTilePainter::buttonAt(option.rect, absent, event->pos())) {
-    case TileButton::info:
-        text = m_infoText;
-        break;
-    case TileButton::settings:
-        text = m_settingsText;
-        break;
-    case TileButton::none:
-        break;
+    if (device && m_model->inConflict(*device)
+        && DeviceTilePainter::onConflictSign(option.rect, absent, event->pos())) {
+        // The sign says which devices share the address.
+        text = m_model->conflictText(*device);
+    } else {
+        switch (DeviceTilePainter::buttonAt(option.rect, absent, event->pos())) {
+        case TileButton::info:
+            text = m_infoText;
+            break;
+        case TileButton::settings:
+            text = m_settingsText;
+            break;
+        case TileButton::none:
+            break;
+        }
     }
     if (text.isEmpty()) {
         QToolTip::hideText();
@@ -203,7 +241,7 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
     connect(m_delegate, &DeviceTileDelegate::settingsClicked, this,
             &DeviceListView::settingsRequested);
 
-    m_list = new QListView(this);
+    m_list = new DeviceListWidget(this);
     m_list->setObjectName(QStringLiteral("deviceList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -221,6 +259,69 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
     m_list->viewport()->setMouseTracking(true);
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
+
+    // Over the list's empty area; clicks go through to the list.
+    m_emptyState = new QWidget(m_list->viewport());
+    m_emptyState->setObjectName(QStringLiteral("emptyListState"));
+    m_emptyState->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *empty = new QVBoxLayout(m_emptyState);
+    empty->setContentsMargins(24, 48, 24, 24);
+    empty->setSpacing(8);
+    m_emptyTitle = new QLabel(m_emptyState);
+    m_emptyTitle->setObjectName(QStringLiteral("emptyListTitle"));
+    // The filter's text is the user's, shown as typed.
+    m_emptyTitle->setTextFormat(Qt::PlainText);
+    m_emptyTitle->setWordWrap(true);
+    m_emptyTitle->setAlignment(Qt::AlignHCenter);
+    QFont title = m_emptyTitle->font();
+    title.setPixelSize(20);
+    title.setWeight(QFont::Medium);
+    m_emptyTitle->setFont(title);
+    m_emptyHint = new QLabel(m_emptyState);
+    m_emptyHint->setObjectName(QStringLiteral("emptyListHint"));
+    m_emptyHint->setTextFormat(Qt::PlainText);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setAlignment(Qt::AlignHCenter);
+    QFont hint = m_emptyHint->font();
+    hint.setPixelSize(14);
+    m_emptyHint->setFont(hint);
+    // A little set back from the title, as a list row's subtitle is.
+    QPalette dimmed = m_emptyHint->palette();
+    QColor text = dimmed.color(QPalette::WindowText);
+    text.setAlphaF(text.alphaF() * 0.75f);
+    dimmed.setColor(QPalette::WindowText, text);
+    m_emptyHint->setPalette(dimmed);
+    empty->addWidget(m_emptyTitle);
+    empty->addWidget(m_emptyHint);
+    empty->addStretch(1);
+    m_emptyState->hide();
+}
+
+void DeviceListView::setEmptyTexts(EmptyListTexts texts)
+{
+    m_emptyTexts = std::move(texts);
+    updateEmptyState();
+}
+
+void DeviceListView::updateEmptyState()
+{
+    QString title;
+    QString hint;
+    if (m_model->rowCount() == 0 && m_state.kind != DeviceListStateKind::DeviceListInitial) {
+        const QString filter = m_filter->text();
+        if (!m_state.devices.isEmpty() && !filter.isEmpty()) {
+            title = m_emptyTexts.noMatch ? m_emptyTexts.noMatch(filter) : QString();
+            hint = m_emptyTexts.noMatchHint;
+        } else if (m_state.devices.isEmpty() && m_state.status == DeviceListStatus::upToDate) {
+            // While a scan runs the refresh button shows it; this is its end.
+            title = m_emptyTexts.noDevices;
+            hint = m_emptyTexts.noDevicesHint;
+        }
+    }
+    m_emptyTitle->setText(title);
+    m_emptyHint->setText(hint);
+    m_emptyState->setGeometry(m_list->viewport()->rect());
+    m_emptyState->setVisible(!title.isEmpty());
 }
 
 void DeviceListView::showState(const DeviceListState &state)
@@ -239,6 +340,7 @@ void DeviceListView::showState(const DeviceListState &state)
             return;
     }
     m_model->setDevices(state.filteredDevices);
+    updateEmptyState();
 }
 
 void DeviceListView::showEvent(QShowEvent *event)
@@ -252,6 +354,7 @@ void DeviceListView::showEvent(QShowEvent *event)
     answer(state);
     if (serial == m_stateSerial)
         m_model->setDevices(state.filteredDevices);
+    updateEmptyState();
 }
 
 void DeviceListView::answer(const DeviceListState &state)
@@ -338,7 +441,9 @@ void DeviceListView::selectFirstRow()
 {
     if (m_list->currentIndex().isValid() || m_model->rowCount() == 0)
         return;
-    m_list->setCurrentIndex(m_model->index(0, 0));
+    // The first row in view: the list stays where the user scrolled it.
+    const QModelIndex top = m_list->indexAt(QPoint(0, 0));
+    m_list->setCurrentIndex(top.isValid() ? top : m_model->index(0, 0));
 }
 
 bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
@@ -346,8 +451,10 @@ bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list) {
         if (event->type() == QEvent::KeyPress)
             return listKeyPressed(static_cast<QKeyEvent *>(event));
-        // Coming to the list by keyboard shows where it is at once.
-        if (event->type() == QEvent::FocusIn)
+        // Coming to the list by keyboard shows where it is at once. A click
+        // selects nothing: it is on one of a row's buttons or on nothing.
+        if (event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
             selectFirstRow();
         return QWidget::eventFilter(watched, event);
     }
@@ -358,6 +465,8 @@ bool DeviceListView::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize)
+        m_emptyState->setGeometry(m_list->viewport()->rect());
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
         QModelIndex index;
         TileButton button = TileButton::none;

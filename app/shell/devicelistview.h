@@ -8,8 +8,11 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
+
 class DeviceListModel;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -74,6 +77,15 @@ private:
     QString m_settingsText;
 };
 
+// What an empty list says, in the current language.
+struct EmptyListTexts
+{
+    QString noDevices;
+    QString noDevicesHint;
+    std::function<QString(const QString &filterText)> noMatch;
+    QString noMatchHint;
+};
+
 // The filter field above the scrolling device list. It answers the device
 // list controller's states: the initial state with a scan request, and each
 // list state it has not answered yet with the field's text as the filter,
@@ -96,6 +108,12 @@ public:
     QListView *listView() const { return m_list; }
     DeviceListModel *model() const { return m_model; }
     void setButtonTexts(const QString &info, const QString &settings);
+    void setEmptyTexts(EmptyListTexts texts);
+    // Shown over the list while it has no rows to show: a finished scan that
+    // found nothing, or a filter that matches none of the devices found.
+    QWidget *emptyState() const { return m_emptyState; }
+    QLabel *emptyTitle() const { return m_emptyTitle; }
+    QLabel *emptyHint() const { return m_emptyHint; }
 
 Q_SIGNALS:
     void scanRequested();
@@ -114,11 +132,16 @@ private:
     void answer(const DeviceListState &state);
     void answerLater();
     void answerPending();
+    void updateEmptyState();
 
     FilterField *m_filter = nullptr;
     QListView *m_list = nullptr;
     DeviceListModel *m_model = nullptr;
     DeviceTileDelegate *m_delegate = nullptr;
+    QWidget *m_emptyState = nullptr;
+    QLabel *m_emptyTitle = nullptr;
+    QLabel *m_emptyHint = nullptr;
+    EmptyListTexts m_emptyTexts;
     DeviceListState m_state;
     bool m_built = false;
     quint64 m_stateSerial = 0;

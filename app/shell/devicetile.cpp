@@ -20,6 +20,11 @@ constexpr int kSideInset = 8;
 constexpr int kTextInset = 8;
 constexpr int kWarningSize = 20;
 constexpr int kWarningGap = 6;
+// The sign is small; its tooltip answers a little around it too.
+constexpr int kWarningHoverMargin = 4;
+// Two lines centred in the row: title 24 px, subtitle 20 px.
+constexpr int kTitleHeight = 24;
+constexpr int kSubtitleHeight = 20;
 // Amber: a warning, apart from the theme's red for errors.
 const QColor kWarningColor(0xFF, 0xC1, 0x07);
 // A silent device's row: still legible, plainly set back from the others.
@@ -72,7 +77,19 @@ DeviceTilePainter::Geometry DeviceTilePainter::geometry(const QRect &row, bool h
     const int textLeft = g.info.right() + 1 + kTextInset;
     const int textRight = hideSettingsButton ? row.right() - 16 : g.settings.left() - kTextInset;
     g.text = QRect(QPoint(textLeft, row.top()), QPoint(textRight, row.bottom()));
+    const int titleTop = row.top() + (row.height() - kTitleHeight - kSubtitleHeight) / 2;
+    g.conflictSign = QRect(g.text.right() - kWarningSize + 1,
+                           titleTop + (kTitleHeight - kWarningSize) / 2, kWarningSize, kWarningSize);
     return g;
+}
+
+bool DeviceTilePainter::onConflictSign(const QRect &row, bool hideSettingsButton, const QPoint &pos)
+{
+    return geometry(row, hideSettingsButton)
+        .conflictSign
+        .adjusted(-kWarningHoverMargin, -kWarningHoverMargin, kWarningHoverMargin,
+                  kWarningHoverMargin)
+        .contains(pos);
 }
 
 TileButton DeviceTilePainter::buttonAt(const QRect &row, bool hideSettingsButton, const QPoint &pos)
@@ -117,10 +134,10 @@ void DeviceTilePainter::paint(QPainter *painter, const QRect &row, const UdpDevi
     if (!hideSettingsButton)
         drawButton(g.settings, m_settings, hovered == TileButton::settings);
 
-    // Two lines centred in the row: title 24 px, subtitle 20 px.
-    const int linesTop = row.top() + (row.height() - 44) / 2;
-    const QRect titleLine(g.text.left(), linesTop, g.text.width(), 24);
-    const QRect subtitleLine(g.text.left(), linesTop + 24, g.text.width(), 20);
+    const int linesTop = row.top() + (row.height() - kTitleHeight - kSubtitleHeight) / 2;
+    const QRect titleLine(g.text.left(), linesTop, g.text.width(), kTitleHeight);
+    const QRect subtitleLine(g.text.left(), linesTop + kTitleHeight, g.text.width(),
+                             kSubtitleHeight);
     painter->setPen(text);
 
     const SerialEmphasis serial = serialEmphasis(device.serialNumber);
@@ -130,10 +147,7 @@ void DeviceTilePainter::paint(QPainter *painter, const QRect &row, const UdpDevi
     int room = titleLine.width();
     if (addressConflict) {
         // At the line's end, so a long serial number is cut before it.
-        const QRect sign(titleLine.right() - kWarningSize + 1,
-                         titleLine.top() + (titleLine.height() - kWarningSize) / 2, kWarningSize,
-                         kWarningSize);
-        m_warning.paint(painter, sign);
+        m_warning.paint(painter, g.conflictSign);
         room -= kWarningSize + kWarningGap;
     }
     if (!serial.plain.isEmpty()) {

@@ -47,9 +47,15 @@ public:
         QRect info;
         QRect text;
         QRect settings; // empty when the button is hidden
+        // Where an address conflict's warning sign is drawn, at the end of
+        // the serial number's line.
+        QRect conflictSign;
     };
     static Geometry geometry(const QRect &row, bool hideSettingsButton);
     static TileButton buttonAt(const QRect &row, bool hideSettingsButton, const QPoint &pos);
+    // Whether `pos` points at the conflict sign (a little beyond its edge
+    // too, as it is small).
+    static bool onConflictSign(const QRect &row, bool hideSettingsButton, const QPoint &pos);
 
     void setBaseFont(const QFont &font);
     // A device in an address conflict gets a warning sign after its serial

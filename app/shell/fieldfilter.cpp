@@ -21,6 +21,7 @@ QValidator::State FieldFilterValidator::validate(QString &input, int &pos) const
         // The cursor goes back to where the edit started.
         const qsizetype grown = input.size() - m_current.size();
         kept.cursor = int(std::clamp<qsizetype>(pos - grown, 0, m_current.size()));
+        Q_EMIT refused(input);
     }
     input = kept.text;
     pos = kept.cursor;

@@ -27,6 +27,11 @@ public:
 
     State validate(QString &input, int &pos) const override;
 
+Q_SIGNALS:
+    // An edit was refused; `proposed` is the text it would have made, so
+    // the field can say why.
+    void refused(const QString &proposed) const;
+
 private:
     Filter m_filter;
     QString m_current;

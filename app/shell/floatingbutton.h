@@ -15,6 +15,9 @@ class FloatingButton : public QAbstractButton
 public:
     static constexpr int kDiameter = 56;
     static constexpr int kScreenMargin = 16; // from the window's bottom right corner
+    // The strip at the bottom of a page that the button stands in, margins
+    // above and below it included: content kept out of it is never covered.
+    static constexpr int kReservedHeight = kDiameter + 2 * kScreenMargin;
 
     FloatingButton(const QColor &background, const QColor &foreground, QWidget *parent = nullptr);
 

@@ -56,7 +56,9 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
     m_searchAddresses = menu->addAction(themedIcon(u"lan", iconColor), QString());
     m_searchAddresses->setObjectName(QStringLiteral("searchAddressesAction"));
     connect(m_searchAddresses, &QAction::triggered, this, &MainScreen::searchAddressesRequested);
-    m_watch = menu->addAction(themedIcon(u"refresh", iconColor), QString());
+    // No icon: in the theme's menu an entry with an icon shows it in place
+    // of the check mark, and the on and off states would look alike.
+    m_watch = menu->addAction(QString());
     m_watch->setObjectName(QStringLiteral("watchAction"));
     m_watch->setCheckable(true);
     connect(m_watch, &QAction::triggered, this, &MainScreen::watchToggled);
@@ -223,6 +225,13 @@ void MainScreen::retranslate()
     m_watch->setText(m_catalogue.scanEvery30Seconds());
     m_menu->setToolTip(tr("Show menu"));
     m_list->setButtonTexts(m_catalogue.deviceInfoTitle(), m_catalogue.deviceSettings());
+    m_list->setEmptyTexts(
+        {m_catalogue.noDevicesFound(), m_catalogue.noDevicesHint(m_catalogue.quoted(
+                                           m_catalogue.searchAddresses())),
+         [this](const QString &filter) {
+             return m_catalogue.noDeviceMatches(m_catalogue.quoted(filter));
+         },
+         m_catalogue.noDeviceMatchesHint()});
     if (m_shownStatus)
         updateRefreshButton(*m_shownStatus);
 }

@@ -44,6 +44,13 @@ QPushButton *makeTextButton(const QString &text, QWidget *parent)
     return button;
 }
 
+QString keptWhole(const QString &text)
+{
+    QString kept = text;
+    kept.replace(u'-', QStringLiteral("\u2060-\u2060"));
+    return kept;
+}
+
 OverlayDialog::OverlayDialog(QWidget *context, OutsideClick outsideClick)
     : QWidget(context->window()), m_outsideClick(outsideClick)
 {
@@ -65,6 +72,7 @@ OverlayDialog::OverlayDialog(QWidget *context, OutsideClick outsideClick)
     content->setContentsMargins(0, 0, 16, 0);
     content->setSpacing(16);
     layout->addLayout(content, 1);
+    m_content = content;
 
     m_icon = new QLabel(m_card);
     m_icon->setAlignment(Qt::AlignHCenter);
@@ -115,6 +123,15 @@ void OverlayDialog::setTitle(const QString &title, Qt::Alignment alignment)
 QString OverlayDialog::title() const
 {
     return m_title->text();
+}
+
+void OverlayDialog::setFooter(QWidget *footer)
+{
+    footer->setParent(m_card);
+    m_content->addWidget(footer);
+    // A footer that grows or shows moves the card's size.
+    m_card->installEventFilter(this);
+    placeCard();
 }
 
 QPushButton *OverlayDialog::addButton(const QString &text)
@@ -192,7 +209,7 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
-    else if (watched == m_body && event->type() == QEvent::LayoutRequest)
+    else if ((watched == m_body || watched == m_card) && event->type() == QEvent::LayoutRequest)
         placeCard();
     return QWidget::eventFilter(watched, event);
 }

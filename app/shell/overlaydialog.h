@@ -38,6 +38,9 @@ public:
 
     // Where a dialog puts its content; it scrolls when the window is small.
     QWidget *body() const { return m_body; }
+    // Under the content, above the buttons, and never scrolled away: for
+    // what must be seen beside the buttons, such as why OK is disabled.
+    void setFooter(QWidget *footer);
 
     // A text button at the bottom right, after the ones added before.
     QPushButton *addButton(const QString &text);
@@ -88,6 +91,7 @@ private:
     QLabel *m_title = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_body = nullptr;
+    QVBoxLayout *m_content = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QPushButton *m_defaultButton = nullptr;
     QAbstractButton *m_escapeButton = nullptr;
@@ -96,3 +100,9 @@ private:
 
 // A flat button in the accent colour, the style of every dialog action.
 QPushButton *makeTextButton(const QString &text, QWidget *parent);
+
+// A device's name or serial number for a sentence that wraps: its hyphens
+// hold on to their neighbours (word joiners), so "TILE-000202" is never
+// split at a line's end. For labels only: the joiners are invisible, but
+// they are characters, and copied text would carry them.
+QString keptWhole(const QString &text);

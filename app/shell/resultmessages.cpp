@@ -1,6 +1,7 @@
 #include "resultmessages.h"
 
 #include "messagecatalogue.h"
+#include "udpdevice.h"
 
 BannerMessage resultBanner(Outcome outcome, const UdpDevice &device,
                            const MessageCatalogue &catalogue)
@@ -9,6 +10,7 @@ BannerMessage resultBanner(Outcome outcome, const UdpDevice &device,
     message.dismissText = catalogue.dismissButton();
     message.icon = isSuccess(outcome) ? BannerIcon::success : BannerIcon::warning;
     message.text = outcomeText(outcome, device, catalogue);
+    message.device = device.serialNumber;
     return message;
 }
 

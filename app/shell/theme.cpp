@@ -67,6 +67,7 @@ QString styleSheet(const ThemeColors &colors)
 QToolButton { border: none; border-radius: 20px; padding: 8px; }
 QToolButton:hover { background: %4; }
 QToolButton:pressed { background: %5; }
+QToolButton:focus { background: %7; border: 2px solid %6; padding: 6px; }
 QToolButton::menu-indicator { image: none; }
 QPushButton[textButton="true"] {
     color: %6; background: transparent; border: none; border-radius: 4px;
@@ -75,6 +76,7 @@ QPushButton[textButton="true"] {
 QPushButton[textButton="true"]:hover { background: %7; }
 QPushButton[textButton="true"]:pressed { background: %7; }
 QPushButton[textButton="true"]:disabled { color: %10; }
+QPushButton[textButton="true"]:focus { background: %7; border: 2px solid %6; padding: 6px 10px; }
 QLineEdit {
     background: transparent; border: none; border-bottom: 1px solid %8;
     padding: 6px 2px; selection-background-color: %6; selection-color: %11;

@@ -8,10 +8,15 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 using Accessor = QString (MessageCatalogue::*)() const;
 Q_DECLARE_METATYPE(Accessor)
+// An accessor that takes arguments, called with "ARG1", "ARG2", ...
+using Composer = std::function<QString(const MessageCatalogue &)>;
+Q_DECLARE_METATYPE(Composer)
 
 namespace {
 
@@ -60,6 +65,8 @@ private Q_SLOTS:
     void tablesHaveTheSameKeys();
     void accessors_data();
     void accessors();
+    void accessorsWithArguments_data();
+    void accessorsWithArguments();
     void argumentIsInsertedUntouched();
     void germanFallsBackToEnglish();
     void unsupportedLocaleGivesEnglishDefaults();
@@ -200,7 +207,14 @@ void TestCatalogue::accessors_data()
     ROW(exportDeviceList);
     ROW(csvFiles);
     ROW(jsonFiles);
-    ROW(exportFailed);
+    ROW(isAFolder);
+    ROW(diskFull);
+    ROW(spaceCharacter);
+    ROW(discardChanges);
+    ROW(discardButton);
+    ROW(noDevicesFound);
+    ROW(noDeviceMatchesHint);
+    ROW(saveAnywayButton);
     ROW(sortBy);
     ROW(orderFound);
     ROW(newKeyNotStored);
@@ -227,6 +241,59 @@ void TestCatalogue::accessors()
     // Without any table the accessor's own default is what is left.
     catalogue.load(u"ja_JP"_s);
     QCOMPARE((catalogue.*accessor)(), english().value(key));
+}
+
+void TestCatalogue::accessorsWithArguments_data()
+{
+    QTest::addColumn<Composer>("compose");
+    QTest::addColumn<QStringList>("arguments"); // what %1, %2 ... become
+
+    const QString a = u"ARG1"_s;
+#define ROW(key, places, ...)                                                                  \
+    QTest::newRow(#key) << Composer([=](const MessageCatalogue &c) { return c.key(__VA_ARGS__); }) \
+                        << QStringList places
+    ROW(encParameterInfo, {a}, a);
+    ROW(ipConflictWith, {a}, a);
+    ROW(lastSeen, {a}, a);
+    ROW(exportDone, {a}, a);
+    ROW(exportFailed, {a}, a);
+    ROW(folderMissing, {a}, a);
+    ROW(notAFolder, {a}, a);
+    ROW(writeNotPermitted, {a}, a);
+    ROW(dnsNameCharacter, {a}, a);
+    ROW(quoted, {a}, a);
+    ROW(tooLongCharacters, ({u"19"_s, u"15"_s}), 19, 15);
+    ROW(numberRange, ({u"0"_s, u"65535"_s}), 0, 65535);
+    ROW(tooLongBytes, ({u"21"_s, u"12"_s}), 21, 12);
+    ROW(byteCount, ({u"6"_s, u"12"_s}), 6, 12);
+    ROW(noDevicesHint, {a}, a);
+    ROW(noDeviceMatches, {a}, a);
+    ROW(moreProblems, {u"4"_s}, 4);
+    ROW(confirmAddressInUse, ({a, u"ARG2"_s}), a, u"ARG2"_s);
+    ROW(deviceAtAddress, ({a, u"ARG2"_s}), a, u"ARG2"_s);
+#undef ROW
+}
+
+// The table's text with its places filled, in both languages and without
+// a table: a wrong key or default shows up here as for the plain texts.
+void TestCatalogue::accessorsWithArguments()
+{
+    QFETCH(Composer, compose);
+    QFETCH(QStringList, arguments);
+    const QString key = QString::fromLatin1(QTest::currentDataTag());
+    const auto filled = [&arguments](QString text) {
+        for (qsizetype i = 0; i < arguments.size(); ++i)
+            text.replace(u'%' + QString::number(i + 1), arguments[i]);
+        return text;
+    };
+
+    MessageCatalogue catalogue;
+    catalogue.load(u"en"_s);
+    QCOMPARE(compose(catalogue), filled(english().value(key)));
+    catalogue.load(u"de_DE"_s);
+    QCOMPARE(compose(catalogue), filled(german().value(key)));
+    catalogue.load(u"ja_JP"_s);
+    QCOMPARE(compose(catalogue), filled(english().value(key)));
 }
 
 void TestCatalogue::argumentIsInsertedUntouched()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(DeviceListFormat)
+Q_DECLARE_METATYPE(WriteFailure::Reason)
 
 namespace {
 
@@ -242,7 +244,8 @@ void TestDeviceListFormats::writesTheForms()
     old.write(QByteArray(100000, 'x'));
     old.close();
 
-    QCOMPARE(writeDeviceList(target, fleet()), std::nullopt);
+    const auto failure = writeDeviceList(target, fleet());
+    QVERIFY2(!failure, failure ? qPrintable(failure->systemText) : "");
     QFile file(target.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -259,16 +262,27 @@ void TestDeviceListFormats::writesTheForms()
 
 void TestDeviceListFormats::refusedWrites_data()
 {
-    QTest::addColumn<QString>("place"); // under a fresh folder
+    QTest::addColumn<QString>("place");   // under a fresh folder
+    QTest::addColumn<WriteFailure::Reason>("reason");
+    QTest::addColumn<QString>("named");   // what the reason names, under the folder
 
-    QTest::newRow("folder missing") << u"missing/devices.csv"_s;
-    QTest::newRow("a folder by that name") << u"taken"_s;
-    QTest::newRow("under a file") << u"file/devices.csv"_s;
+    QTest::newRow("folder missing")
+        << u"missing/devices.csv"_s << WriteFailure::Reason::folderMissing << u"missing"_s;
+    QTest::newRow("two folders missing: the first is named")
+        << u"missing/deeper/devices.csv"_s << WriteFailure::Reason::folderMissing << u"missing"_s;
+    QTest::newRow("a folder by that name")
+        << u"taken"_s << WriteFailure::Reason::isAFolder << u"taken"_s;
+    QTest::newRow("under a file") << u"file/devices.csv"_s << WriteFailure::Reason::notAFolder
+                                  << u"file"_s;
+    QTest::newRow("further under a file")
+        << u"file/deeper/devices.csv"_s << WriteFailure::Reason::notAFolder << u"file"_s;
 }
 
 void TestDeviceListFormats::refusedWrites()
 {
     QFETCH(QString, place);
+    QFETCH(WriteFailure::Reason, reason);
+    QFETCH(QString, named);
 
     // Made so that not even root can write there.
     QTemporaryDir folder;
@@ -282,7 +296,9 @@ void TestDeviceListFormats::refusedWrites()
 
     const auto failure = writeDeviceList({folder.filePath(place), DeviceListFormat::csv}, fleet());
     QVERIFY(failure.has_value());
-    QVERIFY2(!failure->isEmpty(), "a failure must say why");
+    QCOMPARE(failure->reason, reason);
+    QCOMPARE(failure->place, QFileInfo(folder.filePath(named)).absoluteFilePath());
+    QVERIFY2(!failure->systemText.isEmpty(), "the system's own words are kept");
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(folder.filePath(u"taken"_s)).isEmpty());
 }

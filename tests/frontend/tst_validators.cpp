@@ -9,6 +9,14 @@ char *toString(const FieldValue &value)
     return QTest::toString(QStringLiteral("\"%1\" cursor %2").arg(value.text).arg(value.cursor));
 }
 
+char *toString(const DnsNameJudgement &judgement)
+{
+    return QTest::toString(QStringLiteral("problem %1, \"%2\", length %3")
+                               .arg(int(judgement.problem))
+                               .arg(judgement.character)
+                               .arg(judgement.length));
+}
+
 namespace {
 
 FieldValue atEnd(const QString &text)
@@ -41,12 +49,10 @@ private Q_SLOTS:
     void keyPromptFilter();
     void isValidDnsName_data();
     void isValidDnsName();
+    void judgeDnsName_data();
+    void judgeDnsName();
     void isValidIpv4_data();
     void isValidIpv4();
-    void digitsFilter_data();
-    void digitsFilter();
-    void clampToDataType_data();
-    void clampToDataType();
     void numericParameterFilter_data();
     void numericParameterFilter();
     void utf8LimitFilter_data();
@@ -181,6 +187,43 @@ void TestValidators::isValidDnsName()
     QCOMPARE(::isValidDnsName(text), valid);
 }
 
+void TestValidators::judgeDnsName_data()
+{
+    using Problem = DnsNameJudgement::Problem;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<DnsNameJudgement>("judgement");
+
+    const QString twenty = QStringLiteral("warehouse-gateway-01");
+    QTest::newRow("good") << QStringLiteral("Gate_way-01") << DnsNameJudgement{Problem::none, {}, 11};
+    QTest::newRow("fifteen") << twenty.left(15) << DnsNameJudgement{Problem::none, {}, 15};
+    QTest::newRow("sixteen") << twenty.left(16) << DnsNameJudgement{Problem::tooLong, {}, 16};
+    QTest::newRow("twenty") << twenty << DnsNameJudgement{Problem::tooLong, {}, 20};
+    QTest::newRow("empty: no name") << QString() << DnsNameJudgement{Problem::none, {}, 0};
+    // The first character refused is named, before the length.
+    QTest::newRow("dot, too long") << QStringLiteral("warehouse.gateway-01")
+                                   << DnsNameJudgement{Problem::character, QStringLiteral("."), 20};
+    QTest::newRow("space then dot") << QStringLiteral("a b.c")
+                                    << DnsNameJudgement{Problem::character, QStringLiteral(" "), 5};
+    QTest::newRow("umlaut") << QStringLiteral("k\u00FCche")
+                            << DnsNameJudgement{Problem::character, QStringLiteral("\u00FC"), 5};
+    QTest::newRow("beyond the BMP, named whole")
+        << QString::fromUtf8("gw\xF0\x9F\x94\x91")
+        << DnsNameJudgement{Problem::character, QString::fromUtf8("\xF0\x9F\x94\x91"), 4};
+    QTest::newRow("trailing line break")
+        << QStringLiteral("gw\n") << DnsNameJudgement{Problem::character, QStringLiteral("\n"), 3};
+}
+
+void TestValidators::judgeDnsName()
+{
+    QFETCH(QString, name);
+    QFETCH(DnsNameJudgement, judgement);
+    QCOMPARE(::judgeDnsName(name), judgement);
+    // The judgement and the pattern agree about the characters of a name.
+    if (!name.isEmpty())
+        QCOMPARE(judgement.problem != DnsNameJudgement::Problem::character,
+                 ::isValidDnsName(name));
+}
+
 void TestValidators::isValidIpv4_data()
 {
     QTest::addColumn<QString>("text");
@@ -225,77 +268,6 @@ void TestValidators::isValidIpv4()
     QCOMPARE(::isValidIpv4(text), valid);
 }
 
-void TestValidators::digitsFilter_data()
-{
-    QTest::addColumn<FieldValue>("proposed");
-    QTest::addColumn<FieldValue>("expected");
-
-    QTest::newRow("digits only") << FieldValue{QStringLiteral("123"), 1}
-                                 << FieldValue{QStringLiteral("123"), 1};
-    QTest::newRow("empty") << FieldValue{} << FieldValue{};
-    QTest::newRow("removed before cursor")
-        << FieldValue{QStringLiteral("1a2"), 3} << FieldValue{QStringLiteral("12"), 2};
-    QTest::newRow("removed after cursor")
-        << FieldValue{QStringLiteral("1a2"), 1} << FieldValue{QStringLiteral("12"), 1};
-    QTest::newRow("removed on both sides")
-        << FieldValue{QStringLiteral("x1y2z"), 3} << FieldValue{QStringLiteral("12"), 1};
-    QTest::newRow("removed at start, cursor at start")
-        << FieldValue{QStringLiteral("a12"), 0} << FieldValue{QStringLiteral("12"), 0};
-    QTest::newRow("nothing left") << FieldValue{QStringLiteral("abc"), 2} << FieldValue{};
-    QTest::newRow("non-ASCII digits")
-        << FieldValue{QStringLiteral("1\u0661\uFF122"), 4} << FieldValue{QStringLiteral("12"), 2};
-    QTest::newRow("sign and space")
-        << FieldValue{QStringLiteral("-1 2"), 4} << FieldValue{QStringLiteral("12"), 2};
-}
-
-void TestValidators::digitsFilter()
-{
-    QFETCH(FieldValue, proposed);
-    QFETCH(FieldValue, expected);
-
-    QCOMPARE(::digitsFilter(proposed), expected);
-}
-
-// Rules of clampToDataType that numericParameterFilter never reaches or that
-// concern the cursor; the limits themselves are covered through the filter below.
-void TestValidators::clampToDataType_data()
-{
-    QTest::addColumn<DataType>("type");
-    QTest::addColumn<FieldValue>("previous");
-    QTest::addColumn<FieldValue>("proposed");
-    QTest::addColumn<FieldValue>("expected");
-
-    const FieldValue previous{QStringLiteral("12"), 1};
-
-    QTest::newRow("empty kept with its cursor")
-        << DataType::uInt8 << previous << FieldValue{QString(), 0} << FieldValue{QString(), 0};
-    QTest::newRow("cursor moves to the end")
-        << DataType::uInt16 << previous << FieldValue{QStringLiteral("152"), 2}
-        << FieldValue{QStringLiteral("152"), 3};
-    QTest::newRow("cursor at end of clamped text")
-        << DataType::uInt8 << previous << FieldValue{QStringLiteral("1234"), 1}
-        << FieldValue{QStringLiteral("255"), 3};
-    QTest::newRow("cursor at end after zeros stripped")
-        << DataType::string << previous << FieldValue{QStringLiteral("0042"), 1}
-        << FieldValue{QStringLiteral("42"), 2};
-    QTest::newRow("non-digit refused")
-        << DataType::uInt32 << previous << FieldValue{QStringLiteral("1x2"), 2} << previous;
-    QTest::newRow("sign refused") << DataType::uInt32 << previous
-                                  << FieldValue{QStringLiteral("+12"), 3} << previous;
-    QTest::newRow("Arabic-Indic digit refused")
-        << DataType::uInt8 << previous << FieldValue{QStringLiteral("\u0661"), 1} << previous;
-}
-
-void TestValidators::clampToDataType()
-{
-    QFETCH(DataType, type);
-    QFETCH(FieldValue, previous);
-    QFETCH(FieldValue, proposed);
-    QFETCH(FieldValue, expected);
-
-    QCOMPARE(::clampToDataType(previous, proposed, type), expected);
-}
-
 void TestValidators::numericParameterFilter_data()
 {
     QTest::addColumn<DataType>("type");
@@ -304,26 +276,27 @@ void TestValidators::numericParameterFilter_data()
     QTest::addColumn<FieldValue>("expected");
 
     const QString nines25(25, u'9');
-    const QString zeros(QStringLiteral("00"));
 
-    // Typing into an uInt8 field one key at a time.
+    // Typing into an uInt8 field one key at a time: what does not fit is
+    // refused, never lowered to the largest value.
     QTest::newRow("uInt8: 3") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("3"))
                               << atEnd(QStringLiteral("3"));
     QTest::newRow("uInt8: 30") << DataType::uInt8 << atEnd(QStringLiteral("3"))
                                << atEnd(QStringLiteral("30")) << atEnd(QStringLiteral("30"));
-    QTest::newRow("uInt8: 300") << DataType::uInt8 << atEnd(QStringLiteral("30"))
-                                << atEnd(QStringLiteral("300")) << atEnd(QStringLiteral("255"));
-    QTest::newRow("uInt8: letter") << DataType::uInt8 << atEnd(QStringLiteral("30"))
-                                   << atEnd(QStringLiteral("30a")) << atEnd(QStringLiteral("30"));
-    QTest::newRow("uInt8: letter before the digits keeps the cursor")
-        << DataType::uInt8 << FieldValue{QStringLiteral("30"), 0}
-        << FieldValue{QStringLiteral("a30"), 1} << FieldValue{QStringLiteral("30"), 0};
-    QTest::newRow("uInt8: 0") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("0"))
-                              << atEnd(QStringLiteral("0"));
+    QTest::newRow("uInt8: 300 refused") << DataType::uInt8 << atEnd(QStringLiteral("30"))
+                                        << atEnd(QStringLiteral("300")) << atEnd(QStringLiteral("30"));
+    QTest::newRow("uInt8: letter refused") << DataType::uInt8 << atEnd(QStringLiteral("30"))
+                                           << atEnd(QStringLiteral("30a"))
+                                           << atEnd(QStringLiteral("30"));
+    QTest::newRow("uInt8: typed in the middle keeps the cursor")
+        << DataType::uInt8 << FieldValue{QStringLiteral("25"), 1}
+        << FieldValue{QStringLiteral("215"), 2} << FieldValue{QStringLiteral("215"), 2};
+    // Leading zeros stay as typed: 07 is seven.
     QTest::newRow("uInt8: 07") << DataType::uInt8 << atEnd(QStringLiteral("0"))
-                               << atEnd(QStringLiteral("07")) << atEnd(QStringLiteral("7"));
-    QTest::newRow("uInt8: 00") << DataType::uInt8 << atEnd(QStringLiteral("0"))
-                               << atEnd(QStringLiteral("00")) << atEnd(QStringLiteral("0"));
+                               << atEnd(QStringLiteral("07")) << atEnd(QStringLiteral("07"));
+    QTest::newRow("uInt8: zeros then 255")
+        << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("000255"))
+        << atEnd(QStringLiteral("000255"));
     QTest::newRow("uInt8: last digit deleted")
         << DataType::uInt8 << atEnd(QStringLiteral("3")) << FieldValue{} << FieldValue{};
 
@@ -331,49 +304,37 @@ void TestValidators::numericParameterFilter_data()
     QTest::newRow("uInt8: 255") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("255"))
                                 << atEnd(QStringLiteral("255"));
     QTest::newRow("uInt8: 256") << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("256"))
-                                << atEnd(QStringLiteral("255"));
-    QTest::newRow("uInt8: zeros then 300")
-        << DataType::uInt8 << FieldValue{} << atEnd(QStringLiteral("000300"))
-        << atEnd(QStringLiteral("255"));
+                                << FieldValue{};
     QTest::newRow("uInt16: 65535")
         << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("65535"))
         << atEnd(QStringLiteral("65535"));
-    QTest::newRow("uInt16: paste 70000")
-        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("70000"))
-        << atEnd(QStringLiteral("65535"));
-    QTest::newRow("uInt16: paste with letters")
-        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("7a0 000"))
-        << atEnd(QStringLiteral("65535"));
+    QTest::newRow("uInt16: paste 99999")
+        << DataType::uInt16 << atEnd(QStringLiteral("12")) << atEnd(QStringLiteral("99999"))
+        << atEnd(QStringLiteral("12"));
+    QTest::newRow("uInt16: paste with letters refused whole")
+        << DataType::uInt16 << FieldValue{} << atEnd(QStringLiteral("7a0")) << FieldValue{};
     QTest::newRow("uInt32: 4294967295")
         << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967295"))
         << atEnd(QStringLiteral("4294967295"));
     QTest::newRow("uInt32: 4294967296")
-        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967296"))
-        << atEnd(QStringLiteral("4294967295"));
-    QTest::newRow("uInt32: largest 64-bit value")
-        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("18446744073709551615"))
-        << atEnd(QStringLiteral("4294967295"));
+        << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("4294967296")) << FieldValue{};
     QTest::newRow("uInt32: just over 64 bits")
         << DataType::uInt32 << FieldValue{} << atEnd(QStringLiteral("18446744073709551616"))
-        << atEnd(QStringLiteral("4294967295"));
+        << FieldValue{};
     QTest::newRow("uInt32: 25 nines") << DataType::uInt32 << FieldValue{} << atEnd(nines25)
-                                      << atEnd(QStringLiteral("4294967295"));
-    QTest::newRow("uInt8: 25 nines")
-        << DataType::uInt8 << FieldValue{} << atEnd(nines25) << atEnd(QStringLiteral("255"));
+                                      << FieldValue{};
+    // Other scripts' digits, a sign and a space are no digits here.
+    QTest::newRow("uInt32: Arabic-Indic digit") << DataType::uInt32 << atEnd(QStringLiteral("1"))
+                                                << atEnd(QStringLiteral("1\u0661"))
+                                                << atEnd(QStringLiteral("1"));
+    QTest::newRow("uInt32: sign") << DataType::uInt32 << FieldValue{}
+                                  << atEnd(QStringLiteral("+12")) << FieldValue{};
+    QTest::newRow("uInt32: space") << DataType::uInt32 << atEnd(QStringLiteral("1"))
+                                   << atEnd(QStringLiteral("1 ")) << atEnd(QStringLiteral("1"));
 
-    // Types without a numeric range keep every digit, only leading zeros go.
-    QTest::newRow("Bool: 300") << DataType::Bool << FieldValue{} << atEnd(QStringLiteral("300"))
-                               << atEnd(QStringLiteral("300"));
-    QTest::newRow("string: 007") << DataType::string << FieldValue{} << atEnd(QStringLiteral("007"))
-                                 << atEnd(QStringLiteral("7"));
-    QTest::newRow("stringenc: 4294967296")
-        << DataType::stringenc << FieldValue{} << atEnd(QStringLiteral("4294967296"))
-        << atEnd(QStringLiteral("4294967296"));
-    QTest::newRow("string: zeros only")
-        << DataType::string << FieldValue{} << atEnd(QStringLiteral("0000"))
-        << atEnd(QStringLiteral("0"));
-    QTest::newRow("stringenc: zeros then 25 nines")
-        << DataType::stringenc << FieldValue{} << atEnd(zeros + nines25) << atEnd(nines25);
+    // Types without a numeric range take any run of digits.
+    QTest::newRow("string: 25 nines") << DataType::string << FieldValue{} << atEnd(nines25)
+                                      << atEnd(nines25);
     QTest::newRow("Bool: letter") << DataType::Bool << atEnd(QStringLiteral("1"))
                                   << atEnd(QStringLiteral("1x")) << atEnd(QStringLiteral("1"));
 }
@@ -410,26 +371,30 @@ void TestValidators::utf8LimitFilter_data()
         << 10 << atEnd(zaehler) << atEnd(zaehler + u'\u20AC') << atEnd(zaehler);
     QTest::newRow("umlaut with one byte left")
         << 9 << atEnd(zaehler) << atEnd(zaehler + u'\u00E4') << atEnd(zaehler);
-    QTest::newRow("paste keeps the whole characters that fit")
-        << 10 << atEnd(zaehler) << atEnd(zaehler + QStringLiteral("a\u20ACb"))
-        << atEnd(zaehler + u'a');
+    QTest::newRow("a paste that does not fit is refused whole")
+        << 10 << atEnd(zaehler) << atEnd(zaehler + QStringLiteral("a\u20ACb")) << atEnd(zaehler);
+    QTest::newRow("a paste that fits is taken")
+        << 11 << atEnd(zaehler) << atEnd(zaehler + QStringLiteral("a\u00E4")) << atEnd(zaehler + QStringLiteral("a\u00E4"));
     QTest::newRow("pair outside the BMP is never split")
         << 7 << atEnd(QStringLiteral("abcd")) << atEnd(QStringLiteral("abcd") + key)
         << atEnd(QStringLiteral("abcd"));
     QTest::newRow("typed in the middle")
         << 5 << atEnd(QStringLiteral("abcd")) << FieldValue{QStringLiteral("abXcd"), 3}
         << FieldValue{QStringLiteral("abXcd"), 3};
-    QTest::newRow("paste in the middle is cut, the end stays")
+    QTest::newRow("paste in the middle that does not fit is refused")
         << 6 << atEnd(QStringLiteral("abcd")) << FieldValue{QStringLiteral("ab\u00E4\u00F6cd"), 4}
-        << FieldValue{QStringLiteral("ab\u00E4cd"), 3};
+        << atEnd(QStringLiteral("abcd"));
     QTest::newRow("a too long value from the device may shrink")
         << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcde"))
         << atEnd(QStringLiteral("abcde"));
     QTest::newRow("but not grow")
         << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcdefg"))
         << atEnd(QStringLiteral("abcdef"));
-    QTest::newRow("nor swap a character")
+    QTest::newRow("but may swap a character")
         << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcdeX"))
+        << atEnd(QStringLiteral("abcdeX"));
+    QTest::newRow("unless the new one takes more bytes")
+        << 4 << atEnd(QStringLiteral("abcdef")) << atEnd(QStringLiteral("abcde\u00E4"))
         << atEnd(QStringLiteral("abcdef"));
 }
 
@@ -457,9 +422,9 @@ void TestValidators::characterLimitFilter_data()
     const QString twenty = QStringLiteral("warehouse-gateway-01");
     QTest::newRow("15th character") << atEnd(fifteen.left(14)) << atEnd(fifteen) << fifteen;
     QTest::newRow("16th character refused") << atEnd(fifteen) << atEnd(fifteen + u'x') << fifteen;
-    QTest::newRow("paste cut at 15")
+    QTest::newRow("paste past 15 refused whole")
         << atEnd(QStringLiteral("gw-")) << atEnd(QStringLiteral("gw-") + twenty)
-        << QStringLiteral("gw-warehouse-ga");
+        << QStringLiteral("gw-");
     QTest::newRow("20 from the device, one deleted")
         << atEnd(twenty) << atEnd(twenty.left(19)) << twenty.left(19);
     QTest::newRow("20 from the device, one typed") << atEnd(twenty) << atEnd(twenty + u'2')

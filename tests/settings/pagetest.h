@@ -19,6 +19,7 @@
 #include <QCoro/QCoroTask>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -127,4 +128,29 @@ inline void clickCheckBox(QWidget *box)
 inline QPushButton *dialogButton(OverlayDialog *dialog, const char *objectName)
 {
     return dialog->findChild<QPushButton *>(QString::fromLatin1(objectName));
+}
+
+// Whether a wrapped label would break `text` inside `part` at some width:
+// every width from a few characters to a wide card is laid out.
+inline bool breaksInside(const QString &text, const QFont &font, const QString &part)
+{
+    QList<qsizetype> starts;
+    for (qsizetype at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1))
+        starts << at;
+    for (int width = 40; width <= 800; width += 3) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            for (const qsizetype start : starts) {
+                if (line.textStart() > start && line.textStart() < start + part.size())
+                    return true;
+            }
+        }
+        layout.endLayout();
+    }
+    return false;
 }

@@ -4,8 +4,10 @@
 
 #include "changekeyscreen.h"
 #include "floatingbutton.h"
+#include "devicetile.h"
 #include "keyvisibilitybutton.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void saveButtonFollowsTheChange();
     void eachFieldCanBeShown_data();
     void eachFieldCanBeShown();
+    void tabVisitsEachEyeAfterItsFieldAndShowsWhere();
 };
 
 void TestChangeKeyScreen::startsEmptyAndMasked()
@@ -200,6 +203,39 @@ void TestChangeKeyScreen::eachFieldCanBeShown()
     QTest::keyClicks(fields[1], u"Key-1 "_s);
     QCOMPARE(fields[1]->text(), u"Key-1"_s);
     QVERIFY(!form.mismatchShown());
+}
+
+void TestChangeKeyScreen::tabVisitsEachEyeAfterItsFieldAndShowsWhere()
+{
+    // The application's look: where the focus is must be seen in it.
+    Theme::applyDarkTheme(*qApp, Theme::defaultColors());
+    KeyForm form;
+    QTest::keyClicks(form.page->newKeyField(), u"Key-1"_s);
+    QTest::keyClicks(form.page->repeatedKeyField(), u"Key-1"_s);
+    form.page->newKeyField()->setFocus(Qt::TabFocusReason);
+
+    QList<QWidget *> stops;
+    QList<QImage> focused;
+    for (int i = 0; i < 5; ++i) {
+        QWidget *at = QApplication::focusWidget();
+        stops << at;
+        QCoreApplication::processEvents(); // the focus style is drawn
+        focused << at->grab().toImage();
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    QCOMPARE(stops, (QList<QWidget *>{form.page->newKeyField(), form.page->visibilityButtons()[0],
+                                       form.page->repeatedKeyField(),
+                                       form.page->visibilityButtons()[1], form.page->saveButton()}));
+
+    // Each stop looks different with the focus than without it.
+    form.page->tile()->setFocusPolicy(Qt::ClickFocus);
+    form.page->tile()->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < stops.size(); ++i) {
+        QVERIFY(!stops[i]->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY2(stops[i]->grab().toImage() != focused[i],
+                 qPrintable(stops[i]->objectName() + u" shows no focus"_s));
+    }
 }
 
 QTEST_MAIN(TestChangeKeyScreen)

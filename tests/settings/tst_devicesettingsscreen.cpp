@@ -22,6 +22,7 @@ class TestDeviceSettingsScreen : public QObject
 private Q_SLOTS:
     void rowsFollowTheDeviceType_data();
     void rowsFollowTheDeviceType();
+    void noSettingsRowKeepsItsMargin();
     void editingEntriesOpenAtOnceWithoutTheKey_data();
     void editingEntriesOpenAtOnceWithoutTheKey();
     void specificSettingsReadFirstThenOpen();
@@ -34,6 +35,8 @@ private Q_SLOTS:
 
     void confirmationEntriesSelectTheirDeviceOnce_data();
     void confirmationEntriesSelectTheirDeviceOnce();
+    void confirmationsNameTheDevice_data();
+    void confirmationsNameTheDevice();
     void confirmationCancelledSendsNothing_data();
     void confirmationCancelledSendsNothing();
     void confirmedWithKeyShowsProgressAndSends_data();
@@ -99,6 +102,21 @@ void TestDeviceSettingsScreen::rowsFollowTheDeviceType()
         QVERIFY(fixture.openDialogs().isEmpty());
     }
     QCOMPARE(texts, rows);
+}
+
+void TestDeviceSettingsScreen::noSettingsRowKeepsItsMargin()
+{
+    // In the application's look, whose style sheet sets margins of its own.
+    Theme::applyDarkTheme(*qApp, Theme::defaultColors());
+    PageFixture fixture;
+    auto *page = fixture.show(new DeviceSettingsScreen(pageDevice(u"Quilt-RS"_s), fixture.context()));
+    QLabel *none = page->noSettingsRow();
+    QVERIFY(none && none->isVisible());
+    const QRect onWindow(none->mapTo(&fixture.window, QPoint()), none->size());
+    QVERIFY2(onWindow.left() >= 16, qPrintable(QString::number(onWindow.left())));
+    QVERIFY(onWindow.right() <= fixture.window.width() - 16);
+    QVERIFY(onWindow.top() >= page->tile()->mapTo(&fixture.window, QPoint()).y()
+                                   + page->tile()->height() + 16);
 }
 
 void TestDeviceSettingsScreen::editingEntriesOpenAtOnceWithoutTheKey_data()
@@ -303,6 +321,42 @@ void TestDeviceSettingsScreen::confirmationEntriesSelectTheirDeviceOnce()
     page->showResetState({other, RestartStatus::initial});
     QCOMPARE(selected.size(), 1);
     delete page;
+}
+
+void TestDeviceSettingsScreen::confirmationsNameTheDevice_data()
+{
+    QTest::addColumn<ConfirmationCase>("confirmation");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("restart") << restartCase << u"en"_s
+                             << u"Orvu-Tile-X TILE-000202 at 198.18.0.10"_s;
+    QTest::newRow("factory reset") << resetCase << u"en"_s
+                                   << u"Orvu-Tile-X TILE-000202 at 198.18.0.10"_s;
+    QTest::newRow("factory reset, German") << resetCase << u"de"_s
+                                           << u"Orvu-Tile-X TILE-000202 unter 198.18.0.10"_s;
+}
+
+void TestDeviceSettingsScreen::confirmationsNameTheDevice()
+{
+    QFETCH(ConfirmationCase, confirmation);
+    QFETCH(QString, language);
+    QFETCH(QString, named);
+    PageFixture fixture;
+    fixture.catalogue.load(language);
+    const DevicePtr device = pageDevice(u"Orvu-Tile-X"_s);
+    device->serialNumber = u"TILE-000202"_s;
+    auto *page = fixture.show(new DeviceSettingsScreen(device, fixture.context()));
+
+    QTest::mouseClick(page->entryRow(confirmation.entry), Qt::LeftButton);
+    const auto dialogs = fixture.openDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    auto *label = dialogs.first()->findChild<QLabel *>(u"confirmedDevice"_s);
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text().remove(QChar(0x2060)), named);
+    // Type and serial number stay whole when the line wraps.
+    for (const QString &part : {u"Orvu-Tile-X"_s, u"TILE-000202"_s})
+        QVERIFY2(!breaksInside(label->text(), label->font(), keptWhole(part)), qPrintable(part));
+    dialogs.first()->reject();
 }
 
 void TestDeviceSettingsScreen::confirmationCancelledSendsNothing_data()

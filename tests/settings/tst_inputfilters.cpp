@@ -81,15 +81,16 @@ void TestInputFilters::typing_data()
     QTest::addColumn<QStringList>("keys");  // typed one after the other at the end
     QTest::addColumn<QStringList>("shown"); // the field after each
 
-    QTest::newRow("uInt8 300 becomes 255")
+    QTest::newRow("uInt8 300 is refused at its last digit")
         << Filter::uInt8 << QString() << QStringList{u"3"_s, u"0"_s, u"0"_s}
-        << QStringList{u"3"_s, u"30"_s, u"255"_s};
+        << QStringList{u"3"_s, u"30"_s, u"30"_s};
     QTest::newRow("uInt8 letter changes nothing")
         << Filter::uInt8 << u"12"_s << QStringList{u"a"_s} << QStringList{u"12"_s};
     QTest::newRow("uInt8 0 then 7") << Filter::uInt8 << QString() << QStringList{u"0"_s, u"7"_s}
-                                    << QStringList{u"0"_s, u"7"_s};
+                                    << QStringList{u"0"_s, u"07"_s};
     QTest::newRow("uInt16 beyond 65535")
-        << Filter::uInt16 << u"6553"_s << QStringList{u"6"_s} << QStringList{u"65535"_s};
+        << Filter::uInt16 << u"6553"_s << QStringList{u"6"_s, u"5"_s}
+        << QStringList{u"6553"_s, u"65535"_s};
     QTest::newRow("key text takes umlauts and sharp s")
         << Filter::keyText << QString() << QStringList{u"\u00c4"_s, u"\u00df"_s, u"-"_s}
         << QStringList{u"\u00c4"_s, u"\u00c4\u00df"_s, u"\u00c4\u00df-"_s};
@@ -134,24 +135,28 @@ void TestInputFilters::pasting_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("uInt16 70000") << Filter::uInt16 << QString() << u"70000"_s << u"65535"_s;
+    QTest::newRow("uInt16 99999 refused") << Filter::uInt16 << QString() << u"99999"_s << QString();
+    QTest::newRow("uInt16 a value that fits") << Filter::uInt16 << u"1"_s << u"2345"_s
+                                              << u"12345"_s;
     QTest::newRow("uInt32 one past the largest")
-        << Filter::uInt32 << QString() << u"4294967296"_s << u"4294967295"_s;
+        << Filter::uInt32 << QString() << u"4294967296"_s << QString();
     QTest::newRow("uInt32 more digits than 64 bits hold")
-        << Filter::uInt32 << QString() << u"123456789012345678901234"_s << u"4294967295"_s;
-    QTest::newRow("digits are picked out of text")
-        << Filter::uInt8 << QString() << u"1a2 b"_s << u"12"_s;
-    QTest::newRow("leading zeros go") << Filter::uInt16 << QString() << u"007"_s << u"7"_s;
+        << Filter::uInt32 << QString() << u"123456789012345678901234"_s << QString();
+    QTest::newRow("text with digits is refused, not picked apart")
+        << Filter::uInt8 << QString() << u"1a2 b"_s << QString();
+    QTest::newRow("leading zeros stay") << Filter::uInt16 << QString() << u"007"_s << u"007"_s;
     QTest::newRow("key text with one refused character")
         << Filter::keyText << u"ab"_s << u"cd ef"_s << u"ab"_s;
     QTest::newRow("key text accepted whole") << Filter::keyText << u"ab"_s << u"c(d)!"_s
                                              << u"abc(d)!"_s;
     QTest::newRow("hex prompt with a non-hex digit")
         << Filter::promptHex << QString() << u"00ffzz"_s << QString();
-    QTest::newRow("DNS name takes what fits")
-        << Filter::dnsName << u"gw-"_s << u"warehouse-gateway-01"_s << u"gw-warehouse-ga"_s;
-    QTest::newRow("ten bytes take whole characters that fit")
-        << Filter::textOfTen << u"Z\u00e4hler "_s << u"a\u20acb"_s << u"Z\u00e4hler a"_s;
+    QTest::newRow("DNS name: a paste past the limit is refused whole")
+        << Filter::dnsName << u"gw-"_s << u"warehouse-gateway-01"_s << u"gw-"_s;
+    QTest::newRow("DNS name: a paste that fits") << Filter::dnsName << u"gw-"_s << u"hall-2"_s
+                                                 << u"gw-hall-2"_s;
+    QTest::newRow("ten bytes: a paste that does not fit is refused whole")
+        << Filter::textOfTen << u"Z\u00e4hler "_s << u"a\u20acb"_s << u"Z\u00e4hler "_s;
 }
 
 void TestInputFilters::pasting()

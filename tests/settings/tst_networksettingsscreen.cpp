@@ -3,6 +3,8 @@
 // controller; its save request is only caught, so nothing is sent.
 #include "pagetest.h"
 
+#include "bannerqueue.h"
+
 #include "devicerepository.h"
 #include "floatingbutton.h"
 #include "networksettingscontroller.h"
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -68,7 +72,7 @@ struct NetworkForm
         QLineEdit *edit = field(key);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
 
     void save() { QTest::mouseClick(page->saveButton(), Qt::LeftButton); }
@@ -90,9 +94,13 @@ private Q_SLOTS:
     void dnsNameRules();
     void dnsNameTakesFifteenCharacters();
     void longDnsNameFromTheDeviceIsSavedWhole();
-    void longDnsNameMarkedOnlyWhenEdited();
+    void longDnsNameJudgedAlikeReadOrTyped();
     void tabOrderFollowsThePage();
+    void saveButtonCoversNoField_data();
+    void saveButtonCoversNoField();
     void switchesLeaveAddressesEditable();
+    void addressFieldsRefuseLetters_data();
+    void addressFieldsRefuseLetters();
     void boxesGreyedByDeviceType_data();
     void boxesGreyedByDeviceType();
     void saveButtonFollowsTheWrite();
@@ -205,24 +213,46 @@ void TestNetworkSettingsScreen::everyJudgedFieldMustBeValid()
 
 void TestNetworkSettingsScreen::dnsNameRules_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("letters, digits, hyphen, underscore") << u"Gate_way-01"_s << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("dot") << u"gate.way"_s << false;
-    QTest::newRow("space") << u"gate way"_s << false;
+    QTest::addColumn<QString>("said"); // under the field; empty for a good name
+
+    QTest::newRow("letters, digits, hyphen, underscore") << u"en"_s << u"Gate_way-01"_s << QString();
+    QTest::newRow("fifteen") << u"en"_s << u"abcdefghijklmno"_s << QString();
+    // Devices report an empty name: no name is no fault.
+    QTest::newRow("empty: no name") << u"en"_s << QString() << QString();
+    QTest::newRow("dot") << u"en"_s << u"gate.way"_s
+                         << u"Not allowed here: \u201C.\u201D. Use only letters a\u2013z, digits, - "
+                            "and _"_s;
+    QTest::newRow("space") << u"en"_s << u"gate way"_s
+                           << u"Not allowed here: a space. Use only letters a\u2013z, digits, - and _"_s;
+    QTest::newRow("umlaut") << u"en"_s << u"k\u00fcche"_s
+                            << u"Not allowed here: \u201C\u00fc\u201D. Use only letters a\u2013z, "
+                               "digits, - and _"_s;
+    QTest::newRow("German: dot") << u"de"_s << u"gate.way"_s
+                                 << u"Hier nicht erlaubt: \u201E.\u201C. Nur Buchstaben a\u2013z, "
+                                    "Ziffern, - und _ verwenden"_s;
+    QTest::newRow("German: space") << u"de"_s << u"gate way"_s
+                                   << u"Hier nicht erlaubt: ein Leerzeichen. Nur Buchstaben "
+                                      "a\u2013z, Ziffern, - und _ verwenden"_s;
 }
 
 void TestNetworkSettingsScreen::dnsNameRules()
 {
+    QFETCH(QString, language);
     QFETCH(QString, name);
-    QFETCH(bool, valid);
+    QFETCH(QString, said);
     NetworkForm form;
+    form.fixture.catalogue.load(language);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(form.page, &change);
     form.retype(u"dnsName"_s, name);
-    QCOMPARE(form.errorShown(u"dnsName"_s), !valid);
-    if (!valid) {
-        QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), u"Please enter valid DNS name"_s);
-    }
+    QCOMPARE(form.errorShown(u"dnsName"_s), !said.isEmpty());
+    if (!said.isEmpty())
+        QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), said);
+    // A bad name keeps Save from sending it; a good one goes.
+    form.save();
+    QCOMPARE(form.saves->size(), said.isEmpty() ? 1 : 0);
 }
 
 void TestNetworkSettingsScreen::dnsNameTakesFifteenCharacters()
@@ -230,8 +260,21 @@ void TestNetworkSettingsScreen::dnsNameTakesFifteenCharacters()
     NetworkForm form;
     form.retype(u"dnsName"_s, u"abcdefghijklmno"_s);
     QCOMPARE(form.page->dnsNameCounter()->text(), u"15/15"_s);
+    QVERIFY(!form.errorShown(u"dnsName"_s));
+    // The sixteenth is refused, and the field says why.
     QTest::keyClicks(form.field(u"dnsName"_s), u"p"_s);
     QCOMPARE(form.field(u"dnsName"_s)->text(), u"abcdefghijklmno"_s);
+    QVERIFY(form.errorShown(u"dnsName"_s));
+    QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), u"Too long: 16 of 15 characters"_s);
+    // A paste that does not fit is refused whole, not cut.
+    form.field(u"dnsName"_s)->selectAll();
+    QApplication::clipboard()->setText(u"warehouse-gateway-01"_s);
+    QTest::keyClick(form.field(u"dnsName"_s), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.field(u"dnsName"_s)->text(), u"abcdefghijklmno"_s);
+    QCOMPARE(form.page->errorText(u"dnsName"_s)->text(), u"Too long: 20 of 15 characters"_s);
+    // The next edit taken clears it.
+    QTest::keyClick(form.field(u"dnsName"_s), Qt::Key_End);
+    QTest::keyClick(form.field(u"dnsName"_s), Qt::Key_Backspace);
     QVERIFY(!form.errorShown(u"dnsName"_s));
 }
 
@@ -252,32 +295,99 @@ void TestNetworkSettingsScreen::longDnsNameFromTheDeviceIsSavedWhole()
     QCOMPARE(form.device->configuration->dnsName, u"warehouse-gateway-01"_s);
 }
 
-void TestNetworkSettingsScreen::longDnsNameMarkedOnlyWhenEdited()
+void TestNetworkSettingsScreen::longDnsNameJudgedAlikeReadOrTyped()
 {
     NetworkConfiguration config = sampleConfiguration();
     config.dnsName = u"warehouse-gateway-01"_s;
     NetworkForm form(u"Orvu-Tile"_s, config);
     QLineEdit *name = form.field(u"dnsName"_s);
-    QVERIFY(!form.errorShown(u"dnsName"_s));
+    QLabel *said = form.page->errorText(u"dnsName"_s);
 
-    // Typing past the limit is refused; shortening is taken, and the name,
-    // still too long, is marked and keeps Save from sending it.
+    // As read: too long, and it says so; it may still go back unchanged.
+    QVERIFY(form.errorShown(u"dnsName"_s));
+    QCOMPARE(said->text(), u"Too long: 20 of 15 characters"_s);
+    QCOMPARE(form.page->dnsNameCounter()->text(), u"20/15"_s);
+
+    // One character less: the same judgement, with the new count.
+    name->setFocus();
     name->end(false);
-    QTest::keyClicks(name, u"x"_s);
-    QCOMPARE(name->text(), u"warehouse-gateway-01"_s);
     QTest::keyClick(name, Qt::Key_Backspace);
     QCOMPARE(name->text(), u"warehouse-gateway-0"_s);
-    QVERIFY(form.errorShown(u"dnsName"_s));
+    QCOMPARE(said->text(), u"Too long: 19 of 15 characters"_s);
+    // Typing does not stop working: up to the length the device's name
+    // had, characters are taken; past it they are refused, saying why.
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, u"xy"_s);
+    QCOMPARE(name->text(), u"warehouse-gateway-xy"_s);
+    QCOMPARE(said->text(), u"Too long: 20 of 15 characters"_s);
+    QTest::keyClicks(name, u"z"_s);
+    QCOMPARE(name->text(), u"warehouse-gateway-xy"_s);
+    QCOMPARE(said->text(), u"Too long: 21 of 15 characters"_s);
+    // A changed name that is still too long is not sent.
     form.save();
     QCOMPARE(form.saves->size(), 0);
 
-    // Down to fifteen it is a good name again.
-    for (int i = 0; i < 4; ++i)
+    // Down to fifteen it is a good name.
+    for (int i = 0; i < 5; ++i)
         QTest::keyClick(name, Qt::Key_Backspace);
     QCOMPARE(name->text(), u"warehouse-gatew"_s);
     QVERIFY(!form.errorShown(u"dnsName"_s));
     form.save();
     QCOMPARE(form.saves->size(), 1);
+}
+
+void TestNetworkSettingsScreen::saveButtonCoversNoField_data()
+{
+    QTest::addColumn<bool>("banner");
+    QTest::addColumn<bool>("scrolledToTheEnd");
+    QTest::newRow("as opened") << false << false;
+    QTest::newRow("a banner over the page") << true << false;
+    QTest::newRow("a banner, scrolled to the end") << true << true;
+}
+
+void TestNetworkSettingsScreen::saveButtonCoversNoField()
+{
+    QFETCH(bool, banner);
+    QFETCH(bool, scrolledToTheEnd);
+
+    NetworkForm form;
+    // Short enough that the page scrolls, as on a small screen.
+    form.fixture.window.resize(800, 560);
+    if (banner) {
+        BannerQueue *banners = form.fixture.window.banners();
+        banners->enqueue({BannerIcon::warning, u"Orvu-Tile SN-0001: Network settings could not "
+                                                u"be updated."_s, u"DISMISS"_s});
+        QTRY_VERIFY(!banners->isAnimating());
+    }
+    if (scrolledToTheEnd) {
+        // With the wheel, as far as the page goes.
+        QWidget *viewport = form.page->findChild<QScrollArea *>()->viewport();
+        for (int turn = 0; turn < 20; ++turn) {
+            const QPointF at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        }
+    }
+    QCoreApplication::processEvents();
+
+    const QRect save = form.page->saveButton()->geometry();
+    QStringList covered;
+    const auto shown = form.page->findChildren<QWidget *>();
+    for (QWidget *w : shown) {
+        if (!w->isVisible() || w == form.page->saveButton() || !(qobject_cast<QLineEdit *>(w)
+              || qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w)))
+            continue;
+        const QRect visible = w->visibleRegion().boundingRect();
+        if (visible.isEmpty())
+            continue;
+        const QRect onPage(w->mapTo(form.page, visible.topLeft()), visible.size());
+        if (onPage.intersects(save))
+            covered << w->objectName() + u' ' + QString::fromLatin1(w->metaObject()->className());
+    }
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u", ")));
+    // The counter is what the button used to cover.
+    QVERIFY(!form.page->dnsNameCounter()->visibleRegion().isEmpty() || !scrolledToTheEnd);
 }
 
 void TestNetworkSettingsScreen::tabOrderFollowsThePage()
@@ -299,6 +409,32 @@ void TestNetworkSettingsScreen::tabOrderFollowsThePage()
              (QStringList{u"ipAddress"_s, u"subnetMask"_s, u"defaultGateway"_s,
                           u"preferredDNS"_s, u"alternativeDNS"_s, u"dhcpBox"_s, u"autoIpBox"_s,
                           u"encryptionBox"_s, u"dnsName"_s, u"saveButton"_s}));
+}
+
+void TestNetworkSettingsScreen::addressFieldsRefuseLetters_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const QString &key : NetworkSettingsScreen::validityKeys().mid(0, 5))
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+void TestNetworkSettingsScreen::addressFieldsRefuseLetters()
+{
+    QFETCH(QString, key);
+    NetworkForm form;
+    QLineEdit *field = form.field(key);
+    form.retype(key, u"198.1x8.0.1y"_s);
+    QCOMPARE(field->text(), u"198.18.0.1"_s);
+    // A paste with anything else in it is refused whole.
+    field->selectAll();
+    QApplication::clipboard()->setText(u"fe80::1"_s);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), u"198.18.0.1"_s);
+    field->selectAll();
+    QApplication::clipboard()->setText(u"198.18.0.77"_s);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), u"198.18.0.77"_s);
+    QVERIFY(!form.errorShown(key));
 }
 
 void TestNetworkSettingsScreen::switchesLeaveAddressesEditable()
@@ -382,17 +518,25 @@ void TestNetworkSettingsScreen::addressInUseAsksBeforeSaving()
 {
     NetworkForm form;
     form.fixture.addressesInUse.insert(Ipv4Address::fromOctets(198, 18, 9, 9).value,
-                                       {u"HUB-4"_s, u"T-5"_s});
+                                       {u"TILE-000202"_s, u"SENSOR-LAB-000404"_s});
     const Ipv4Address before = form.device->configuration->ipAddress;
-    form.retype(u"ipAddress"_s, u"198.18.9.9"_s);
+    form.retype(u"ipAddress"_s, u"198.018.9.9"_s);
 
     // CANCEL: nothing is written and nothing sent.
     form.save();
     QList<OverlayDialog *> dialogs = form.fixture.openDialogs();
     QCOMPARE(dialogs.size(), 1);
-    QCOMPARE(dialogs.first()->objectName(), u"addressInUseDialog"_s);
-    QCOMPARE(dialogs.first()->title(), u"The address is already used by HUB-4, T-5. Save anyway?"_s);
-    QTest::mouseClick(dialogs.first()->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
+    OverlayDialog *question = dialogs.first();
+    QCOMPARE(question->objectName(), u"addressInUseDialog"_s);
+    // It names the address as the device will have it, and who has it.
+    QCOMPARE(question->title().remove(QChar(0x2060)),
+             u"198.18.9.9 is already used by TILE-000202, SENSOR-LAB-000404. Save anyway?"_s);
+    QCOMPARE(question->findChild<QPushButton *>(u"okButton"_s)->text(), u"SAVE ANYWAY"_s);
+    // However narrow the card, a serial number stays on one line.
+    auto *title = question->findChild<QLabel *>(u"dialogTitle"_s);
+    for (const QString &serial : {u"TILE-000202"_s, u"SENSOR-LAB-000404"_s})
+        QVERIFY2(!breaksInside(title->text(), title->font(), keptWhole(serial)), qPrintable(serial));
+    QTest::mouseClick(question->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
     QTRY_VERIFY(form.fixture.openDialogs().isEmpty());
     QCOMPARE(form.saves->size(), 0);
     QCOMPARE(form.device->configuration->ipAddress, before);
@@ -474,12 +618,14 @@ void TestNetworkSettingsScreen::valuesThatCutTheDeviceOffAreRefused()
     QCOMPARE(form.page->errorText(shownUnder)->text(), reason);
 
     // Editing the field takes the refusal away; the form's own judgement
-    // of what is typed is back.
+    // of what is typed is back: a name's characters and length are fine,
+    // an address with a letter in it is not.
     QTest::keyClick(form.field(shownUnder), Qt::Key_End);
-    QTest::keyClicks(form.field(shownUnder), u"x"_s);
-    QCOMPARE(form.page->errorText(shownUnder)->text(), shownUnder == u"dnsName"_s
-                                                           ? u"Please enter valid DNS name"_s
-                                                           : u"Please enter valid IPv4 address"_s);
+    QTest::keyClicks(form.field(shownUnder), u"9"_s);
+    if (shownUnder == u"dnsName"_s)
+        QVERIFY(!form.errorShown(shownUnder));
+    else
+        QCOMPARE(form.page->errorText(shownUnder)->text(), u"Please enter valid IPv4 address"_s);
 }
 
 void TestNetworkSettingsScreen::gatewayOutsideTheSubnetAsksBeforeSaving()

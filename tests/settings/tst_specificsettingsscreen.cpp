@@ -100,7 +100,11 @@ class TestSpecificSettingsScreen : public QObject
 
 private Q_SLOTS:
     void oneEditorPerParameterInTheDevicesOrder();
-    void numbersAreFilteredAndClamped();
+    void numbersRefuseWhatDoesNotFit_data();
+    void numbersRefuseWhatDoesNotFit();
+    void textsCountBytesAndRefuseWhatDoesNotFit_data();
+    void textsCountBytesAndRefuseWhatDoesNotFit();
+    void longTextFromTheDeviceJudgedAlikeReadOrTyped();
     void textLengthFollowsTheParameter();
     void textLengthCountsUtf8Bytes_data();
     void textLengthCountsUtf8Bytes();
@@ -145,23 +149,68 @@ void TestSpecificSettingsScreen::oneEditorPerParameterInTheDevicesOrder()
     }
 }
 
-void TestSpecificSettingsScreen::numbersAreFilteredAndClamped()
+void TestSpecificSettingsScreen::numbersRefuseWhatDoesNotFit_data()
 {
-    SpecificForm form(true);
-    QLineEdit *field = form.field(level);
-    erase(field);
-    QTest::keyClicks(field, u"3"_s);
-    QTest::keyClicks(field, u"x"_s);
-    QTest::keyClicks(field, u"00"_s);
-    QCOMPARE(field->text(), u"255"_s);
-    QCOMPARE(form.record(level).data.toString(), u"255"_s);
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("typed");  // one keystroke each, after emptying
+    QTest::addColumn<QString>("pasted"); // then pasted at the end
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said"); // under the field
 
-    erase(form.field(port));
-    QApplication::clipboard()->setText(u"70000"_s);
-    form.field(port)->paste();
-    QCOMPARE(form.field(port)->text(), u"65535"_s);
-    QCOMPARE(form.record(port).data.toString(), u"65535"_s);
-    QCOMPARE(form.sentIds().contains(port), true);
+    QTest::newRow("uInt8: 300 stops at 30")
+        << u"en"_s << int(level) << u"300"_s << QString() << u"30"_s
+        << u"A whole number from 0 to 255"_s;
+    QTest::newRow("uInt8: a letter") << u"en"_s << int(level) << u"3x"_s << QString() << u"3"_s
+                                     << u"A whole number from 0 to 255"_s;
+    QTest::newRow("uInt16: 99999 pasted")
+        << u"en"_s << int(port) << QString() << u"99999"_s << QString()
+        << u"A whole number from 0 to 65535"_s;
+    QTest::newRow("uInt16: a paste with a letter")
+        << u"en"_s << int(port) << u"1"_s << u"2a"_s << u"1"_s << u"A whole number from 0 to 65535"_s;
+    QTest::newRow("uInt32: one past the largest")
+        << u"en"_s << int(serial) << QString() << u"4294967296"_s << QString()
+        << u"A whole number from 0 to 4294967295"_s;
+    QTest::newRow("uInt16: what fits says nothing")
+        << u"en"_s << int(port) << u"0065535"_s << QString() << u"0065535"_s << QString();
+    QTest::newRow("German: uInt16 99999")
+        << u"de"_s << int(port) << u"9999"_s << u"9"_s << u"9999"_s
+        << u"Eine ganze Zahl von 0 bis 65535"_s;
+}
+
+void TestSpecificSettingsScreen::numbersRefuseWhatDoesNotFit()
+{
+    QFETCH(QString, language);
+    QFETCH(int, id);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+
+    SpecificForm form(true);
+    form.fixture.catalogue.load(language);
+    QLineEdit *field = form.field(id);
+    field->setFocus();
+    erase(field);
+    QTest::keyClicks(field, typed);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(form.record(id).data.toString(), shown);
+    QLabel *error = form.page->errorText(id);
+    QCOMPARE(!error->isHidden(), !said.isEmpty());
+    if (!said.isEmpty())
+        QCOMPARE(error->text(), said);
+
+    // The next keystroke that is taken clears it.
+    field->end(false);
+    if (field->text().isEmpty())
+        QTest::keyClicks(field, u"1"_s);
+    else
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(error->isHidden());
 }
 
 void TestSpecificSettingsScreen::textLengthFollowsTheParameter()
@@ -221,6 +270,90 @@ void TestSpecificSettingsScreen::textLengthCountsUtf8Bytes()
     typeText(field, typed);
     QCOMPARE(field->text(), shown);
     QCOMPARE(device->parameters.find(1)->data.toString(), shown);
+}
+
+void TestSpecificSettingsScreen::textsCountBytesAndRefuseWhatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<DataType>("type");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("counted");
+    QTest::addColumn<QString>("said");
+
+    const QString kitchen = u"K\u00FCche im Erdgeschoss"_s; // 20 characters, 21 bytes
+    QTest::newRow("a room name past twelve bytes")
+        << u"en"_s << DataType::string << kitchen << u"Hall"_s << u"4/12 bytes"_s
+        << u"Too long: 25 of 12 bytes"_s;
+    QTest::newRow("encrypted, the same")
+        << u"en"_s << DataType::stringenc << kitchen << u"Hall"_s << u"4/12 bytes"_s
+        << u"Too long: 25 of 12 bytes"_s;
+    QTest::newRow("what fits is taken whole")
+        << u"en"_s << DataType::string << u" K\u00FCche"_s << u"Hall K\u00FCche"_s
+        << u"11/12 bytes"_s << QString();
+    QTest::newRow("German") << u"de"_s << DataType::string << kitchen << u"Hall"_s
+                            << u"4/12 Bytes"_s << u"Zu lang: 25 von 12 Bytes"_s;
+}
+
+void TestSpecificSettingsScreen::textsCountBytesAndRefuseWhatDoesNotFit()
+{
+    QFETCH(QString, language);
+    QFETCH(DataType, type);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, counted);
+    QFETCH(QString, said);
+
+    PageFixture fixture;
+    fixture.catalogue.load(language);
+    const DevicePtr device = pageDevice(u"Orvu-Tile"_s);
+    device->configuration = NetworkConfiguration{};
+    device->configuration->networkEncryption = true;
+    device->parameters.insert(parameter(u"Room"_s, 1, type, u"Hall"_s, 12));
+    auto *page = fixture.show(new SpecificSettingsScreen(device, fixture.context()));
+    auto *field = qobject_cast<QLineEdit *>(page->editor(1));
+    QCOMPARE(page->lengthCounter(1)->text(), language == u"de" ? u"4/12 Bytes"_s : u"4/12 bytes"_s);
+
+    field->setFocus();
+    field->end(false);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    // Refused whole or taken whole: never cut to what fits.
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(device->parameters.find(1)->data.toString(), shown);
+    QCOMPARE(page->lengthCounter(1)->text(), counted);
+    QCOMPARE(!page->errorText(1)->isHidden(), !said.isEmpty());
+    if (!said.isEmpty())
+        QCOMPARE(page->errorText(1)->text(), said);
+}
+
+void TestSpecificSettingsScreen::longTextFromTheDeviceJudgedAlikeReadOrTyped()
+{
+    PageFixture fixture;
+    const DevicePtr device = pageDevice(u"Orvu-Tile"_s);
+    device->configuration = NetworkConfiguration{};
+    device->parameters.insert(parameter(u"Room"_s, 1, DataType::string, u"K\u00FCche"_s, 4));
+    auto *page = fixture.show(new SpecificSettingsScreen(device, fixture.context()));
+    QSignalSpy saves(page, &SpecificSettingsScreen::saveRequested);
+    auto *field = qobject_cast<QLineEdit *>(page->editor(1));
+
+    // As read: six bytes of four, and it says so; unchanged it may go back.
+    QCOMPARE(page->lengthCounter(1)->text(), u"6/4 bytes"_s);
+    QCOMPARE(page->errorText(1)->text(), u"Too long: 6 of 4 bytes"_s);
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    QCOMPARE(saves.size(), 1);
+
+    // Changed but still too long, it is not sent; short enough, it is.
+    field->setFocus();
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(page->errorText(1)->text(), u"Too long: 5 of 4 bytes"_s);
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    QCOMPARE(saves.size(), 1);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(page->errorText(1)->isHidden());
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    QCOMPARE(saves.size(), 2);
 }
 
 void TestSpecificSettingsScreen::deviceTextIsShownAsPlainText()

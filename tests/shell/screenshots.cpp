@@ -2,14 +2,19 @@
 //
 // Drives the real window inside the lab (scripts/screenshot starts it there
 // under Xvfb) and saves PNGs of what the user sees: the main screen after
-// the first scan, a device's info, the key prompt, a result banner, the
-// device pages (settings menu, network settings with a field in error,
-// device-specific settings with an encrypted parameter), the firmware
-// banner mid-upload, the about box, a device greyed while the network is
-// watched, the key prompt in German, the application menu with "Sort by"
-// open, the search addresses dialog and, once those addresses are searched,
-// an address conflict in the list sorted by address. Each scene leaves the
-// window as it found it, so scenes can be added or reordered freely.
+// the first scan and scrolled to its end, a filter that matches nothing, a
+// device's info, the key prompt, a result banner, the device pages
+// (settings menu, a restart's confirmation, network settings with fields in
+// error and the question when leaving them edited, a device that is offered
+// nothing, device-specific settings with an encrypted parameter and a
+// refused paste), the firmware banner mid-upload, the about box, a device
+// greyed while the network is watched, the key prompt in German, the
+// application menu with the watch on and "Sort by" open, the search
+// addresses dialog and, once those addresses are searched, an address
+// conflict in the list sorted by address with its sign's tooltip. At 200 %:
+// the network settings and the search addresses with refused lines, in
+// German. Each scene leaves the window as it found it, so scenes can be
+// added or reordered freely.
 
 #include "aboutbox.h"
 #include "application.h"
@@ -28,12 +33,15 @@
 #include "securitykey.h"
 #include "securitykeydialog.h"
 #include "settingspages.h"
+#include "specificsettingsscreen.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -43,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cstdio>
 
@@ -65,6 +74,21 @@ public:
         QTest::qWait(settleMs);
         const QString file = QDir(m_folder).filePath(name + u".png"_s);
         const bool saved = m_root.window().grab().save(file);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+        m_ok = m_ok && saved;
+        return saved;
+    }
+
+    // Menus and tooltips are windows of their own: taken from the screen.
+    bool saveScreen(const QString &name, int settleMs = kSettleMs)
+    {
+        QTest::qWait(settleMs);
+        const QString file = QDir(m_folder).filePath(name + u".png"_s);
+        AppWindow &window = m_root.window();
+        const QRect area = window.geometry();
+        const bool saved = window.screen()
+                               ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                               .save(file);
         std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
         m_ok = m_ok && saved;
         return saved;
@@ -191,9 +215,37 @@ int main(int argc, char *argv[])
         } else {
             shoot.failed("no settings page");
         }
+        backToMainScreen(window);
+        // Refused lines on the smallest window a 1280x720 screen at 200 %
+        // leaves: the reasons stay beside the buttons.
+        window.resize(640, 360);
+        root.mainScreen().searchAddressesAction()->trigger();
+        if (auto *dialog = qobject_cast<SearchAddressesDialog *>(shoot.topDialog())) {
+            dialog->editor()->setPlainText(u"198.19.130.11\n198.19.131.0/28\n10.0.0.0/8\n198.19.140"_s);
+            shoot.save(u"search-addresses-200"_s);
+            dialog->reject();
+        } else {
+            shoot.failed("no search addresses dialog");
+        }
         return shoot.ok() ? 0 : 1;
     }
     shoot.save(u"main-screen"_s);
+
+    // Scrolled to its end, the last row stands clear of the refresh button.
+    {
+        QListView *rows = root.mainScreen().deviceList()->listView();
+        rows->scrollToBottom();
+        shoot.save(u"main-screen-end"_s);
+        rows->scrollToTop();
+    }
+
+    // A filter that matches nothing says so, and what to try.
+    {
+        FilterField *filter = root.mainScreen().deviceList()->filterField();
+        QTest::keyClicks(filter->lineEdit(), u"hall-9"_s);
+        shoot.save(u"empty-filter"_s);
+        filter->clearButton()->click();
+    }
 
     // A device's info, opened with its row's information button.
     QListView *list = root.mainScreen().deviceList()->listView();
@@ -231,14 +283,35 @@ int main(int argc, char *argv[])
     if (DeviceSettingsScreen *settings = openSettings(root, u"METER"_s)) {
         shoot.save(u"settings-menu"_s);
 
-        // Its network settings, with an address typed wrong.
+        // The restart's confirmation names the device it is about.
+        QTest::mouseClick(settings->entryRow(DeviceSettingsScreen::Entry::restart),
+                          Qt::LeftButton);
+        if (auto *dialog = shoot.topDialog()) {
+            shoot.save(u"restart-confirm"_s);
+            dialog->reject();
+        } else {
+            shoot.failed("no restart confirmation");
+        }
+
+        // Its network settings, with an address and a name typed wrong.
         QTest::mouseClick(settings->entryRow(DeviceSettingsScreen::Entry::networkSettings),
                           Qt::LeftButton);
         if (auto *form = qobject_cast<NetworkSettingsScreen *>(window.currentPage())) {
             QLineEdit *address = form->field(u"ipAddress"_s);
             address->selectAll();
             QTest::keyClicks(address, u"198.18.6.300"_s);
+            QLineEdit *name = form->field(u"dnsName"_s);
+            name->selectAll();
+            QTest::keyClicks(name, u"meter hall"_s);
             shoot.save(u"network-settings"_s);
+            // Leaving with those edits asks first (what Escape does).
+            window.goBack();
+            if (form->discardQuestion()) {
+                shoot.save(u"discard-changes"_s);
+                form->discardQuestion()->reject();
+            } else {
+                shoot.failed("no question when leaving an edited page");
+            }
         } else {
             shoot.failed("the network settings did not open");
         }
@@ -265,6 +338,18 @@ int main(int argc, char *argv[])
         if (read) {
             root.window().pushPage(makeSpecificSettingsScreen(root, hub));
             shoot.save(u"specific-settings"_s);
+            // A name too long for the parameter is refused whole, saying why.
+            auto *form = qobject_cast<SpecificSettingsScreen *>(window.currentPage());
+            auto *location = form ? qobject_cast<QLineEdit *>(form->editor(5)) : nullptr;
+            if (location) {
+                location->setFocus();
+                location->end(false);
+                QApplication::clipboard()->setText(u" next to the big hall by the north gate"_s);
+                QTest::keyClick(location, Qt::Key_V, Qt::ControlModifier);
+                shoot.save(u"specific-settings-refused"_s);
+            } else {
+                shoot.failed("the hub has no Location parameter");
+            }
         } else {
             shoot.failed("the hub's parameters could not be read");
         }
@@ -306,6 +391,13 @@ int main(int argc, char *argv[])
         backToMainScreen(window);
     }
 
+    // A device whose type offers nothing says so. (Opening it reads its
+    // configuration again, which would race the parameter scene above.)
+    if (openSettings(root, u"HUB3-000101"_s)) {
+        shoot.save(u"no-settings"_s);
+        backToMainScreen(window);
+    }
+
     root.mainScreen().aboutAction()->trigger();
     shoot.save(u"about"_s);
     if (auto *dialog = shoot.topDialog())
@@ -344,8 +436,7 @@ int main(int argc, char *argv[])
     }
     root.chooseLanguage({u"en-US"_s});
 
-    // The application menu with its "Sort by" open. Menus are windows of
-    // their own, so this picture is taken from the screen.
+    // The application menu with its "Sort by" open.
     QToolButton *menuButton = nullptr;
     for (QToolButton *button : window.findChildren<QToolButton *>()) {
         if (button->defaultAction() && button->defaultAction()->objectName() == u"menuAction")
@@ -353,20 +444,19 @@ int main(int argc, char *argv[])
     }
     auto *orders = root.mainScreen().findChild<QMenu *>(u"orderMenu"_s);
     if (menuButton && orders && menuButton->defaultAction()->menu()) {
+        // With the watch on, as its check mark shows.
+        QAction *watch = root.mainScreen().watchAction();
+        watch->trigger();
         QMenu *menu = menuButton->defaultAction()->menu();
         menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
         (void)QTest::qWaitForWindowExposed(menu);
         menu->setActiveAction(orders->menuAction());
         QTest::keyClick(menu, Qt::Key_Right);
         (void)QTest::qWaitForWindowExposed(orders);
-        QTest::qWait(kSettleMs);
-        const QString file = QDir(folder).filePath(u"list-menu.png"_s);
-        const QRect area = window.geometry();
-        const bool saved =
-            window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
-        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+        shoot.saveScreen(u"list-menu"_s);
         orders->close();
         menu->close();
+        watch->trigger();
     } else {
         shoot.failed("no application menu");
     }
@@ -389,7 +479,21 @@ int main(int argc, char *argv[])
             screen.orderAction(DeviceOrder::ipAddress)->trigger();
             QLineEdit *filter = screen.deviceList()->filterField()->lineEdit();
             QTest::keyClicks(filter, u"tile"_s);
-            shoot.save(u"address-conflict"_s);
+            // The pointer on the first conflict sign shows whom it is with.
+            QListView *rows = screen.deviceList()->listView();
+            for (int i = 0; i < rows->model()->rowCount(); ++i) {
+                const QModelIndex index = rows->model()->index(i, 0);
+                if (index.data(Qt::ToolTipRole).toString().isEmpty())
+                    continue;
+                const QPoint at = DeviceTilePainter::geometry(rows->visualRect(index), false)
+                                      .conflictSign.center();
+                QTest::mouseMove(rows->viewport(), at);
+                QHelpEvent help(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(rows->viewport(), &help);
+                break;
+            }
+            shoot.saveScreen(u"address-conflict"_s);
+            QToolTip::hideText();
             screen.deviceList()->filterField()->clearButton()->click();
             screen.orderAction(DeviceOrder::found)->trigger();
         } else {

@@ -9,11 +9,16 @@
 #include "overlaydialog.h"
 #include "udpdevice.h"
 
+#include <QAction>
 #include <QListView>
+#include <QMenu>
 #include <QObject>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 inline DeviceListState listState(const DeviceList &devices, const DeviceList &filtered,
@@ -108,4 +113,38 @@ inline QList<OverlayDialog *> openDialogs(QWidget *window)
 inline void clickOnBarrier(OverlayDialog *dialog)
 {
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// Opens the menu of the app bar's button that holds `entry` (or `holder`)
+// with a click, as the user does, and clicks `entry` in it; with no entry
+// the menu is closed with Escape. The menu runs a loop of its own while
+// open, so the clicks inside it are sent from that loop; `whileOpen` is
+// called first with the open menu, to look at it.
+inline void chooseFromMenu(QWidget *window, QAction *entry,
+                           std::function<void(QMenu *)> whileOpen = {},
+                           QAction *holder = nullptr)
+{
+    QToolButton *button = nullptr;
+    const auto buttons = window->findChildren<QToolButton *>();
+    for (QToolButton *candidate : buttons) {
+        QAction *action = candidate->defaultAction();
+        if (action && action->menu()
+            && (action->menu()->actions().contains(holder ? holder : entry)))
+            button = candidate;
+    }
+    QVERIFY2(button, "no app bar button opens a menu with that entry");
+    QMenu *menu = button->defaultAction()->menu();
+    bool opened = false;
+    QTimer::singleShot(0, menu, [menu, entry, whileOpen, &opened] {
+        opened = menu->isVisible();
+        if (whileOpen)
+            whileOpen(menu);
+        if (entry)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        else
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(opened, "the menu did not open");
+    QTRY_VERIFY(!menu->isVisible());
 }

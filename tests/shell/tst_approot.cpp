@@ -159,7 +159,7 @@ void TestAppRoot::bannersAppearOverPushedPages()
     QCOMPARE(window.banners()->queued().first().text, u"Orvu-Tile T-5 could not be restarted."_s);
 
     m_root->changeAesKeyController().keyChanged(device);
-    QCOMPARE(window.banners()->queued().last().text,
+    QCOMPARE(window.banners()->queued().first().text,
              u"Orvu-Tile T-5: Security key was successfully updated."_s);
 
     window.popPage();
@@ -310,28 +310,53 @@ void TestAppRoot::orderRememberedAcrossStarts()
 
 void TestAppRoot::exportRefusalsSayWhy_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("place");
-    QTest::newRow("folder missing") << u"missing/devices.csv"_s;
-    QTest::newRow("a folder by that name") << u"taken.csv"_s;
+    QTest::addColumn<QString>("said"); // HOME stands for the test's folder
+
+    QTest::newRow("folder missing")
+        << u"en-GB"_s << u"missing/devices.csv"_s
+        << u"The device list could not be written to HOME/missing/devices.csv: the folder "
+           "HOME/missing does not exist"_s;
+    QTest::newRow("a folder by that name")
+        << u"en-GB"_s << u"taken.csv"_s
+        << u"The device list could not be written to HOME/taken.csv: a folder of that name is "
+           "already there"_s;
+    QTest::newRow("a file where the folder should be")
+        << u"en-GB"_s << u"plain/devices.csv"_s
+        << u"The device list could not be written to HOME/plain/devices.csv: HOME/plain is not a "
+           "folder"_s;
+    QTest::newRow("German: folder missing")
+        << u"de-DE"_s << u"missing/devices.csv"_s
+        << u"Die Geräteliste konnte nicht nach HOME/missing/devices.csv geschrieben werden: der "
+           "Ordner HOME/missing existiert nicht"_s;
+    QTest::newRow("German: a folder by that name")
+        << u"de-DE"_s << u"taken.csv"_s
+        << u"Die Geräteliste konnte nicht nach HOME/taken.csv geschrieben werden: dort gibt es "
+           "schon einen Ordner mit diesem Namen"_s;
 }
 
 void TestAppRoot::exportRefusalsSayWhy()
 {
+    QFETCH(QString, language);
     QFETCH(QString, place);
+    QFETCH(QString, said);
 
-    QVERIFY(QDir(m_home->path()).mkpath(u"taken.csv"_s));
+    m_root->chooseLanguage({language});
+    const QDir home(m_home->path());
+    QVERIFY(home.mkpath(u"taken.csv"_s));
+    QFile plain(home.filePath(u"plain"_s));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
     showList();
-    pickWith(ExportChoice{QDir(m_home->path()).filePath(place), u"CSV files (*.csv)"_s});
+    pickWith(ExportChoice{home.filePath(place), u"CSV files (*.csv)"_s});
     m_root->mainScreen().exportAction()->trigger();
     BannerQueue *banners = m_root->window().banners();
     QTRY_COMPARE(banners->queued().size(), 1);
     const BannerMessage banner = banners->queued().first();
     QCOMPARE(banner.icon, BannerIcon::warning);
-    QVERIFY2(banner.text.startsWith(u"The device list could not be written: "_s),
-             qPrintable(banner.text));
-    QVERIFY2(banner.text.size() > u"The device list could not be written: "_s.size(),
-             "the reason is missing");
-    QVERIFY(!QFile::exists(QDir(m_home->path()).filePath(u"missing"_s)));
+    QCOMPARE(banner.text, QString(said).replace(u"HOME"_s, QDir::toNativeSeparators(home.path())));
+    QVERIFY(!QFile::exists(home.filePath(u"missing"_s)));
 
     // Cancelled: nothing written, nothing said.
     pickWith(std::nullopt);

@@ -4,12 +4,14 @@
 
 #include "appwindow.h"
 #include "bannerqueue.h"
+#include "devicelistexport.h"
 #include "messagecatalogue.h"
 #include "operationfeedback.h"
 #include "progressdialog.h"
 #include "resultmessages.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -26,7 +28,9 @@ private Q_SLOTS:
     void composedTexts_data();
     void composedTexts();
     void firmwareTexts();
-    void queueShowsOneAtATime();
+    void newestOutcomeShownAtOnce();
+    void successesCloseByThemselvesFailuresStay();
+    void bannersStayWithTheirDevice();
     void firmwareBannersFollowTheUpload();
     void percentFollowsTheFill_data();
     void percentFollowsTheFill();
@@ -162,30 +166,94 @@ void TestBanners::firmwareTexts()
              u"Orvu-Tile 0001: Fehler beim Hochladen der Firmware"_s);
 }
 
-void TestBanners::queueShowsOneAtATime()
+void TestBanners::newestOutcomeShownAtOnce()
 {
     BannerQueue *queue = m_window->banners();
     QVERIFY(!queue->visibleBanner());
     QCOMPARE(queue->height(), 0);
 
-    queue->enqueue(resultBanner(Outcome::rebootSucceeded, *m_device, m_catalogue));
+    // Three exports that worked, then one that did not: the failure is the
+    // one in view, without dismissing anything.
+    for (const QString &file : {u"/tmp/a.csv"_s, u"/tmp/b.csv"_s, u"/tmp/c.csv"_s})
+        queue->enqueue(exportBanner(file, std::nullopt, m_catalogue));
+    QCOMPARE(visibleText(), u"Device list saved as /tmp/c.csv"_s);
     queue->enqueue(resultBanner(Outcome::resetFailed, *m_device, m_catalogue));
-    QCOMPARE(visibleText(), u"Orvu-Tile 0001 was restarted successfully."_s);
+    QCOMPARE(visibleText(), u"Orvu-Tile 0001 could not be reset."_s);
     QTRY_VERIFY(!queue->isAnimating());
     QVERIFY(queue->height() > 0);
 
-    // Banners never leave by themselves.
-    QTest::qWait(BannerQueue::kAnimationMs * 2);
-    QCOMPARE(queue->queued().size(), 2);
+    // Dismissed, the failure makes way for the newest banner still open.
+    QTest::mouseClick(queue->visibleBanner()->findChild<QPushButton *>(u"dismissButton"_s),
+                      Qt::LeftButton);
+    QTRY_COMPARE(visibleText(), u"Device list saved as /tmp/c.csv"_s);
+    QCOMPARE(queue->queued().size(), 3);
+}
+
+void TestBanners::successesCloseByThemselvesFailuresStay()
+{
+    BannerQueue *queue = m_window->banners();
+    // Short, so the test need not sit through the real few seconds.
+    queue->setSuccessLifetime(std::chrono::milliseconds(300));
+    queue->enqueue(resultBanner(Outcome::rebootFailed, *m_device, m_catalogue));
+    queue->enqueue(resultBanner(Outcome::networkUpdateSucceeded, *m_device, m_catalogue));
+    QCOMPARE(visibleText(), u"Orvu-Tile 0001: Network settings were successfully updated."_s);
+
+    // The success goes by itself; the older failure comes back and stays.
+    QTRY_COMPARE(queue->queued().size(), 1);
+    QTRY_COMPARE(visibleText(), u"Orvu-Tile 0001 could not be restarted."_s);
+    QTRY_VERIFY(!queue->isAnimating());
+    queue->enqueue(resultBanner(Outcome::keyChangeSucceeded, *m_device, m_catalogue));
+    QTRY_COMPARE(queue->queued().size(), 1);
+    QTRY_COMPARE(visibleText(), u"Orvu-Tile 0001 could not be restarted."_s);
+    QCOMPARE(queue->shownMessage()->icon, BannerIcon::warning);
 
     QTest::mouseClick(queue->visibleBanner()->findChild<QPushButton *>(u"dismissButton"_s),
                       Qt::LeftButton);
-    QTRY_COMPARE(visibleText(), u"Orvu-Tile 0001 could not be reset."_s);
-    QCOMPARE(queue->queued().size(), 1);
-
-    queue->dismiss();
     QTRY_VERIFY(!queue->visibleBanner());
     QTRY_COMPARE(queue->height(), 0);
+    QVERIFY(queue->queued().isEmpty());
+}
+
+void TestBanners::bannersStayWithTheirDevice()
+{
+    BannerQueue *queue = m_window->banners();
+    const DevicePtr other = makeDevice(u"Orvu-Hub3"_s, u"0002"_s);
+    // Each takes the keyboard in a field, as the real pages do.
+    const auto page = [](const QString &device) {
+        auto *page = new QWidget;
+        if (!device.isEmpty())
+            page->setProperty(kPageDeviceProperty, device);
+        new QLineEdit(page);
+        return page;
+    };
+    const auto devicePage = [&page](const DevicePtr &device) { return page(device->serialNumber); };
+    m_window->setHomePage(page(QString()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    // On the first device's page its failure shows.
+    m_window->pushPage(devicePage(m_device));
+    queue->enqueue(resultBanner(Outcome::specificUpdateFailed, *m_device, m_catalogue));
+    QCOMPARE(visibleText(), u"Orvu-Tile 0001: Device specific settings could not be updated."_s);
+
+    // It does not follow the user to another device's page, where that
+    // device's own outcome shows instead.
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_window->pageCount(), 1);
+    m_window->pushPage(devicePage(other));
+    QTRY_VERIFY(!queue->visibleBanner());
+    queue->enqueue(resultBanner(Outcome::rebootFailed, *other, m_catalogue));
+    QTRY_COMPARE(visibleText(), u"Orvu-Hub3 0002 could not be restarted."_s);
+    QCOMPARE(queue->shownMessage()->device, u"0002"_s);
+
+    // The device list shows every device's banners, the newest first; the
+    // first device's failure waits there, and on its own page.
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(visibleText(), u"Orvu-Hub3 0002 could not be restarted."_s);
+    queue->dismiss();
+    QTRY_COMPARE(visibleText(), u"Orvu-Tile 0001: Device specific settings could not be updated."_s);
+    m_window->pushPage(devicePage(m_device));
+    QTRY_COMPARE(visibleText(), u"Orvu-Tile 0001: Device specific settings could not be updated."_s);
 }
 
 void TestBanners::firmwareBannersFollowTheUpload()
@@ -264,13 +332,14 @@ void TestBanners::outcomesThatMakeBanners()
     QStringList texts;
     for (const BannerMessage &message : m_window->banners()->queued())
         texts << message.text;
+    // Newest first.
     QCOMPARE(texts, (QStringList{
-                        u"Orvu-Tile 0001: Network settings were successfully updated."_s,
-                        u"Orvu-Tile 0001: Security key could not be updated."_s,
+                        u"Orvu-Tile 0001: Device specific settings were successfully updated."_s,
+                        u"Orvu-Tile 0001: Device specific settings could not be read."_s,
                         u"Orvu-Tile 0001: Security key was successfully updated. The key store "
                         "could not take the new key; the device's key is no longer stored."_s,
-                        u"Orvu-Tile 0001: Device specific settings could not be read."_s,
-                        u"Orvu-Tile 0001: Device specific settings were successfully updated."_s,
+                        u"Orvu-Tile 0001: Security key could not be updated."_s,
+                        u"Orvu-Tile 0001: Network settings were successfully updated."_s,
                     }));
     QVERIFY2(configuration.isEmpty(), "only a failed network update reads the configuration");
 }

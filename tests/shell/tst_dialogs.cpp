@@ -82,6 +82,8 @@ private Q_SLOTS:
     void versionText();
     void aboutBoxLinksAndLicences();
     void searchAddressesJudgedAsTyped();
+    void searchAddressErrorsStayInView_data();
+    void searchAddressErrorsStayInView();
     void progressDialogShowsOnce();
     void progressDialogWaitsForTheDialogAbove();
 
@@ -109,6 +111,7 @@ void TestDialogs::initTestCase()
 
 void TestDialogs::init()
 {
+    m_catalogue.load(u"en"_s); // a test may have switched to German
     // A store in a folder of its own, never opened: nothing is written.
     m_store = std::make_unique<KeyStore>(m_home.path(), nullptr);
     m_keyCheck = std::make_unique<AesKeyCheckController>(*m_store);
@@ -501,6 +504,59 @@ void TestDialogs::searchAddressesJudgedAsTyped()
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), int(OverlayDialog::Accepted));
+}
+
+void TestDialogs::searchAddressErrorsStayInView_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("refusedLines");
+    QTest::addColumn<QString>("lastProblem");
+
+    QTest::newRow("English, 1280x720, one refused line")
+        << u"en"_s << QSize(1280, 720) << 1 << u"10.0.0.0/8: Larger than a /16 (65,536 addresses)"_s;
+    QTest::newRow("English, 1280x720, a dozen refused lines")
+        << u"en"_s << QSize(1280, 720) << 12 << u"and 10 more"_s;
+    // What a 1280x720 screen at 200 % leaves, in the longer language.
+    QTest::newRow("German, 640x360") << u"de"_s << QSize(640, 360) << 5 << u"und 3 weitere"_s;
+}
+
+void TestDialogs::searchAddressErrorsStayInView()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, window);
+    QFETCH(int, refusedLines);
+    QFETCH(QString, lastProblem);
+
+    m_catalogue.load(language);
+    m_window->resize(window);
+    // A long list kept from before, then refused lines typed at its end.
+    QStringList kept;
+    for (int i = 1; i <= 20; ++i)
+        kept << u"198.19.5.%1"_s.arg(i);
+    auto *dialog = new SearchAddressesDialog(kept, m_catalogue, m_window);
+    dialog->open();
+    QPlainTextEdit *editor = dialog->editor();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < refusedLines; ++i) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, i == 0 ? u"10.0.0.0/8"_s : u"198.19.%1"_s.arg(i));
+    }
+    QVERIFY(!dialog->okButton()->isEnabled());
+    QTRY_VERIFY(!dialog->problems()->isHidden());
+    QCoreApplication::processEvents();
+
+    // The reasons are whole in view beside the disabled OK, not scrolled
+    // away under the editor.
+    QLabel *problems = dialog->problems();
+    QCOMPARE(problems->visibleRegion().boundingRect(), problems->rect());
+    const QRect inWindow(problems->mapTo(m_window, QPoint()), problems->size());
+    QVERIFY2(m_window->rect().contains(inWindow), "the reasons lie outside the window");
+    QVERIFY(!dialog->okButton()->visibleRegion().isEmpty());
+    QVERIFY(problems->text().endsWith(lastProblem));
+    // Each refused line is marked where it stands in the editor.
+    QCOMPARE(editor->extraSelections().size(), refusedLines);
+    dialog->reject();
 }
 
 void TestDialogs::progressDialogShowsOnce()

@@ -1,6 +1,7 @@
 // The main screen against a stand-in device list controller: first scan,
 // refresh button, filter rules, the rows and the reset of stored keys.
 #include "shelltest.h"
+#include "widgetclick.h"
 
 #include "appwindow.h"
 #include "deviceinfodialog.h"
@@ -11,16 +12,22 @@
 #include "mainscreen.h"
 #include "messagecatalogue.h"
 #include "resetkeysdialog.h"
+#include "theme.h"
 #include "toolkittexts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -38,11 +45,16 @@ private Q_SLOTS:
     void filterSurvivesRefreshAndIsAppliedOncePerList();
     void scanListsOfOneTurnAreAnsweredOnce();
     void clearButtonListsEverythingAgain();
+    void emptyListSaysWhyAndWhatToTry_data();
+    void emptyListSaysWhyAndWhatToTry();
     void serialNumberEmphasis_data();
     void serialNumberEmphasis();
     void subtitleAndHeaderTile();
     void rowButtons();
+    void refreshButtonLeavesTheRowsFree();
     void addressConflictsMarkedAcrossTheFilter();
+    void conflictSignExplainsItself_data();
+    void conflictSignExplainsItself();
     void resetStoredKeys_data();
     void resetStoredKeys();
     void keyboardOnTheList_data();
@@ -53,6 +65,7 @@ private Q_SLOTS:
     void iconButtonsAreNamed_data();
     void iconButtonsAreNamed();
     void silentDevicesGreyedWithoutSettings();
+    void watchToggleShowsItsState();
 
 private:
     // Shows the screen with the stand-in controller wired as the root wires
@@ -220,6 +233,70 @@ void TestMainScreen::clearButtonListsEverythingAgain()
     QCOMPARE(shownSerials(m_screen->deviceList()->listView()), (QStringList{u"HUB-1"_s, u"T-2"_s}));
 }
 
+void TestMainScreen::emptyListSaysWhyAndWhatToTry_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("said"); // nothing found, its hint, no match, its hint
+
+    QTest::newRow("English")
+        << u"en"_s
+        << QStringList{u"No devices found"_s,
+                       u"Check that the devices are switched on and connected to this "
+                       "computer\u2019s network, then refresh the list (F5). Devices behind a "
+                       "router are found through \u201CSearch addresses\u2026\u201D in the menu."_s,
+                       u"No device matches \u201Czz9\u201D"_s,
+                       u"The filter looks at serial numbers, types, versions and addresses. Clear "
+                       "it to see every device."_s};
+    QTest::newRow("German")
+        << u"de"_s
+        << QStringList{u"Keine Ger\u00e4te gefunden"_s,
+                       u"Pr\u00fcfen Sie, ob die Ger\u00e4te eingeschaltet und mit dem Netzwerk "
+                       "dieses Computers verbunden sind, und aktualisieren Sie dann die Liste (F5). "
+                       "Ger\u00e4te hinter einem Router finden Sie \u00fcber "
+                       "\u201ESuchadressen\u2026\u201C im Men\u00fc."_s,
+                       u"Kein Ger\u00e4t passt zu \u201Ezz9\u201C"_s,
+                       u"Der Filter sucht in Seriennummern, Typen, Versionen und Adressen. Leeren "
+                       "Sie ihn, um alle Ger\u00e4te zu sehen."_s};
+}
+
+void TestMainScreen::emptyListSaysWhyAndWhatToTry()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, said);
+
+    m_catalogue.load(language);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_screen, &change);
+    showWired();
+    DeviceListView *view = m_screen->deviceList();
+    const auto shown = [view] {
+        return view->emptyState()->isVisible()
+                   ? QStringList{view->emptyTitle()->text(), view->emptyHint()->text()}
+                   : QStringList{};
+    };
+
+    // A running scan with nothing yet says nothing: the button turns.
+    QCOMPARE(m_controller->scanRequests, 1);
+    QCOMPARE(shown(), QStringList{});
+    // The scan ended with nothing.
+    m_controller->deliver({}, DeviceListStatus::upToDate);
+    QCOMPARE(shown(), said.mid(0, 2));
+
+    // A scan that found devices, and a filter that fits none of them.
+    QTest::keyClick(view->listView(), Qt::Key_F5);
+    QCOMPARE(shown(), QStringList{});
+    const DeviceList devices{makeDevice(u"Orvu-Tile"_s, u"T-1"_s)};
+    m_controller->deliver(devices, DeviceListStatus::upToDate);
+    QCOMPARE(shown(), QStringList{});
+    QTest::keyClicks(view->filterField()->lineEdit(), u"zz9"_s);
+    QCOMPARE(shown(), said.mid(2, 2));
+
+    // The clear button brings the rows back.
+    QTest::mouseClick(view->filterField()->clearButton(), Qt::LeftButton);
+    QCOMPARE(shown(), QStringList{});
+    QCOMPARE(shownSerials(view->listView()), QStringList{u"T-1"_s});
+}
+
 void TestMainScreen::serialNumberEmphasis_data()
 {
     QTest::addColumn<QString>("serial");
@@ -287,6 +364,57 @@ void TestMainScreen::addressConflictsMarkedAcrossTheFilter()
     QVERIFY(!model->inConflict(*hub));
 }
 
+void TestMainScreen::conflictSignExplainsItself_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("explained");
+    QTest::newRow("English") << u"en"_s << u"IP address also used by T-2, T-3"_s;
+    QTest::newRow("German") << u"de"_s << u"IP-Adresse wird auch von T-2, T-3 verwendet"_s;
+}
+
+void TestMainScreen::conflictSignExplainsItself()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, explained);
+
+    m_catalogue.load(language);
+    const DevicePtr hub = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s, u"2.0"_s, u"198.18.0.40"_s);
+    const DevicePtr tile = makeDevice(u"Orvu-Tile"_s, u"T-2"_s, u"1.1"_s, u"198.18.0.40"_s);
+    const DevicePtr other = makeDevice(u"Orvu-Tile"_s, u"T-3"_s, u"1.1"_s, u"198.18.0.40"_s);
+    const DevicePtr alone = makeDevice(u"Orvu-Tile"_s, u"T-4"_s, u"1.1"_s, u"198.18.0.41"_s);
+    const DeviceList all{hub, tile, other, alone};
+    m_controller->state = listState(all, all, {}, DeviceListStatus::upToDate);
+    showWired();
+    QListView *list = m_screen->deviceList()->listView();
+
+    // Where the mouse rests decides what the tooltip says.
+    const auto tooltipAt = [list](int row, auto spot) -> QString {
+        QToolTip::hideText();
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        const auto geometry =
+            DeviceTilePainter::geometry(list->visualRect(list->model()->index(row, 0)), false);
+        const QPoint at = spot(geometry);
+        QTest::mouseMove(list->viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto onSign = [](const DeviceTilePainter::Geometry &g) { return g.conflictSign.center(); };
+    const auto onText = [](const DeviceTilePainter::Geometry &g) { return g.text.center(); };
+    QCOMPARE(tooltipAt(0, onSign), explained);
+    QCOMPARE(tooltipAt(0, onText), QString());
+    // No sign, no tooltip where it would be.
+    QCOMPARE(tooltipAt(3, onSign), QString());
+
+    // A screen reader reads the same beside the row's subtitle.
+    const QAbstractItemModel *model = list->model();
+    QCOMPARE(model->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             explained + u", Orvu-Hub3 \u2022 2.0 \u2022 198.18.0.40"_s);
+    QCOMPARE(model->index(3, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             u"Orvu-Tile \u2022 1.1 \u2022 198.18.0.41"_s);
+    QToolTip::hideText();
+}
+
 void TestMainScreen::rowButtons()
 {
     const DevicePtr withAddress = makeDevice(u"Orvu-Hub3"_s, u"HUB-1"_s, u"2.0"_s);
@@ -335,6 +463,49 @@ void TestMainScreen::rowButtons()
                           u"198.18.0.1"_s, u"198.18.0.1"_s, u"0.0.0.0"_s, u"lab0"_s}));
     QCOMPARE(valuesOf(1),
              (QStringList{u"T-2"_s, u"Orvu-Tile"_s, u"1.1"_s, {}, {}, {}, {}, {}, {}}));
+}
+
+void TestMainScreen::refreshButtonLeavesTheRowsFree()
+{
+    DeviceList devices;
+    for (int i = 0; i < 12; ++i)
+        devices << makeDevice(u"Orvu-Tile"_s, u"T-%1"_s.arg(i));
+    m_controller->state = listState(devices, devices, {}, DeviceListStatus::upToDate);
+    showWired();
+    QSignalSpy scans(m_screen, &MainScreen::scanRequested);
+    QSignalSpy settings(m_screen, &MainScreen::deviceSettingsRequested);
+    QListView *list = m_screen->deviceList()->listView();
+    const QRect button = m_screen->refreshButton()->geometry();
+    const auto lastRow = [&] {
+        const QRect row = list->visualRect(list->model()->index(devices.size() - 1, 0));
+        return QRect(list->viewport()->mapTo(m_screen, row.topLeft()), row.size());
+    };
+
+    // Scrolled to the end with the wheel, the last row lies above the button.
+    for (int turn = 0; turn < 40; ++turn) {
+        const QPointF at = list->viewport()->rect().center();
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+    }
+    QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    QVERIFY2(lastRow().bottom() < button.top(), "the button lies over the last row");
+    const auto geometry = DeviceTilePainter::geometry(
+        list->visualRect(list->model()->index(devices.size() - 1, 0)), false);
+    // The click lands where it was aimed: the list does not jump to its top
+    // as it takes the focus.
+    clickWhereShown(list->viewport(), geometry.settings.center());
+    QCOMPARE(settings.size(), 1);
+    QCOMPARE(settings.first().first().value<DevicePtr>(), devices.last());
+    QVERIFY(scans.isEmpty());
+
+    // From the keyboard, the row taken into view stops above it too.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentIndex().row(), devices.size() - 1);
+    QVERIFY2(lastRow().bottom() < button.top(), "the button lies over the selected row");
 }
 
 void TestMainScreen::resetStoredKeys_data()
@@ -623,6 +794,40 @@ void TestMainScreen::silentDevicesGreyedWithoutSettings()
     const int present = brightest({});
     const int greyed = brightest(u"Last seen 07:05"_s);
     QVERIFY2(greyed < present * 0.6, qPrintable(u"%1 vs %2"_s.arg(greyed).arg(present)));
+}
+
+void TestMainScreen::watchToggleShowsItsState()
+{
+    // In the application's look, started with the watch on as the root
+    // starts it when settings.ini says so.
+    Theme::applyDarkTheme(*qApp, Theme::defaultColors());
+    m_screen->watchAction()->setChecked(true);
+    showWired();
+    QAction *watch = m_screen->watchAction();
+    QSignalSpy toggled(m_screen, &MainScreen::watchToggled);
+
+    // What the entry looks like in the open menu, the pointer elsewhere.
+    const auto entryInMenu = [&] {
+        QImage seen;
+        chooseFromMenu(m_window, nullptr, [&](QMenu *menu) {
+            menu->setActiveAction(nullptr);
+            seen = menu->grab(menu->actionGeometry(watch)).toImage();
+        }, watch);
+        return seen;
+    };
+    const QImage on = entryInMenu();
+    QVERIFY(!on.isNull());
+
+    // Switched off from the menu, as the user does it: it looks otherwise.
+    chooseFromMenu(m_window, watch);
+    QCOMPARE(toggled.size(), 1);
+    QCOMPARE(toggled.first().first().toBool(), false);
+    const QImage off = entryInMenu();
+    QVERIFY2(on != off, "the entry looks the same on and off");
+    // On again, it looks as it did.
+    chooseFromMenu(m_window, watch);
+    QCOMPARE(toggled.last().first().toBool(), true);
+    QCOMPARE(entryInMenu(), on);
 }
 
 QTEST_MAIN(TestMainScreen)
