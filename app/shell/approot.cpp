@@ -90,6 +90,9 @@ AppRoot::AppRoot(Session &session, const ThemeColors &colors, LicenseRegistry li
     m_session.deviceList().setForgetAfter(readForgetAfter(m_session.folder()));
     m_session.firmwareUpload().setFilePicker(
         [self = QPointer<AppRoot>(this)] { return pickFirmwareFile(self); });
+    // A device that protects its reads is asked its key when its settings
+    // are read, not only when something is written.
+    m_session.deviceList().setKeyPrompt(keyPrompt());
     m_watchTimer.setInterval(kWatchInterval);
     connect(&m_watchTimer, &QTimer::timeout, this, &AppRoot::backgroundScanDue);
 }
@@ -231,7 +234,7 @@ void AppRoot::buildWindow()
         m_window->banners()->enqueue(
             {BannerIcon::warning,
              m_catalogue.searchAddressesUnused(QString::number(searchAddresses().count())),
-             m_catalogue.dismissButton(), false});
+             m_catalogue.dismissButton(), false, {}});
     }
 
     // The outcome listeners live as long as the main screen.

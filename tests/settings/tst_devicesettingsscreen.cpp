@@ -256,7 +256,11 @@ void TestDeviceSettingsScreen::firmwareUploadPassesTheKeyGate()
     QCOMPARE(fixture.keys.asked, QList<DevicePtr>{device});
     QCOMPARE(upload.size(), keyAvailable ? 1 : 0);
     // Every upload state redraws the row and changes nothing else.
-    page->showFirmwareUploadState({FirmwareUploadStateKind::progress, 40, device});
+    FirmwareUploadState progress;
+    progress.kind = FirmwareUploadStateKind::progress;
+    progress.progress = 40;
+    progress.device = device;
+    page->showFirmwareUploadState(progress);
     QCOMPARE(page->entryRow(Entry::firmwareUpload)->text(), u"Upload firmware"_s);
 }
 
