@@ -115,8 +115,12 @@ private:
         const DevicePtr device = findListed(devices, row.serial);
         if (!device)
             co_return RowOutcome{&row, RowStatus::failed, texts.rowNotFound(), {}};
-        co_await session.repository().loadConfiguration(device);
-        if (!device->configuration)
+        const DeviceRead read = co_await session.readConfiguration(device);
+        if (read == DeviceRead::keyNeeded)
+            co_return RowOutcome{&row, RowStatus::failed, texts.rowKeyRequired(), {}};
+        if (read == DeviceRead::keyRefused)
+            co_return RowOutcome{&row, RowStatus::failed, texts.keyIgnored(*device), {}};
+        if (read != DeviceRead::read)
             co_return RowOutcome{&row, RowStatus::failed, texts.rowUnreadable(), {}};
         const QList<FieldChange> changes = changedFields(row.changes, *device->configuration);
         if (changes.isEmpty())

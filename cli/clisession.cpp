@@ -208,6 +208,30 @@ void CliSession::keyNotSaved()
         m_keySaveFailure = m_texts.keyStoreUnusable(store.folder());
 }
 
+QCoro::Task<DeviceRead> CliSession::readConfiguration(DevicePtr device)
+{
+    m_keyProblem = KeyProblem::none;
+    m_keyProblemText.clear();
+    DeviceRead read = co_await repository().loadConfiguration(device);
+    if (read != DeviceRead::keyNeeded)
+        co_return read;
+    // A device fresh from the factory takes its family's key; one that does
+    // not says so by ignoring it, and the key the user has comes next.
+    if (auto key = defaultKeyFor(device->deviceType, m_core.defaultKeys()); key && !device->aesKey) {
+        device->aesKey = std::move(key);
+        read = co_await repository().loadConfiguration(device);
+        if (read != DeviceRead::keyRefused)
+            co_return read;
+    }
+    const bool given = co_await promptForKey(device);
+    if (!given) {
+        if (m_keyProblem == KeyProblem::none)
+            m_keyProblem = KeyProblem::missing;
+        co_return DeviceRead::keyNeeded;
+    }
+    co_return co_await repository().loadConfiguration(device);
+}
+
 QCoro::Task<bool> CliSession::passKeyGate(DevicePtr device)
 {
     m_keyProblem = KeyProblem::none;

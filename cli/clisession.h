@@ -62,6 +62,13 @@ public:
     // dialog. False: see keyProblem() and keyProblemText(), which says what
     // to do about it.
     QCoro::Task<bool> passKeyGate(DevicePtr device);
+
+    // Reads the device's configuration and parameter structure. A device
+    // that protects its reads gets its family's default key first, where
+    // one is configured, then the key from the command line's sources (or
+    // the prompt), and is read again with it. keyNeeded: no key could be
+    // had; see keyProblem().
+    QCoro::Task<DeviceRead> readConfiguration(DevicePtr device);
     KeyProblem keyProblem() const { return m_keyProblem; }
     QString keyProblemText() const { return m_keyProblemText; }
 

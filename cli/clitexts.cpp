@@ -41,6 +41,14 @@ QString CliTexts::configurationUnreadable(const UdpDevice &device) const
         .arg(identity(device));
 }
 
+QString CliTexts::keyIgnored(const UdpDevice &device) const
+{
+    return text("cliKeyIgnored",
+                u"%1 ignored the security key it was given, while it still answers requests "
+                u"without one: the key is wrong, and is no longer used or stored")
+        .arg(identity(device));
+}
+
 QString CliTexts::keyRequired(const UdpDevice &device) const
 {
     return text("cliKeyRequired",

@@ -27,6 +27,7 @@ public:
 
     // Keys: where they come from and what they may be.
     QString keyRequired(const UdpDevice &device) const;
+    QString keyIgnored(const UdpDevice &device) const;
     QString keyPrompt(const UdpDevice &device) const;
     QString keyFileUnreadable(const QString &path, const QString &reason) const;
     QString keyTextRule() const;

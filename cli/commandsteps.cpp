@@ -16,20 +16,50 @@ QCoro::Task<std::pair<DevicePtr, int>> findDevice(CliSession &session, QString s
     co_return std::pair{device, kExitDone};
 }
 
+namespace {
+// Why no key could be had, and the exit code that goes with it.
+int keyUnavailable(CliSession &session, const UdpDevice &device)
+{
+    switch (session.keyProblem()) {
+    case KeyProblem::invalid:
+        // The window's words first, then the rule that was broken.
+        printErr(session.catalogue().aesKeyCheckInvalidKey() + u' ' + session.keyProblemText());
+        return kExitUsage;
+    case KeyProblem::unreadable:
+        printErr(session.keyProblemText());
+        return kExitUsage;
+    case KeyProblem::missing:
+    case KeyProblem::none:
+        break;
+    }
+    printErr(session.texts().keyRequired(device));
+    return kExitKeyRequired;
+}
+} // namespace
+
 QCoro::Task<int> readConfiguration(CliSession &session, DevicePtr device)
 {
+    DeviceRead read = DeviceRead::failed;
     try {
-        co_await session.repository().loadConfiguration(device);
+        read = co_await session.readConfiguration(device);
     } catch (const ProtocolError &e) {
         printErr(displayText(QString::fromUtf8(e.what())));
     } catch (const SocketError &e) {
         printErr(displayText(QString::fromUtf8(e.what())));
     }
-    if (!device->configuration) {
-        printErr(session.texts().configurationUnreadable(*device));
+    switch (read) {
+    case DeviceRead::read:
+        co_return kExitDone;
+    case DeviceRead::keyNeeded:
+        co_return keyUnavailable(session, *device);
+    case DeviceRead::keyRefused:
+        printErr(session.texts().keyIgnored(*device));
         co_return kExitRefused;
+    case DeviceRead::failed:
+        break;
     }
-    co_return kExitDone;
+    printErr(session.texts().configurationUnreadable(*device));
+    co_return kExitRefused;
 }
 
 QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
@@ -37,20 +67,7 @@ QCoro::Task<int> keyGate(CliSession &session, DevicePtr device)
     const bool passed = co_await session.passKeyGate(device);
     if (passed)
         co_return kExitDone;
-    switch (session.keyProblem()) {
-    case KeyProblem::invalid:
-        // The window's words first, then the rule that was broken.
-        printErr(session.catalogue().aesKeyCheckInvalidKey() + u' ' + session.keyProblemText());
-        co_return kExitUsage;
-    case KeyProblem::unreadable:
-        printErr(session.keyProblemText());
-        co_return kExitUsage;
-    case KeyProblem::missing:
-    case KeyProblem::none:
-        break;
-    }
-    printErr(session.texts().keyRequired(*device));
-    co_return kExitKeyRequired;
+    co_return keyUnavailable(session, *device);
 }
 
 int report(CliSession &session, Outcome outcome, const UdpDevice &device, bool success)

@@ -32,7 +32,8 @@ protected:
     QCoro::Task<int> operate(CliSession &session, DevicePtr device) override
     {
         if (!request.writes()) {
-            const bool loaded = co_await session.repository().loadSpecificValues(device);
+            const bool loaded =
+                co_await session.repository().loadSpecificValues(device) == DeviceRead::read;
             if (!loaded)
                 co_return report(session, Outcome::specificReadFailed, *device, false);
             printOut(json ? jsonText(QJsonDocument(parametersJson(*device)), true)
@@ -77,7 +78,8 @@ protected:
             co_return kExitUsage;
         }
 
-        const bool loaded = co_await session.repository().loadSpecificValues(device);
+        const bool loaded =
+            co_await session.repository().loadSpecificValues(device) == DeviceRead::read;
         if (!loaded)
             co_return report(session, Outcome::specificReadFailed, *device, false);
         // A device reads encrypted values back masked: sending those back

@@ -419,6 +419,10 @@
         <source>%1: the network configuration could not be read</source>
         <translation>%1: die Netzwerkkonfiguration konnte nicht gelesen werden</translation>
     </message>
+    <message id="cliKeyIgnored">
+        <source>%1 ignored the security key it was given, while it still answers requests without one: the key is wrong, and is no longer used or stored</source>
+        <translation>%1 hat den angegebenen Sicherheitsschlüssel nicht angenommen, antwortet aber weiter auf Anfragen ohne Schlüssel: Der Schlüssel ist falsch und wird weder verwendet noch gespeichert</translation>
+    </message>
     <message id="cliKeyRequired">
         <source>%1 needs its security key: give it with --key-file FILE or --hex-key-file FILE, the environment variable KELVARION_KEY or KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)</source>
         <translation>%1 braucht seinen Sicherheitsschlüssel: mit --key-file DATEI oder --hex-key-file DATEI angeben, in der Umgebungsvariable KELVARION_KEY oder KELVARION_HEX_KEY, oder an der Eingabeaufforderung eintippen (ohne --no-prompt)</translation>
@@ -694,6 +698,18 @@
     <message id="moreProblems">
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
+    </message>
+    <message id="readNeedsKey">
+        <source>The device protects its settings; without its security key they cannot be read</source>
+        <translation>Das Gerät schützt seine Einstellungen; ohne seinen Sicherheitsschlüssel können sie nicht gelesen werden</translation>
+    </message>
+    <message id="keyIgnored">
+        <source>The device ignored the security key, which is wrong and no longer used</source>
+        <translation>Das Gerät hat den Sicherheitsschlüssel nicht angenommen; er ist falsch und wird nicht mehr verwendet</translation>
+    </message>
+    <message id="scanCutShort">
+        <source>The scan was cut short at its time limit: the list shows the devices found until then</source>
+        <translation>Die Suche wurde an ihrer Zeitgrenze abgebrochen: Die Liste zeigt die bis dahin gefundenen Geräte</translation>
     </message>
 </context>
 </TS>

@@ -419,6 +419,10 @@
         <source>%1: the network configuration could not be read</source>
         <translation>%1: the network configuration could not be read</translation>
     </message>
+    <message id="cliKeyIgnored">
+        <source>%1 ignored the security key it was given, while it still answers requests without one: the key is wrong, and is no longer used or stored</source>
+        <translation>%1 ignored the security key it was given, while it still answers requests without one: the key is wrong, and is no longer used or stored</translation>
+    </message>
     <message id="cliKeyRequired">
         <source>%1 needs its security key: give it with --key-file FILE or --hex-key-file FILE, the environment variable KELVARION_KEY or KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)</source>
         <translation>%1 needs its security key: give it with --key-file FILE or --hex-key-file FILE, the environment variable KELVARION_KEY or KELVARION_HEX_KEY, or type it at the prompt (without --no-prompt)</translation>
@@ -694,6 +698,18 @@
     <message id="moreProblems">
         <source>and %1 more</source>
         <translation>and %1 more</translation>
+    </message>
+    <message id="readNeedsKey">
+        <source>The device protects its settings; without its security key they cannot be read</source>
+        <translation>The device protects its settings; without its security key they cannot be read</translation>
+    </message>
+    <message id="scanCutShort">
+        <source>The scan was cut short at its time limit: the list shows the devices found until then</source>
+        <translation>The scan was cut short at its time limit: the list shows the devices found until then</translation>
+    </message>
+    <message id="keyIgnored">
+        <source>The device ignored the security key, which is wrong and no longer used</source>
+        <translation>The device ignored the security key, which is wrong and no longer used</translation>
     </message>
 </context>
 </TS>

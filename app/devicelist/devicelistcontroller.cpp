@@ -180,6 +180,7 @@ DeviceListState DeviceListController::current(DeviceListStateKind kind,
     next.kind = kind;
     next.status = status;
     next.valuesDevice.reset();
+    next.read = DeviceRead::read;
     return next;
 }
 
@@ -340,27 +341,44 @@ void DeviceListController::setOrder(DeviceOrder order)
 
 void DeviceListController::configurationRequested(const DevicePtr &device)
 {
-    diagnostic(QStringLiteral("Get Config"));
-    auto load = [](DeviceRepository &repository, DevicePtr device) -> QCoro::Task<> {
-        try {
-            co_await repository.loadConfiguration(std::move(device));
-        } catch (const ProtocolError &e) {
-            diagnostic(QString::fromUtf8(e.what()));
-        } catch (const SocketError &e) {
-            diagnostic(QString::fromUtf8(e.what()));
-        }
-    };
-    load(m_repository, device);
+    readConfiguration(device);
     publish(current(DeviceListStateKind::DeviceListState, DeviceListStatus::upToDate));
+}
+
+QCoro::Task<DeviceRead> DeviceListController::readConfiguration(DevicePtr device)
+{
+    diagnostic(QStringLiteral("Get Config"));
+    const QPointer<DeviceListController> self(this);
+    // Copies: the controller may be gone when the read ends.
+    DeviceRepository &repository = m_repository;
+    const KeyPrompt prompt = m_keyPrompt;
+    DeviceRead read = DeviceRead::failed;
+    try {
+        read = co_await repository.loadConfiguration(device, prompt);
+    } catch (const ProtocolError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    } catch (const SocketError &e) {
+        diagnostic(QString::fromUtf8(e.what()));
+    }
+    if (self) {
+        DeviceListState next = self->current(read == DeviceRead::read
+                                                 ? DeviceListStateKind::ConfigurationLoaded
+                                                 : DeviceListStateKind::ConfigurationFailed,
+                                             DeviceListStatus::upToDate);
+        next.valuesDevice = device;
+        next.read = read;
+        self->publish(std::move(next));
+    }
+    co_return read;
 }
 
 void DeviceListController::specificValuesRequested(const DevicePtr &device)
 {
-    auto run = [](QPointer<DeviceListController> self, QCoro::Task<bool> load,
+    auto run = [](QPointer<DeviceListController> self, QCoro::Task<DeviceRead> load,
                   DevicePtr device) -> QCoro::Task<> {
-        bool loaded = false;
+        DeviceRead read = DeviceRead::failed;
         try {
-            loaded = co_await std::move(load);
+            read = co_await std::move(load);
         } catch (const ProtocolError &e) {
             diagnostic(QString::fromUtf8(e.what()));
         } catch (const SocketError &e) {
@@ -368,10 +386,12 @@ void DeviceListController::specificValuesRequested(const DevicePtr &device)
         }
         if (!self)
             co_return;
-        DeviceListState next = self->current(loaded ? DeviceListStateKind::SpecificValuesLoaded
-                                                    : DeviceListStateKind::SpecificValuesFailed,
+        DeviceListState next = self->current(read == DeviceRead::read
+                                                 ? DeviceListStateKind::SpecificValuesLoaded
+                                                 : DeviceListStateKind::SpecificValuesFailed,
                                              DeviceListStatus::upToDate);
         next.valuesDevice = device;
+        next.read = read;
         self->publish(std::move(next));
     };
     run(QPointer<DeviceListController>(this), m_repository.loadSpecificValues(device), device);

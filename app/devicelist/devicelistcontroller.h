@@ -21,6 +21,8 @@ enum class DeviceListStateKind {
     DeviceListState,
     SpecificValuesLoaded,
     SpecificValuesFailed,
+    ConfigurationLoaded,
+    ConfigurationFailed,
 };
 
 struct DeviceListState
@@ -30,10 +32,11 @@ struct DeviceListState
     DeviceList filteredDevices;
     QString filterText;
     DeviceListStatus status = DeviceListStatus::initial;
-    // SpecificValuesLoaded and SpecificValuesFailed: the device whose values
-    // were read. A read can end after the user left its page, so only that
-    // device's page may act on it.
+    // SpecificValuesLoaded/Failed and ConfigurationLoaded/Failed: the device
+    // whose values were read, and how the read went. A read can end after
+    // the user left its page, so only that device's page may act on it.
     DevicePtr valuesDevice;
+    DeviceRead read = DeviceRead::read;
     // While watching: the listed devices the latest complete scan did not
     // find (serial number -> when they last answered). They stay in the list,
     // where they were after a background scan, last after a manual one.
@@ -103,8 +106,15 @@ public:
     // The filtered list in this order from now on, the current one at once.
     void setOrder(DeviceOrder order);
     DeviceOrder order() const { return m_order; }
+    // Reads the device's configuration and parameter structure in the
+    // background; a device that protects its reads is first asked its key
+    // through the key prompt, when one is set.
     void configurationRequested(const DevicePtr &device);
+    // The same read, awaited; its outcome is published all the same.
+    QCoro::Task<DeviceRead> readConfiguration(DevicePtr device);
     void specificValuesRequested(const DevicePtr &device);
+    // How a read asks for a device's key: the window's key prompt.
+    void setKeyPrompt(KeyPrompt prompt) { m_keyPrompt = std::move(prompt); }
 
 Q_SIGNALS:
     void stateChanged(const DeviceListState &state);
@@ -121,6 +131,7 @@ private:
     DeviceListState current(DeviceListStateKind kind, DeviceListStatus status) const;
 
     DeviceRepository &m_repository;
+    KeyPrompt m_keyPrompt;
     DeviceListState m_state;
     std::chrono::milliseconds m_scanInactivity = kScanInactivity;
     std::chrono::milliseconds m_scanTimeLimit = kScanTimeLimit;

@@ -283,4 +283,7 @@ QString MessageCatalogue::ipAddressReserved() const { return text("ipAddressRese
 QString MessageCatalogue::ipAddressMissing() const { return text("ipAddressMissing", u"Without DHCP or Auto IP the device needs an address other than 0.0.0.0"); }
 QString MessageCatalogue::dnsNameHyphen() const { return text("dnsNameHyphen", u"A DNS name cannot start or end with a hyphen"); }
 QString MessageCatalogue::saveAnyway() const { return text("saveAnyway", u"Save anyway?"); }
+QString MessageCatalogue::readNeedsKey() const { return text("readNeedsKey", u"The device protects its settings; without its security key they cannot be read"); }
+QString MessageCatalogue::scanCutShort() const { return text("scanCutShort", u"The scan was cut short at its time limit: the list shows the devices found until then"); }
+QString MessageCatalogue::keyIgnored() const { return text("keyIgnored", u"The device ignored the security key, which is wrong and no longer used"); }
 // clang-format on

@@ -128,6 +128,9 @@ public:
     QString gatewayOutsideSubnet(const QString &subnet) const;
     QString dnsNameHyphen() const;
     QString saveAnyway() const;
+    QString readNeedsKey() const;
+    QString keyIgnored() const;
+    QString scanCutShort() const;
     QString exportFailed(const QString &file) const;
     QString folderMissing(const QString &folder) const;
     QString notAFolder(const QString &path) const;

@@ -32,6 +32,9 @@ bool isSuccess(Outcome outcome)
     case Outcome::keyChangeNotStored:
     case Outcome::specificUpdateFailed:
     case Outcome::specificReadFailed:
+    case Outcome::networkReadFailed:
+    case Outcome::readNeedsKey:
+    case Outcome::keyIgnored:
     case Outcome::networkUpdateFailed:
     case Outcome::resetFailed:
     case Outcome::rebootFailed:
@@ -63,6 +66,12 @@ QString outcomeText(Outcome outcome, const UdpDevice &device, const MessageCatal
         return settingText(device, c.deviceSpecificConfig(), c.updateFailed());
     case Outcome::specificReadFailed:
         return settingText(device, c.deviceSpecificConfig(), c.readFailed());
+    case Outcome::networkReadFailed:
+        return settingText(device, c.deviceNetworkSettings(), c.readFailed());
+    case Outcome::readNeedsKey:
+        return deviceIdentity(device) + QStringLiteral(": ") + c.readNeedsKey() + u'.';
+    case Outcome::keyIgnored:
+        return deviceIdentity(device) + QStringLiteral(": ") + c.keyIgnored() + u'.';
     case Outcome::networkUpdateSucceeded:
         return settingText(device, c.deviceNetworkSettings(), c.wereSuccessfullyUpdated());
     case Outcome::networkUpdateFailed:

@@ -16,6 +16,11 @@ enum class Outcome
     specificUpdateSucceeded,
     specificUpdateFailed,
     specificReadFailed,
+    networkReadFailed,
+    // A read met the device's demand for encryption, and no key was given.
+    readNeedsKey,
+    // The device ignored the key it was given, while it answers without one.
+    keyIgnored,
     networkUpdateSucceeded,
     networkUpdateFailed,
     resetSucceeded,

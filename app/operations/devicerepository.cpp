@@ -17,12 +17,25 @@ void DeviceRepository::closeDeviceStream()
     m_client->deviceStream()->close();
 }
 
-QCoro::Task<bool> DeviceRepository::loadConfiguration(DevicePtr device)
+QCoro::Task<DeviceRead> DeviceRepository::loadConfiguration(DevicePtr device)
 {
     return ::loadConfiguration(m_client, std::move(device));
 }
 
-QCoro::Task<bool> DeviceRepository::loadSpecificValues(DevicePtr device)
+QCoro::Task<DeviceRead> DeviceRepository::loadConfiguration(DevicePtr device, KeyPrompt prompt)
+{
+    // The client, not the repository: the read may outlast whoever asked.
+    const std::shared_ptr<UdpClient> client = m_client;
+    DeviceRead read = co_await ::loadConfiguration(client, device);
+    if (read != DeviceRead::keyNeeded || !prompt)
+        co_return read;
+    const bool given = co_await prompt(device);
+    if (!given || !device->aesKey)
+        co_return read;
+    co_return co_await ::loadConfiguration(client, device);
+}
+
+QCoro::Task<DeviceRead> DeviceRepository::loadSpecificValues(DevicePtr device)
 {
     return ::loadSpecificValues(m_client, std::move(device));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "devicediscovery.h"
+#include "devicereads.h"
 #include "devicestream.h"
 #include "firmwarefile.h"
 #include "firmwareupload.h"
 #include "keychangeoperation.h"
+#include "keygate.h"
 #include "udpclient.h"
 
 #include <QString>
@@ -29,8 +31,12 @@ public:
     std::unique_ptr<DeviceDiscovery> discoverDevices();
     void closeDeviceStream();
 
-    QCoro::Task<bool> loadConfiguration(DevicePtr device);
-    QCoro::Task<bool> loadSpecificValues(DevicePtr device);
+    QCoro::Task<DeviceRead> loadConfiguration(DevicePtr device);
+    // The same for a device that may protect its reads: when it demands a
+    // key that is not known, `prompt` is asked for one and the read made
+    // once more with it.
+    QCoro::Task<DeviceRead> loadConfiguration(DevicePtr device, KeyPrompt prompt);
+    QCoro::Task<DeviceRead> loadSpecificValues(DevicePtr device);
 
     QCoro::Task<bool> saveConfiguration(DevicePtr device);
     QCoro::Task<bool> saveSpecificValues(DevicePtr device);

@@ -92,7 +92,16 @@ void DevicePage::setSaving(bool saving)
     if (saving)
         m_savedValues = fieldValues();
     m_save->setBusy(saving);
+    if (m_saveForbidden)
+        m_save->setEnabled(false);
     m_save->setToolTip(saving ? QString() : m_context.catalogue.saveTooltip());
+}
+
+void DevicePage::forbidSaving()
+{
+    m_saveForbidden = true;
+    if (m_save)
+        m_save->setEnabled(false);
 }
 
 void DevicePage::retranslate()

@@ -54,6 +54,9 @@ protected:
     QCoro::Task<bool> keyGatePassed();
     // Busy while the page's write is pending; pressing is then impossible.
     void setSaving(bool saving);
+    // A page whose values were never read from the device must not write
+    // them: Save stays disabled whatever the write's state says.
+    void forbidSaving();
     // Sets the texts of the current language; also called once by the page
     // itself when its rows are built.
     virtual void retranslate();
@@ -78,6 +81,7 @@ private:
     DeviceTile *m_tile = nullptr;
     QVBoxLayout *m_rows = nullptr;
     FloatingButton *m_save = nullptr;
+    bool m_saveForbidden = false;
     QShortcut *m_saveShortcut = nullptr;
     std::optional<QVariantList> m_savedValues; // taken when first shown
     QPointer<OverlayDialog> m_discardQuestion;

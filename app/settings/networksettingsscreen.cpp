@@ -135,6 +135,10 @@ NetworkSettingsScreen::NetworkSettingsScreen(DevicePtr device, PageContext conte
     m_textRows << dnsName;
     updateCounter();
     showDnsNameJudgement();
+    // Values that were never read would be written over the device's: a
+    // form without them shows what it can and never saves.
+    if (!config)
+        forbidSaving();
 
     // Room so the floating button never covers the last field.
     rows()->addSpacing(100);
@@ -278,7 +282,7 @@ void NetworkSettingsScreen::saveClicked()
 
 QCoro::Task<> NetworkSettingsScreen::save()
 {
-    if (m_shownStatus == NetworkSettingsStatus::validationFailed)
+    if (m_shownStatus == NetworkSettingsStatus::validationFailed || !device()->configuration)
         co_return;
     const bool passed = co_await keyGatePassed();
     if (!passed)

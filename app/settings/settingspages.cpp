@@ -24,6 +24,16 @@ PageContext pageContext(AppRoot &root)
     SecurityKeyGate gate = [alive](DevicePtr device) -> QCoro::Task<bool> {
         if (!alive)
             co_return false;
+        // Whether a key is needed is in the configuration: one never read
+        // (the device protects its reads, or did not answer) is read now,
+        // the key asked for where the device demands it. A read that fails
+        // says so in its banner.
+        if (!device->configuration) {
+            DeviceListController &deviceList = alive->deviceListController();
+            const DeviceRead read = co_await deviceList.readConfiguration(device);
+            if (read != DeviceRead::read || !alive)
+                co_return false;
+        }
         // Named first: GCC 12 mishandles temporaries inside a co_await expression.
         const DefaultKeys keys = alive->defaultKeys();
         const KeyPrompt prompt = alive->keyPrompt();
@@ -36,6 +46,22 @@ PageContext pageContext(AppRoot &root)
     };
     return {root.catalogue(), root.colors(), root.progressDialog(), std::move(gate),
             std::move(users)};
+}
+
+// The network form shows the device's values. Without a configuration read
+// it is read first (the key asked for where the device protects it), and
+// the form opens only once it is there; a failed read says so in its banner.
+QCoro::Task<> openNetworkSettings(QPointer<AppRoot> root, DevicePtr device)
+{
+    if (!root)
+        co_return;
+    if (!device->configuration) {
+        DeviceListController &deviceList = root->deviceListController();
+        const DeviceRead read = co_await deviceList.readConfiguration(device);
+        if (read != DeviceRead::read || !root)
+            co_return;
+    }
+    root->window().pushPage(makeNetworkSettingsScreen(*root, device));
 }
 
 } // namespace
@@ -91,7 +117,9 @@ QWidget *makeDeviceSettingsScreen(AppRoot &root, const DevicePtr &device)
         };
     };
     QObject::connect(screen, &DeviceSettingsScreen::networkSettingsRequested, &window,
-                     push(makeNetworkSettingsScreen));
+                     [&root](const DevicePtr &shown) {
+                         openNetworkSettings(QPointer<AppRoot>(&root), shown);
+                     });
     QObject::connect(screen, &DeviceSettingsScreen::securityKeyRequested, &window,
                      push(makeChangeKeyScreen));
     QObject::connect(screen, &DeviceSettingsScreen::specificSettingsRequested, &window,

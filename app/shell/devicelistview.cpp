@@ -381,6 +381,8 @@ void DeviceListView::answer(const DeviceListState &state)
     }
     case DeviceListStateKind::SpecificValuesLoaded:
     case DeviceListStateKind::SpecificValuesFailed:
+    case DeviceListStateKind::ConfigurationLoaded:
+    case DeviceListStateKind::ConfigurationFailed:
         break;
     }
 }

@@ -41,10 +41,33 @@ void OperationFeedback::showNetworkSettingsState(const NetworkSettingsState &sta
 
 void OperationFeedback::showDeviceListState(const DeviceListState &state)
 {
-    if (state.kind != DeviceListStateKind::SpecificValuesFailed)
+    if (state.kind == DeviceListStateKind::DeviceListState) {
+        if (state.status == DeviceListStatus::loading)
+            m_cutShortShown = false;
+        if (state.status == DeviceListStatus::upToDate && state.cutShort && !m_cutShortShown) {
+            m_cutShortShown = true;
+            m_banners.enqueue({BannerIcon::warning, m_catalogue.scanCutShort(),
+                               m_catalogue.dismissButton(), false, {}});
+        }
+        return;
+    }
+    const bool specific = state.kind == DeviceListStateKind::SpecificValuesFailed;
+    if (!specific && state.kind != DeviceListStateKind::ConfigurationFailed)
         return;
     m_progress.close();
-    report(Outcome::specificReadFailed, state.valuesDevice);
+    switch (state.read) {
+    case DeviceRead::keyNeeded:
+        report(Outcome::readNeedsKey, state.valuesDevice);
+        break;
+    case DeviceRead::keyRefused:
+        report(Outcome::keyIgnored, state.valuesDevice);
+        break;
+    case DeviceRead::read:
+    case DeviceRead::failed:
+        report(specific ? Outcome::specificReadFailed : Outcome::networkReadFailed,
+               state.valuesDevice);
+        break;
+    }
 }
 
 void OperationFeedback::showSpecificSettingsState(const SpecificSettingsState &state)

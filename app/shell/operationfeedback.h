@@ -44,4 +44,6 @@ private:
     const MessageCatalogue &m_catalogue;
     BannerQueue &m_banners;
     ProgressDialog &m_progress;
+    // One banner per cut-short scan, however often its list is published again.
+    bool m_cutShortShown = false;
 };

@@ -9,41 +9,56 @@
 
 namespace {
 constexpr int kConfigurationAttempts = 2;
-}
 
-QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device)
+// What an unanswered exchange says about the key; read for an answer.
+DeviceRead readOf(const ExchangeOutcome &exchange)
 {
+    if (exchange.reply)
+        return DeviceRead::read;
+    if (exchange.keyMissing)
+        return DeviceRead::keyNeeded;
+    return exchange.keyRefused ? DeviceRead::keyRefused : DeviceRead::failed;
+}
+} // namespace
+
+QCoro::Task<DeviceRead> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device)
+{
+    DeviceRead configuration = DeviceRead::failed;
     for (int attempt = 0; attempt < kConfigurationAttempts; ++attempt) {
         const UdpRequest request =
             requestFor(*client, *device, UdpOpcode::getConfig, {}, client->readSenderId());
-        const auto reply = (co_await sendRequest(client, device, request)).reply;
-        if (reply) {
-            device->configuration = networkConfigurationFromPayload(reply->payload);
+        const ExchangeOutcome exchange = co_await sendRequest(client, device, request);
+        configuration = readOf(exchange);
+        if (exchange.reply)
+            device->configuration = networkConfigurationFromPayload(exchange.reply->payload);
+        // Asking again only helps against a lost datagram.
+        if (configuration != DeviceRead::failed)
             break;
-        }
     }
+    if (configuration == DeviceRead::keyNeeded || configuration == DeviceRead::keyRefused)
+        co_return configuration;
     const UdpRequest structure =
         requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfigStructure);
-    const auto reply = (co_await sendRequest(client, device, structure)).reply;
-    if (!reply)
-        co_return false;
-    device->parameters = parseParameterStructure(reply->payload);
-    co_return true;
+    const ExchangeOutcome exchange = co_await sendRequest(client, device, structure);
+    if (!exchange.reply)
+        co_return readOf(exchange);
+    device->parameters = parseParameterStructure(exchange.reply->payload);
+    co_return device->configuration ? DeviceRead::read : DeviceRead::failed;
 }
 
-QCoro::Task<bool> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device)
+QCoro::Task<DeviceRead> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device)
 {
     const UdpRequest request =
         requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfig, QByteArray("*"));
-    bool loaded = false;
+    DeviceRead loaded = DeviceRead::failed;
     try {
-        const auto reply = (co_await sendRequest(client, device, request)).reply;
-        if (reply) {
-            applyParameterValues(device->parameters, reply->payload);
-            loaded = true;
-        }
+        const ExchangeOutcome exchange = co_await sendRequest(client, device, request);
+        loaded = readOf(exchange);
+        if (exchange.reply)
+            applyParameterValues(device->parameters, exchange.reply->payload);
     } catch (const ProtocolError &e) {
         diagnostic(QString::fromUtf8(e.what()));
+        loaded = DeviceRead::failed;
     } catch (const SocketError &e) {
         diagnostic(QString::fromUtf8(e.what()));
     }

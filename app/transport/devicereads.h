@@ -9,9 +9,18 @@
 
 // The two per-device reads behind the settings pages.
 
-// Network configuration (two attempts), then the parameter structure; true
-// when the structure arrived.
-QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device);
+// How a read went. A device that protects its reads demands the key first:
+// the caller can ask for one and read again.
+enum class DeviceRead
+{
+    read,       // everything asked for arrived
+    keyNeeded,  // the device demanded encryption, and no key was known
+    keyRefused, // the device ignored the key it was given; the key is forgotten
+    failed      // no answer, or none that could be read
+};
+
+// Network configuration (two attempts), then the parameter structure.
+QCoro::Task<DeviceRead> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device);
 
 // Current parameter values; afterwards the key is forgotten unless stored.
-QCoro::Task<bool> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device);
+QCoro::Task<DeviceRead> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device);

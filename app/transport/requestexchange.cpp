@@ -181,8 +181,12 @@ QCoro::Task<Round> exchangeRound(Conversation &c, const UdpRequest &request,
             round.outcome.reply = std::move(reply);
             co_return round;
         case ReturnCode::encryption: {
-            if (!c.device.aesKey)
-                continue;
+            // Without a key nothing more can come of it: the device will not
+            // answer this request in plain.
+            if (!c.device.aesKey) {
+                round.outcome.keyMissing = true;
+                co_return round;
+            }
             const QByteArray iv = reply->payload.left(16);
             if (iv.size() != 16 || answeredChallenges.contains(iv))
                 continue;
@@ -281,6 +285,7 @@ sendEncodedRequest(std::shared_ptr<UdpClient> client, DevicePtr device, UdpReque
         if (const auto &keys = client->keyStore())
             keys->removeStoredKey(device->serialNumber);
         diagnostic(QStringLiteral("reset credentials"));
+        round.outcome.keyRefused = true;
     } else {
         diagnostic(QStringLiteral("no answer from the device; the key is kept"));
     }

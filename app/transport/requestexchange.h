@@ -60,6 +60,11 @@ struct ExchangeOutcome
 {
     std::optional<UdpResponse> reply;
     std::optional<ChallengeCipher> challengeCipher;
+    // The device demanded encryption and no key was there to answer with.
+    bool keyMissing = false;
+    // The device ignored the key and still answered a plain request: the
+    // key was wrong, and has been forgotten.
+    bool keyRefused = false;
 
     bool encryptedExchange() const { return challengeCipher.has_value(); }
     bool answered() const { return reply.has_value(); }

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void keyChangeReportsTheKeyStore();
     void keyChangeTheStoreCannotFollow();
     void emptyNewKey();
+    void protectedReads_data();
+    void protectedReads();
     void noSecretInAnyOutput();
 
 private:
@@ -158,11 +160,51 @@ void TestCliParamsLab::emptyNewKey()
     QVERIFY2(allowed.exitCode == 0, qPrintable(allowed.out + allowed.err));
 }
 
+// A device that demands encryption for every request, reads included: the
+// key from the command line must be in place before the first read, and a
+// missing or wrong key must be named as such, never as an unreadable device.
+void TestCliParamsLab::protectedReads_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected");
+
+    const QString serial = u"GUARD-000712"_s;
+    QTest::newRow("info with its key") << QStringList{u"info"_s, serial} << u"guard secret"_s << 0
+                                       << u"guard-712"_s;
+    QTest::newRow("params with its key") << QStringList{u"params"_s, serial} << u"guard secret"_s << 0
+                                         << u"Brightness"_s;
+    QTest::newRow("network with its key")
+        << QStringList{u"network"_s, serial, u"--dns-name"_s, u"guard-new"_s} << u"guard secret"_s << 0
+        << u"successfully"_s;
+    QTest::newRow("no key and no prompt") << QStringList{u"info"_s, serial, u"--no-prompt"_s} << QString()
+                                          << 4 << u"needs its security key"_s;
+    QTest::newRow("a wrong key") << QStringList{u"info"_s, serial} << u"not the key"_s << 1
+                                 << u"ignored the security key"_s;
+}
+
+void TestCliParamsLab::protectedReads()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, keyText);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    if (!keyText.isEmpty())
+        args << u"--key-file"_s << m_lab.writeFile(u"guard.key"_s, keyText.toUtf8() + '\n');
+    const ProcessRun run = m_lab.run(args);
+    QVERIFY2(run.exitCode == exitCode,
+             qPrintable(u"exit %1\n%2%3"_s.arg(run.exitCode).arg(run.out, run.err)));
+    QVERIFY2((run.out + run.err).contains(expected), qPrintable(run.out + run.err));
+    QVERIFY2(!run.err.contains(u"could not be read"_s), qPrintable(run.err));
+}
+
 void TestCliParamsLab::noSecretInAnyOutput()
 {
     for (const QString &output : m_lab.outputs()) {
         QVERIFY2(!output.contains(kTypedSecret), qPrintable(output));
         QVERIFY2(!output.contains(kFileSecret), qPrintable(output));
+        QVERIFY2(!output.contains(u"guard secret"_s), qPrintable(output));
     }
 }
 

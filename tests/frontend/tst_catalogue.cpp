@@ -225,6 +225,9 @@ void TestCatalogue::accessors_data()
     ROW(ipAddressMissing);
     ROW(dnsNameHyphen);
     ROW(saveAnyway);
+    ROW(readNeedsKey);
+    ROW(keyIgnored);
+    ROW(scanCutShort);
 #undef ROW
 }
 

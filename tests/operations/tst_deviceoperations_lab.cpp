@@ -287,7 +287,7 @@ DevicePtr TestDeviceOperationsLab::opened(const QString &serial, const QString &
 {
     DevicePtr device = labDevice(serial, address, way);
     const auto loaded = runTask(::loadConfiguration(m_client, device));
-    if (!loaded || !*loaded || !device->configuration)
+    if (loaded != std::optional(DeviceRead::read) || !device->configuration)
         return nullptr;
     return device;
 }
@@ -350,7 +350,7 @@ void TestDeviceOperationsLab::networkSettingsWritten()
     device->networkAddress->ipAddress = ip(address);
     device->configuration.reset();
     const auto reread = runTask(::loadConfiguration(m_client, device));
-    QVERIFY(reread && *reread && device->configuration);
+    QVERIFY(reread == std::optional(DeviceRead::read) && device->configuration);
     QCOMPARE(device->configuration->dnsName, written.dnsName);
     QCOMPARE(device->configuration->extraByte, extraByte);
     QCOMPARE(*device->configuration, written);
@@ -373,7 +373,7 @@ void TestDeviceOperationsLab::networkSettingsEncrypted()
     QVERIFY(!device->aesKey);
 
     device->configuration.reset();
-    QVERIFY(runTask(::loadConfiguration(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadConfiguration(m_client, device)), std::optional(DeviceRead::read));
     QCOMPARE(device->configuration->dnsName, u"enc-renamed"_s);
 }
 
@@ -427,7 +427,7 @@ void TestDeviceOperationsLab::networkSettingsFailures()
 
     // The device kept its name.
     device->configuration.reset();
-    QVERIFY(runTask(::loadConfiguration(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadConfiguration(m_client, device)), std::optional(DeviceRead::read));
     QVERIFY(device->configuration->dnsName != u"never-taken"_s);
 }
 
@@ -451,7 +451,7 @@ void TestDeviceOperationsLab::specificValuesAToE()
 
     const DevicePtr device = opened(serial, address);
     QVERIFY(device);
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     editAToE(*device);
     if (encrypted)
         lendKey(*device, u"par key"_s, false, *m_keys);
@@ -481,7 +481,7 @@ void TestDeviceOperationsLab::specificValuesAToE()
     QCOMPARE(lines.last()[u"outcome"_s].toString(), u"answered"_s);
 
     // Read back: A and C took their values, E (sent nowhere) kept its own.
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     QCOMPARE(parameterOf(*device, 1)->data.toUInt(), 5u);
     QCOMPARE(parameterOf(*device, 3)->data.toString(), QString());
     QCOMPARE(parameterOf(*device, 5)->data.toUInt(), 7u);
@@ -491,7 +491,7 @@ void TestDeviceOperationsLab::specificValuesEscaped()
 {
     const DevicePtr device = opened(u"PAR-ESC"_s, u"198.18.11.3"_s);
     QVERIFY(device);
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     // Id 508 is 0x01FC; both numbers are made of the two escaped bytes.
     parameterOf(*device, 508)->data = 0xFDFCu;
     parameterOf(*device, 7)->data = u"esc"_s;
@@ -501,7 +501,7 @@ void TestDeviceOperationsLab::specificValuesEscaped()
 
     for (auto &p : device->parameters)
         p.data = QVariant();
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     QCOMPARE(parameterOf(*device, 508)->data.toUInt(), 0xFDFCu);
     QCOMPARE(parameterOf(*device, 7)->data.toString(), u"esc"_s);
     QCOMPARE(parameterOf(*device, 8)->data.toUInt(), 0xFCFDFCFDu);
@@ -538,13 +538,13 @@ void TestDeviceOperationsLab::specificValuesUtf8()
     QFETCH(QByteArray, stored);
     const DevicePtr device = opened(u"PAR-UTF8"_s, u"198.18.11.5"_s);
     QVERIFY(device);
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     parameterOf(*device, 1)->data = text;
 
     QVERIFY(runTask(m_repository.saveSpecificValues(device)).value_or(false));
     QCOMPARE(storedText(m_client, device, 1).toHex(' '), stored.toHex(' '));
     parameterOf(*device, 1)->data = QVariant();
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     QCOMPARE(parameterOf(*device, 1)->data.toString(), text);
 }
 
@@ -552,7 +552,7 @@ void TestDeviceOperationsLab::specificValuesOverLongInBytes()
 {
     const DevicePtr device = opened(u"PAR-UTF8"_s, u"198.18.11.5"_s);
     QVERIFY(device);
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     // 8 characters under a limit of 10, but the euro sign's three bytes end
     // at byte 11: refused before anything is sent, the old value stays.
     parameterOf(*device, 2)->data = u"Z\u00E4hler \u20AC"_s;
@@ -576,7 +576,7 @@ void TestDeviceOperationsLab::specificValuesLatin1FromOlderTool()
     QCOMPARE(storedText(m_client, device, 1), latin1);
 
     // Still readable, so the settings form opens, and saved again as UTF-8.
-    QVERIFY(runTask(::loadSpecificValues(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadSpecificValues(m_client, device)), std::optional(DeviceRead::read));
     QCOMPARE(parameterOf(*device, 1)->data.toString(), u"K\u00FCche"_s);
     QVERIFY(runTask(m_repository.saveSpecificValues(device)).value_or(false));
     QCOMPARE(storedText(m_client, device, 1), QByteArray("K\xC3\xBC" "che"));
@@ -907,7 +907,7 @@ void TestDeviceOperationsLab::factoryResetRestoresSettings()
 
     QTest::qWait(kRestartMs + 100);
     device->configuration.reset();
-    QVERIFY(runTask(::loadConfiguration(m_client, device)).value_or(false));
+    QCOMPARE(runTask(::loadConfiguration(m_client, device)), std::optional(DeviceRead::read));
     QCOMPARE(device->configuration->dnsName, u"factory-name"_s);
 }
 

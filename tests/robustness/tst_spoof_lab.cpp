@@ -91,7 +91,7 @@ void TestSpoofLab::concurrentExchangesKeepTheKey()
 
     // The scan's two read attempts and the settings load, on one record.
     const auto readAndLoad = [](std::shared_ptr<UdpClient> client,
-                                DevicePtr device) -> QCoro::Task<bool> {
+                                DevicePtr device) -> QCoro::Task<DeviceRead> {
         auto load = loadConfiguration(client, device);
         for (int attempt = 0; attempt < 2; ++attempt) {
             const UdpRequest read = requestFor(*client, *device, UdpOpcode::getNetworkAddress, {},
@@ -100,7 +100,7 @@ void TestSpoofLab::concurrentExchangesKeepTheKey()
         }
         co_return co_await std::move(load);
     };
-    QCOMPARE(testsupport::runTask(readAndLoad(client, device)), std::optional<bool>(true));
+    QCOMPARE(testsupport::runTask(readAndLoad(client, device)), std::optional(DeviceRead::read));
     QVERIFY(device->configuration);
     QVERIFY(!device->networkAddress);
     QVERIFY2(keys->removed.isEmpty(), qPrintable(keys->removed.join(u' ')));

@@ -86,7 +86,7 @@ class TestNetworkSettingsScreen : public QObject
 
 private Q_SLOTS:
     void fieldsStartFromTheRecordUnjudged();
-    void deviceWithoutConfigurationStartsEmpty();
+    void deviceWithoutConfigurationIsNeverSaved();
     void saveWritesTheRecordThenAsks();
     void invalidAddressBlocksSaveUntilCorrected();
     void everyJudgedFieldMustBeValid();
@@ -135,7 +135,7 @@ void TestNetworkSettingsScreen::fieldsStartFromTheRecordUnjudged()
     QCOMPARE(form.saves->size(), 1);
 }
 
-void TestNetworkSettingsScreen::deviceWithoutConfigurationStartsEmpty()
+void TestNetworkSettingsScreen::deviceWithoutConfigurationIsNeverSaved()
 {
     NetworkForm form(u"Orvu-Tile"_s, std::nullopt);
     for (const QString &key : NetworkSettingsScreen::validityKeys())
@@ -143,8 +143,12 @@ void TestNetworkSettingsScreen::deviceWithoutConfigurationStartsEmpty()
     QVERIFY(!form.page->dhcpBox()->isChecked());
     QVERIFY(!form.page->autoIpBox()->isChecked());
     QVERIFY(!form.page->encryptionBox()->isChecked());
-    // The real gate refuses such a device; whatever it says, no record appears.
+    // Empty fields are not the device's values: saving them would write
+    // blanks over its settings, whatever is typed.
+    QVERIFY(!form.page->saveButton()->isEnabled());
+    QTest::keyClicks(form.field(u"dnsName"_s), u"typed"_s);
     form.save();
+    QVERIFY(!form.page->saveButton()->isEnabled());
     QVERIFY(!form.device->configuration);
 }
 
@@ -356,7 +360,7 @@ void TestNetworkSettingsScreen::saveButtonCoversNoField()
     if (banner) {
         BannerQueue *banners = form.fixture.window.banners();
         banners->enqueue({BannerIcon::warning, u"Orvu-Tile SN-0001: Network settings could not "
-                                                u"be updated."_s, u"DISMISS"_s});
+                                                u"be updated."_s, u"DISMISS"_s, false, {}});
         QTRY_VERIFY(!banners->isAnimating());
     }
     if (scrolledToTheEnd) {

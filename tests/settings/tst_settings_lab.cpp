@@ -70,10 +70,12 @@ private Q_SLOTS:
     void restartShowsTheOutcome();
     void firmwareUploadBannerReachesDone();
     void keyboardOnlyFromTheListToASavedNetworkChange();
+    void protectedReadsAskForTheKeyBeforeAnyForm();
 
 private:
     DevicePtr device(const QString &serial) const;
-    DeviceSettingsScreen *openSettings(const QString &serial);
+    // waitForRead: until the configuration the page's button reads is there.
+    DeviceSettingsScreen *openSettings(const QString &serial, bool waitForRead = true);
     template <typename Page> Page *openEntry(DeviceSettingsScreen *settings, Entry entry);
     void answerKeyPrompt(const QString &keyText);
     bool bannerShown(const BannerMessage &banner) const;
@@ -99,7 +101,7 @@ void TestSettingsLab::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(&root.window()));
     QTRY_COMPARE_WITH_TIMEOUT(root.deviceListController().state().status,
                               DeviceListStatus::upToDate, 20000);
-    QCOMPARE(root.deviceListController().state().devices.size(), 7);
+    QCOMPARE(root.deviceListController().state().devices.size(), 8);
     m_probeClient = std::make_shared<UdpClient>();
 }
 
@@ -141,7 +143,7 @@ DevicePtr TestSettingsLab::device(const QString &serial) const
     return {};
 }
 
-DeviceSettingsScreen *TestSettingsLab::openSettings(const QString &serial)
+DeviceSettingsScreen *TestSettingsLab::openSettings(const QString &serial, bool waitForRead)
 {
     AppRoot &root = m_app->root();
     QListView *list = root.mainScreen().deviceList()->listView();
@@ -160,7 +162,7 @@ DeviceSettingsScreen *TestSettingsLab::openSettings(const QString &serial)
     auto *page = qobject_cast<DeviceSettingsScreen *>(root.window().currentPage());
     // The button also reads the configuration, which the key gate needs; a
     // user takes longer than that to choose an entry.
-    if (page && !QTest::qWaitFor([page] { return page->device()->configuration.has_value(); },
+    if (page && waitForRead && !QTest::qWaitFor([page] { return page->device()->configuration.has_value(); },
                                  kOperationMs))
         qWarning("the configuration was not read");
     return page;
@@ -237,7 +239,7 @@ void TestSettingsLab::networkSettingsChangeTheDevice()
     QVERIFY(!form->saveButton()->isBusy());
 
     const DevicePtr read = probe(u"UI-NET"_s);
-    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional<bool>(true));
+    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional(DeviceRead::read));
     QCOMPARE(read->configuration->dnsName, u"ui-net-2"_s);
     QVERIFY(read->configuration->dhcp);
 }
@@ -297,7 +299,7 @@ void TestSettingsLab::specificSettingsWithEncryptedParameter()
     const DevicePtr read = probe(u"UI-PAR"_s, u"Par-Key1"_s);
     for (DeviceConfigurationParameter &parameter : read->parameters)
         parameter.data = QVariant();
-    QCOMPARE(finish(loadSpecificValues(m_probeClient, read)), std::optional<bool>(true));
+    QCOMPARE(finish(loadSpecificValues(m_probeClient, read)), std::optional(DeviceRead::read));
     QVERIFY(read->parameters.find(1) && read->parameters.find(2));
     QCOMPARE(read->parameters.find(1)->data.toString(), u"9"_s);
     QCOMPARE(read->parameters.find(2)->data.toString(), u"hall"_s);
@@ -348,7 +350,7 @@ void TestSettingsLab::restartShowsTheOutcome()
     // Back after its restart, the device answers again.
     QTest::qWait(500);
     const DevicePtr read = probe(u"UI-RESTART"_s);
-    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional<bool>(true));
+    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional(DeviceRead::read));
 }
 
 void TestSettingsLab::firmwareUploadBannerReachesDone()
@@ -427,7 +429,7 @@ void TestSettingsLab::keyboardOnlyFromTheListToASavedNetworkChange()
                                                       m_app->root().catalogue())),
                              kOperationMs);
     const DevicePtr read = probe(u"UI-KBD"_s);
-    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional<bool>(true));
+    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional(DeviceRead::read));
     QCOMPARE(read->configuration->preferredDNS.toString(), u"198.18.0.53"_s);
     // The name the field could not have taken is the device's still.
     QCOMPARE(read->configuration->dnsName, u"warehouse-gateway-01"_s);
@@ -438,6 +440,32 @@ void TestSettingsLab::keyboardOnlyFromTheListToASavedNetworkChange()
     press(Qt::Key_Escape);
     QCOMPARE(window.currentPage(), &m_app->root().mainScreen());
     QCOMPARE(QApplication::focusWidget(), list);
+}
+
+// A device that demands its key for every request, reads included: the
+// page asks for the key when it reads, a wrong key is named as such and
+// opens nothing, and the network form opens only with the device's values.
+void TestSettingsLab::protectedReadsAskForTheKeyBeforeAnyForm()
+{
+    DeviceSettingsScreen *settings = openSettings(u"UI-GUARD"_s, false);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    const auto &catalogue = m_app->root().catalogue();
+    answerKeyPrompt(u"Wrong-Key9"_s);
+    // Told apart from a lost datagram by asking again: seconds, not one timeout.
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(resultBanner(Outcome::keyIgnored, *shown, catalogue)),
+                             3 * kOperationMs);
+    QVERIFY(!shown->configuration);
+    AppWindow &window = m_app->root().window();
+    QCOMPARE(window.currentPage(), settings);
+
+    QTest::mouseClick(settings->entryRow(Entry::networkSettings), Qt::LeftButton);
+    answerKeyPrompt(u"Guard-Key1"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NetworkSettingsScreen *>(window.currentPage()),
+                             kOperationMs);
+    auto *form = qobject_cast<NetworkSettingsScreen *>(window.currentPage());
+    QCOMPARE(form->field(u"dnsName"_s)->text(), u"ui-guard"_s);
+    QVERIFY(form->saveButton()->isEnabled());
 }
 
 int main(int argc, char *argv[])

@@ -36,6 +36,9 @@ private Q_SLOTS:
     void percentFollowsTheFill();
     void outcomesThatMakeBanners();
     void failedNetworkUpdateReadsTheConfigurationAgain();
+    void failedReadsSayWhy_data();
+    void failedReadsSayWhy();
+    void cutShortScanSaidOncePerScan();
     void restartAndResetCloseTheProgressDialog();
     void deviceTextIsShownAsPlainText();
 
@@ -351,6 +354,56 @@ void TestBanners::failedNetworkUpdateReadsTheConfigurationAgain()
     QCOMPARE(configuration.size(), 1);
     QCOMPARE(configuration.first().first().value<DevicePtr>(), m_device);
     QCOMPARE(m_window->banners()->queued().first().icon, BannerIcon::warning);
+}
+
+void TestBanners::failedReadsSayWhy_data()
+{
+    QTest::addColumn<DeviceListStateKind>("kind");
+    QTest::addColumn<DeviceRead>("read");
+    QTest::addColumn<Outcome>("outcome");
+    using Kind = DeviceListStateKind;
+    QTest::newRow("configuration: no answer") << Kind::ConfigurationFailed << DeviceRead::failed
+                                              << Outcome::networkReadFailed;
+    QTest::newRow("configuration: no key") << Kind::ConfigurationFailed << DeviceRead::keyNeeded
+                                           << Outcome::readNeedsKey;
+    QTest::newRow("configuration: wrong key") << Kind::ConfigurationFailed << DeviceRead::keyRefused
+                                              << Outcome::keyIgnored;
+    QTest::newRow("parameters: no answer") << Kind::SpecificValuesFailed << DeviceRead::failed
+                                           << Outcome::specificReadFailed;
+    QTest::newRow("parameters: no key") << Kind::SpecificValuesFailed << DeviceRead::keyNeeded
+                                        << Outcome::readNeedsKey;
+}
+
+void TestBanners::failedReadsSayWhy()
+{
+    QFETCH(DeviceListStateKind, kind);
+    QFETCH(DeviceRead, read);
+    QFETCH(Outcome, outcome);
+    DeviceListState failed = listState({m_device}, {m_device}, {}, DeviceListStatus::upToDate);
+    failed.kind = kind;
+    failed.read = read;
+    failed.valuesDevice = m_device;
+    m_feedback->showDeviceListState(failed);
+    QCOMPARE(m_window->banners()->queued(),
+             QList<BannerMessage>{resultBanner(outcome, *m_device, m_catalogue)});
+    QCOMPARE(m_window->banners()->queued().first().icon, BannerIcon::warning);
+}
+
+// A list published again (a filter typed, a row sorted) is the same scan:
+// one banner for it, and one more only for the next scan cut short.
+void TestBanners::cutShortScanSaidOncePerScan()
+{
+    DeviceListState scan = listState({m_device}, {m_device}, {}, DeviceListStatus::upToDate);
+    scan.cutShort = true;
+    m_feedback->showDeviceListState(scan);
+    m_feedback->showDeviceListState(scan);
+    QCOMPARE(m_window->banners()->queued().size(), 1);
+    QCOMPARE(m_window->banners()->queued().first().text, m_catalogue.scanCutShort());
+
+    DeviceListState next = listState({m_device}, {m_device}, {}, DeviceListStatus::loading);
+    m_feedback->showDeviceListState(next);
+    m_feedback->showDeviceListState(scan);
+    QCOMPARE(m_window->banners()->queued().size(), 2);
 }
 
 void TestBanners::restartAndResetCloseTheProgressDialog()

@@ -290,9 +290,9 @@ void TestDiscoveryLab::refusedAndOddReplies()
 void TestDiscoveryLab::loadsForTheSettingsPages()
 {
     const DevicePtr plain = findDevice(m_devices, u"PLAIN-0001"_s);
-    QCOMPARE(testsupport::runTask(loadConfiguration(m_client, plain)), std::optional<bool>(true));
+    QCOMPARE(testsupport::runTask(loadConfiguration(m_client, plain)), std::optional(DeviceRead::read));
     QVERIFY(plain->configuration);
-    QCOMPARE(testsupport::runTask(loadSpecificValues(m_client, plain)), std::optional<bool>(true));
+    QCOMPARE(testsupport::runTask(loadSpecificValues(m_client, plain)), std::optional(DeviceRead::read));
 
     // The configuration read runs under the read id and, on the same subnet,
     // goes to the reported address.
