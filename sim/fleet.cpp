@@ -444,11 +444,11 @@ BootloaderModel readBootloader(ObjectReader &in, const QString &deviceVersion,
     b.entryMs =
         static_cast<int>(in.integer(u"entryMs"_s, 0, kMaxTimeMs, kDefaultBootloaderEntryMs));
     b.version = in.text(u"version"_s, deviceVersion);
-    if (!isPrintableAscii(b.version))
-        in.fail(u"version"_s, u"must be printable ASCII"_s);
+    if (!isStructureText(b.version))
+        in.fail(u"version"_s, u"must be characters U+0001 to U+00FF"_s);
     b.versionAfterUpdate = in.text(u"versionAfterUpdate"_s, QString());
-    if (!isPrintableAscii(b.versionAfterUpdate))
-        in.fail(u"versionAfterUpdate"_s, u"must be printable ASCII"_s);
+    if (!isStructureText(b.versionAfterUpdate))
+        in.fail(u"versionAfterUpdate"_s, u"must be characters U+0001 to U+00FF"_s);
     const bool hasFile = in.has(u"firmwareFile"_s);
     const bool hasCount = in.has(u"blockCount"_s);
     if (hasFile && hasCount)
@@ -513,16 +513,23 @@ DeviceModel readDevice(const QJsonObject &object, const Context &context, Segmen
 
     d.deviceType = in.text(u"deviceType"_s);
     d.serialNumber = in.text(u"serialNumber"_s);
+    // The serial number names the device in traces and messages, so it stays
+    // printable; type and version may hold anything one byte per character
+    // can carry, so a fleet can play a device whose texts try to break what
+    // shows or exports them.
     for (const QString &key : {u"deviceType"_s, u"serialNumber"_s}) {
-        const QString value = key == u"deviceType"_s ? d.deviceType : d.serialNumber;
-        if (value.isEmpty() || value.size() > 64 || !isPrintableAscii(value))
-            in.fail(key, u"must be 1 to 64 printable ASCII characters"_s);
+        const bool type = key == u"deviceType"_s;
+        const QString value = type ? d.deviceType : d.serialNumber;
+        if (value.isEmpty() || value.size() > 64
+            || !(type ? isStructureText(value) : isPrintableAscii(value)))
+            in.fail(key, type ? u"must be 1 to 64 characters U+0001 to U+00FF"_s
+                              : u"must be 1 to 64 printable ASCII characters"_s);
         if (value.contains(u'*'))
             in.fail(key, u"must not contain \"*\", which means any device"_s);
     }
     d.version = in.text(u"version"_s, u"1.0.0"_s);
-    if (!isPrintableAscii(d.version) || d.version.size() > 64)
-        in.fail(u"version"_s, u"must be up to 64 printable ASCII characters"_s);
+    if (!isStructureText(d.version) || d.version.size() > 64)
+        in.fail(u"version"_s, u"must be up to 64 characters U+0001 to U+00FF"_s);
     d.protocolVersion = static_cast<quint8>(in.integer(u"protocolVersion"_s, 0, 255, 2));
 
     const QString addressText = in.text(u"address"_s);

@@ -89,6 +89,18 @@ void TestDevicesimFleet::refusesMalformedFleet_data()
     QTest::newRow("serial says any device")
         << patched("\"GW-1\"", "\"GW-*\"") << u"device \"GW-*\" (devices[0])"_s << u"serialNumber"_s
         << u"must not contain \"*\""_s;
+    // A type or a version may carry control characters; a serial number,
+    // which traces and messages name the device by, may not, and nothing
+    // takes a character that one byte cannot carry.
+    QTest::newRow("serial with a line break")
+        << patched("\"GW-1\"", "\"GW\\n1\"") << QString() << u"serialNumber"_s
+        << u"printable ASCII"_s;
+    QTest::newRow("type with a terminator")
+        << patched("\"Orvu-Hub3\"", "\"Orvu\\u0000Hub3\"") << gw << u"deviceType"_s
+        << u"U+0001 to U+00FF"_s;
+    QTest::newRow("version past one byte")
+        << patched("\"GW-1\",", "\"GW-1\", \"version\": \"1.\\u20ac\",") << gw << u"version"_s
+        << u"U+0001 to U+00FF"_s;
     QTest::newRow("address outside the lab")
         << patched("198.18.0.10", "10.0.0.5") << gw << u"address"_s
         << u"not a device address of segment 1"_s;
