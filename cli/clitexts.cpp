@@ -390,6 +390,12 @@ QString CliTexts::noJsonOutput() const
                 u"--json: this command has no JSON output, or another form was chosen (--csv)");
 }
 
+QString CliTexts::metricsNotWritten(const QString &path, const QString &reason) const
+{
+    return text("cliMetricsNotWritten", u"the metrics could not be written to %1: %2")
+        .arg(shown(path), shown(reason));
+}
+
 QString CliTexts::firmwareDone(const QString &deviceType, const QString &serialNumber) const
 {
     return shown(deviceType + u' ' + serialNumber) + QStringLiteral(": ")

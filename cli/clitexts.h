@@ -97,6 +97,8 @@ public:
     QString notASearchAddress(const QString &entry) const;
     QString confirmFactoryReset() const;
     QString noJsonOutput() const;
+    // scan --watch --metrics: `reason` as writeFailureText gives it.
+    QString metricsNotWritten(const QString &path, const QString &reason) const;
     // The upload's outcome, naming the device by its own type, not its
     // bootloader's; unlike the window's banner there is no list to reload.
     QString firmwareDone(const QString &deviceType, const QString &serialNumber) const;

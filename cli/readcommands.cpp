@@ -8,9 +8,14 @@
 #include "searchaddressescommand.h"
 #include "sightingoutput.h"
 #include "stoprequest.h"
+#include "watchmetrics.h"
+#include "writefailure.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 
 #include <qcoro/qcorosignal.h>
 
@@ -30,6 +35,34 @@ std::optional<double> watchSeconds(const std::string &text)
     if (!ok || !(seconds > 0) || seconds > kWatchSecondsMost)
         return std::nullopt;
     return seconds;
+}
+
+// node_exporter's textfile collector reads only files with this ending, so
+// the temporary file beside it, named otherwise, is never read half written.
+constexpr QStringView kMetricsSuffix = u".prom";
+
+// Into a temporary file in the same folder, then renamed over FILE: a
+// reader sees the old file or the new one, whole. With `bytes` null the
+// temporary file is only made and removed again, to learn before the first
+// scan whether FILE can be written at all.
+std::optional<WriteFailure> writeMetrics(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    const auto failed = [&] { return explainWriteFailure(path, file.error(), file.errorString()); };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    if (bytes.isNull()) {
+        file.cancelWriting();
+        return std::nullopt;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const WriteFailure failure = failed();
+        file.cancelWriting();
+        return failure;
+    }
+    if (!file.commit())
+        return failed();
+    return std::nullopt;
 }
 
 class ScanCommand : public CliCommand
@@ -73,6 +106,7 @@ public:
     std::string watchText;
     CLI::Option *watchOption = nullptr;
     std::string forgetAfterText; // settings.ini's retention when empty
+    std::string metricsPath;     // none when empty
 
 private:
     // Scans until stopped, printing one line per difference as it is found.
@@ -81,6 +115,17 @@ private:
     QCoro::Task<int> watch(CliSession &session)
     {
         const auto interval = std::chrono::milliseconds(qint64(*watchSeconds(watchText) * 1000));
+        const QString metricsFile = q(metricsPath);
+        // A file that cannot be written is better said at once than after
+        // the first scan, and then after every one.
+        if (!metricsFile.isEmpty()) {
+            if (const auto failure = writeMetrics(metricsFile, QByteArray())) {
+                printErr(session.texts().metricsNotWritten(
+                    metricsFile, writeFailureText(*failure, session.catalogue())));
+                co_return kExitUsage;
+            }
+        }
+        WatchMetrics metrics;
         StopRequest stop;
         QObject::connect(&stop, &StopRequest::requested, &stop,
                 [&session] { session.repository().closeDeviceStream(); });
@@ -89,9 +134,12 @@ private:
                                      ? readForgetAfter(KeyStore::defaultFolder())
                                      : *parseForgetAfter(q(forgetAfterText)));
         while (!stop.isRequested()) {
+            QElapsedTimer took;
+            took.start();
             const DeviceList devices = co_await session.scan();
             if (stop.isRequested())
                 break;
+            metrics.scanDuration = std::chrono::milliseconds(took.elapsed());
             // A scan cut short at its time limit has not heard from every
             // device: none of them may be called gone for it.
             const bool complete = !session.scanCutShort();
@@ -106,6 +154,17 @@ private:
                 printOut((json ? jsonText(QJsonDocument(sightingJson(s, now)), false)
                                : sightingLine(s, now))
                          + u'\n');
+            }
+            if (!metricsFile.isEmpty()) {
+                metrics.scanEnded = now;
+                metrics.cutShort = !complete;
+                if (complete)
+                    metrics.devices = deviceMetrics(shown, now, sightings);
+                // The next scan tries again; meanwhile the file keeps the
+                // previous scan's time, which monitoring can see aging.
+                if (const auto failure = writeMetrics(metricsFile, prometheusText(metrics)))
+                    printErr(session.texts().metricsNotWritten(
+                        metricsFile, writeFailureText(*failure, session.catalogue())));
             }
             if (stop.isRequested())
                 break;
@@ -184,6 +243,22 @@ void addReadCommands(CommandLine &line)
                            ? std::string()
                            : "DURATION must be a whole number of seconds, or with s, m, h or d, "
                              "above 0 and at most 365d, not "
+                                 + text;
+            },
+            ""));
+    scanApp
+        ->add_option("--metrics", s.metricsPath,
+                     "With --watch: after every scan, write the devices and the scan in "
+                     "Prometheus's text format to FILE, replacing it whole (for node_exporter's "
+                     "textfile collector; the name must end in .prom)")
+        ->type_name("FILE")
+        ->needs(s.watchOption)
+        ->check(CLI::Validator(
+            [](std::string &text) {
+                return QString::fromStdString(text).endsWith(kMetricsSuffix)
+                           ? std::string()
+                           : "FILE must end in .prom, the files node_exporter's textfile "
+                             "collector reads, not "
                                  + text;
             },
             ""));

@@ -615,6 +615,10 @@
         <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
         <translation>--json: dieser Befehl hat keine JSON-Ausgabe, oder eine andere Form wurde gewählt (--csv)</translation>
     </message>
+    <message id="cliMetricsNotWritten">
+        <source>the metrics could not be written to %1: %2</source>
+        <translation>die Messwerte konnten nicht nach %1 geschrieben werden: %2</translation>
+    </message>
     <message id="folderMissing">
         <source>the folder %1 does not exist</source>
         <translation>der Ordner %1 existiert nicht</translation>

@@ -615,6 +615,10 @@
         <source>--json: this command has no JSON output, or another form was chosen (--csv)</source>
         <translation>--json: this command has no JSON output, or another form was chosen (--csv)</translation>
     </message>
+    <message id="cliMetricsNotWritten">
+        <source>the metrics could not be written to %1: %2</source>
+        <translation>the metrics could not be written to %1: %2</translation>
+    </message>
     <message id="folderMissing">
         <source>the folder %1 does not exist</source>
         <translation>the folder %1 does not exist</translation>

@@ -151,6 +151,7 @@ void TestCliTexts::printedTexts_data()
     QTest::newRow("search addresses not written") << Compose([](const CliTexts &t) { return t.searchAddressesNotWritten(u"/x"_s); }) << false << true;
     QTest::newRow("not a search address") << Compose([](const CliTexts &t) { return t.notASearchAddress(kEscape); }) << true << true;
     QTest::newRow("no JSON output") << Compose([](const CliTexts &t) { return t.noJsonOutput(); }) << false << true;
+    QTest::newRow("metrics not written") << Compose([](const CliTexts &t) { return t.metricsNotWritten(u"/run/k"_s + kEscape + u".prom"_s, u"the disk is full"_s); }) << true << true;
     QTest::newRow("confirm factory reset") << Compose([](const CliTexts &t) { return t.confirmFactoryReset(); }) << false << true;
     QTest::newRow("diagnostic line") << Compose([&d](const CliTexts &) { return diagnosticLine(u"found "_s + d.serialNumber); }) << true << false;
     QTest::newRow("table cell") << Compose([&d](const CliTexts &) { return table({u"SERIAL"_s}, {{d.serialNumber}}); }) << true << false;
