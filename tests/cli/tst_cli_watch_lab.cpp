@@ -1,12 +1,17 @@
 // scan --watch against devices that go silent, are forgotten, come back, move
-// and are updated: the lines it prints, the refusals before anything is sent,
-// and a clean end on Ctrl+C or a termination request.
+// and are updated: the lines it prints, the metrics file it keeps for
+// monitoring, the refusals before anything is sent, and a clean end on Ctrl+C
+// or a termination request.
 #include "clilab.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <functional>
@@ -33,6 +38,47 @@ QByteArray secondSegment(const QString &movingAddress, const QString &movingVers
   {"deviceType": "Orvu-Hub2", "serialNumber": "%2", "address": "%3", "version": "%4"}
 ]})"_s.arg(kSteady, kMoving, movingAddress, movingVersion)
         .toUtf8();
+}
+
+// A device on segment 2 whose type and version try to break out of the label
+// that carries them: a quote to end it, a backslash to eat the closing quote,
+// a line break to start a sample claiming that the paused device still
+// answers.
+const QString kHostile = u"HOSTILE-000903"_s;
+QByteArray hostileSegment()
+{
+    const QJsonObject device{
+        {u"deviceType"_s, u"Orvu \"Hub\" C:\\\nkelvarion_device_up{serial=\"LEAVING-000801\"} 1"_s},
+        {u"serialNumber"_s, kHostile},
+        {u"address"_s, u"198.19.9.1"_s},
+        {u"version"_s, u"2.0\\\" \n# EOF"_s}};
+    return QJsonDocument(QJsonObject{{u"segment"_s, 2}, {u"devices"_s, QJsonArray{device}}})
+        .toJson();
+}
+
+// The samples of a metrics file by what precedes their value.
+QMap<QString, QString> samplesOf(const QByteArray &exposition)
+{
+    QMap<QString, QString> samples;
+    for (const QString &line : QString::fromUtf8(exposition).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'#'))
+            continue;
+        const qsizetype space = line.lastIndexOf(u' ');
+        samples.insert(line.left(space), line.mid(space + 1));
+    }
+    return samples;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 // kelvarion-cli scan --watch, read line by line as it goes.
@@ -141,6 +187,7 @@ private Q_SLOTS:
     void jsonEventsUntilInterrupted();
     void textLinesUntilTerminated();
     void forgottenAfterTheRetention();
+    void metricsForMonitoring();
     void refusedBeforeAnythingIsSent_data();
     void refusedBeforeAnythingIsSent();
 
@@ -317,6 +364,83 @@ void TestCliWatchLab::forgottenAfterTheRetention()
              qPrintable(forgotten[u"lastSeen"_s].toString()));
 }
 
+// The file node_exporter's textfile collector reads: a device that leaves
+// turns 0, a device's texts stay inside their labels, every write replaces
+// the file whole, and promtool takes what was written.
+void TestCliWatchLab::metricsForMonitoring()
+{
+    QVERIFY(playSecondSegment(hostileSegment()));
+    const QString folder = m_lab.path(u"textfile"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + u"/kelvarion.prom"_s;
+    Watch watch(m_lab);
+    watch.start({u"--watch"_s, u"0.5"_s, u"--metrics"_s, file});
+
+    const QString leavingUp = u"kelvarion_device_up{serial=\"LEAVING-000801\"}"_s;
+    QByteArray written;
+    QVERIFY2(watch.waitFor([&] {
+                 written = readAll(file);
+                 return samplesOf(written).value(leavingUp) == u"1"_s;
+             }),
+             written.constData());
+    // A reader that opened the file keeps what it opened, whole, while the
+    // watch writes the next one beside it and renames it over the name.
+    QFile held(file);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    struct stat heldInfo = {};
+    QCOMPARE(::fstat(held.handle(), &heldInfo), 0);
+    const QByteArray heldBytes = held.readAll();
+    QVERIFY(heldBytes.endsWith('\n'));
+
+    pauseLabFleet(true);
+    QVERIFY2(watch.waitFor([&] {
+                 written = readAll(file);
+                 return samplesOf(written).value(leavingUp) == u"0"_s;
+             }),
+             written.constData());
+    pauseLabFleet(false);
+    QVERIFY(inodeOf(file) != 0);
+    QVERIFY2(inodeOf(file) != heldInfo.st_ino, "the file was written in place, not replaced");
+    QVERIFY(held.seek(0));
+    QCOMPARE(held.readAll(), heldBytes);
+
+    const ProcessRun run = watch.stop(SIGTERM);
+    QVERIFY2(run.exitCode == 0, qPrintable(u"exit %1\n%2"_s.arg(run.exitCode).arg(run.err)));
+    // No temporary file left beside it for the collector to trip over.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"kelvarion.prom"_s});
+
+    const QMap<QString, QString> samples = samplesOf(written);
+    // Gone since the pause, still with the time it was last seen.
+    const QString leavingSeen =
+        u"kelvarion_device_last_seen_timestamp_seconds{serial=\"LEAVING-000801\"}"_s;
+    QVERIFY2(samples.contains(leavingSeen), written.constData());
+    QVERIFY2(samples.value(leavingSeen).toDouble()
+                 < samples.value(u"kelvarion_scan_timestamp_seconds"_s).toDouble(),
+             written.constData());
+    QCOMPARE(samples.value(u"kelvarion_device_up{serial=\"%1\"}"_s.arg(kHostile)), u"1"_s);
+    QCOMPARE(samples.value(u"kelvarion_devices"_s), u"1"_s);
+    // The hostile texts escaped, on one line: backslash, quote and line feed.
+    const QString info =
+        u"kelvarion_device_info{serial=\"%1\","
+        "type=\"Orvu \\\"Hub\\\" C:\\\\\\nkelvarion_device_up{serial=\\\"LEAVING-000801\\\"} 1\","
+        "version=\"2.0\\\\\\\" \\n# EOF\",ip=\"198.19.9.1\"}"_s.arg(kHostile);
+    QVERIFY2(samples.value(info) == u"1"_s, written.constData());
+    QCOMPARE(QString::fromUtf8(written)
+                 .split(u'\n')
+                 .filter(QRegularExpression(u"^kelvarion_device_up\\{"_s))
+                 .size(),
+             2);
+
+    const QString promtool = QStandardPaths::findExecutable(u"promtool"_s);
+    if (promtool.isEmpty())
+        QSKIP("promtool is not installed (Debian package prometheus; scripts/setup installs it)");
+    QProcess check;
+    check.setStandardInputFile(file);
+    check.start(promtool, {u"check"_s, u"metrics"_s});
+    const ProcessRun checked = finishRun(check, kLimitMs);
+    QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err + QString::fromUtf8(written)));
+}
+
 void TestCliWatchLab::refusedBeforeAnythingIsSent_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -339,6 +463,13 @@ void TestCliWatchLab::refusedBeforeAnythingIsSent_data()
         << QStringList{u"--watch"_s, u"--forget-after"_s, u"2w"_s} << retention;
     QTest::newRow("retention without a watch")
         << QStringList{u"--forget-after"_s, u"1h"_s} << u"--watch"_s;
+    QTest::newRow("metrics without a watch")
+        << QStringList{u"--metrics"_s, u"/tmp/kelvarion.prom"_s} << u"--watch"_s;
+    QTest::newRow("metrics the collector would not read")
+        << QStringList{u"--watch"_s, u"--metrics"_s, u"/tmp/kelvarion.txt"_s} << u".prom"_s;
+    QTest::newRow("metrics in a folder that is not there")
+        << QStringList{u"--watch"_s, u"--metrics"_s, u"/nonexistent/kelvarion.prom"_s}
+        << u"the metrics could not be written to /nonexistent/kelvarion.prom"_s;
 }
 
 void TestCliWatchLab::refusedBeforeAnythingIsSent()
