@@ -147,12 +147,36 @@ const char *const kWatchSection =
     "with the earlier values of what changed. Ctrl+C or SIGTERM ends the watch with status 0; "
     "a scan cut short prints nothing.\n";
 
+const char *const kMetricsSection =
+    ".SH METRICS\n"
+    "\\fBscan \\-\\-watch \\-\\-metrics\\fR \\fIFILE\\fR\\fB.prom\\fR writes, after every scan, "
+    "Prometheus's text format into \\fIFILE\\fR for node_exporter's textfile collector: into "
+    "a temporary file in the same folder, then renamed over \\fIFILE\\fR, so a reader never "
+    "sees half a file. A folder that cannot be written is refused with status 2 before the "
+    "first scan. Per device, labelled with its serial number: \\fBkelvarion_device_up\\fR "
+    "(1 answering, 0 gone until the watch forgets it), "
+    "\\fBkelvarion_device_last_seen_timestamp_seconds\\fR, \\fBkelvarion_device_info\\fR "
+    "(type, version and address as labels, always 1) and \\fBkelvarion_device_ip_conflict\\fR; "
+    "then \\fBkelvarion_devices\\fR, \\fBkelvarion_scan_duration_seconds\\fR, "
+    "\\fBkelvarion_scan_timestamp_seconds\\fR and \\fBkelvarion_scan_cut_short\\fR. A "
+    "scan cut short changes no device's values. Backslashes, double quotes and line breaks "
+    "in a device's texts are escaped as the format requires.\n"
+    ".PP\n.nf\n"
+    "kelvarion_device_up{serial=\"HUB3\\-000101\"} 1\n"
+    "kelvarion_device_up{serial=\"SENSOR\\-000404\"} 0\n"
+    "kelvarion_device_info{serial=\"HUB3\\-000101\",type=\"Orvu\\-Hub3\",version=\"3.1.4\","
+    "ip=\"198.18.0.11\"} 1\n"
+    "kelvarion_scan_timestamp_seconds 1714557603.042\n"
+    ".fi\n";
+
 const char *const kExamplesSection =
     ".SH EXAMPLES\n"
     ".nf\n"
     "kelvarion\\-cli scan\n"
     "kelvarion\\-cli \\-\\-json scan \\-\\-filter hub\n"
     "kelvarion\\-cli scan \\-\\-address 198.19.5.0/24 \\-\\-timeout 10\n"
+    "kelvarion\\-cli scan \\-\\-watch 60 \\-\\-metrics "
+    "/var/lib/prometheus/node\\-exporter/kelvarion.prom\n"
     "kelvarion\\-cli info hub3\\-000101\n"
     "kelvarion\\-cli network HUB3\\-000101 \\-\\-ip 198.18.0.50 \\-\\-key\\-file key.txt\n"
     "kelvarion\\-cli params HUB3\\-000101 \\-\\-secret\\-file 6=wlan.txt "
@@ -210,6 +234,7 @@ std::string manPage(CLI::App &app, const std::string &version)
     out += kExitSection;
     out += kPlanSection;
     out += kWatchSection;
+    out += kMetricsSection;
     out += kExamplesSection;
     return out;
 }
@@ -241,7 +266,7 @@ std::string bashCompletion(CLI::App &app)
         "                COMPREPLY=($(compgen -f -P \"$id=\" -- \"${cur#*=}\"))\n"
         "            fi\n"
         "            return ;;\n"
-        "        --*file|--plan) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+        "        --*file|--plan|--metrics) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
         "    esac\n"
         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
         "        word=${COMP_WORDS[i]}\n"

@@ -29,6 +29,8 @@ void TestCliDocs::initTestCase()
     QVERIFY(m_dir.isValid());
     QFile secret(m_dir.filePath(u"wlan-secret.txt"_s));
     QVERIFY(secret.open(QIODevice::WriteOnly));
+    QFile metrics(m_dir.filePath(u"kelvarion.prom"_s));
+    QVERIFY(metrics.open(QIODevice::WriteOnly));
 }
 
 void TestCliDocs::manPageRenders()
@@ -50,7 +52,8 @@ void TestCliDocs::manPageRenders()
           u"keys.ini"_s, u"master.key"_s, u"%APPDATA%\\Kelvarion\\"_s, u"ENVIRONMENT"_s,
           u"KELVARION_HEX_KEY"_s, u"nothing was changed"_s, u"PLAN FILES"_s,
           u"serial;ip;mask;gateway;dns-name"_s, u"WATCH OUTPUT"_s,
-          u"2024-05-01T12:00:03+02:00 appeared HUB3-000101"_s, u"EXAMPLES"_s})
+          u"2024-05-01T12:00:03+02:00 appeared HUB3-000101"_s, u"--metrics"_s, u"METRICS"_s,
+          u"kelvarion_device_up{serial=\"SENSOR-000404\"} 0"_s, u"EXAMPLES"_s})
         QVERIFY2(run.out.contains(expected), qPrintable(expected + u"\n"_s + run.out));
 }
 
@@ -65,6 +68,7 @@ void TestCliDocs::completionOffers_data()
                                                 u"restart"_s, u"factory-reset"_s, u"firmware"_s, u"apply"_s,
                                                 u"keys"_s};
     QTest::newRow("options of scan") << u"scan"_s << u"--t"_s << QStringList{u"--timeout"_s};
+    QTest::newRow("the metrics option") << u"scan --watch"_s << u"--me"_s << QStringList{u"--metrics"_s};
     QTest::newRow("common options after a command") << u"params HUB3-000101"_s << u"--ver"_s
                                                     << QStringList{u"--verbose"_s};
     QTest::newRow("keys subcommands") << u"keys"_s << QString() << QStringList{u"list"_s, u"forget"_s, u"clear"_s};
@@ -77,6 +81,8 @@ void TestCliDocs::completionOffers_data()
                                           << QStringList{u"6="_s + dir + u"/wlan-secret.txt"_s};
     QTest::newRow("the file of a secret after =") << u"params HUB3-000101 --secret-file 6 ="_s << dir + u"/wlan"_s
                                                   << QStringList{dir + u"/wlan-secret.txt"_s};
+    QTest::newRow("the metrics file") << u"scan --watch --metrics"_s << dir + u"/kel"_s
+                                      << QStringList{dir + u"/kelvarion.prom"_s};
 }
 
 void TestCliDocs::completionOffers()
