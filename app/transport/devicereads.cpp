@@ -11,7 +11,8 @@ namespace {
 constexpr int kConfigurationAttempts = 2;
 }
 
-QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device)
+QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device,
+                                    std::function<void(const UdpDevice &)> configurationRead)
 {
     for (int attempt = 0; attempt < kConfigurationAttempts; ++attempt) {
         const UdpRequest request =
@@ -19,6 +20,8 @@ QCoro::Task<bool> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr
         const auto reply = (co_await sendRequest(client, device, request)).reply;
         if (reply) {
             device->configuration = networkConfigurationFromPayload(reply->payload);
+            if (configurationRead)
+                configurationRead(*device);
             break;
         }
     }
