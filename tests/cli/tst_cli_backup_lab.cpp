@@ -122,7 +122,7 @@ void TestCliBackupLab::restoreAfterFactoryReset()
                                          {u"secret value"_s, {}, QByteArray("wlan-801")}}),
              QStringList());
 
-    r = run({u"factory-reset"_s, serial, u"--yes"_s});
+    r = run(QStringList{u"factory-reset"_s, serial, u"--yes"_s} + key);
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
 
     // A dry run lists every difference and sends no write.
@@ -319,5 +319,5 @@ void TestCliBackupLab::changeLogOfAMixedSession()
              QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestCliBackupLab)
+KELVARION_LAB_TEST_MAIN(TestCliBackupLab)
 #include "tst_cli_backup_lab.moc"
