@@ -28,36 +28,6 @@ std::optional<QDateTime> sinceTime(const QString &given, const QDateTime &now)
     return std::nullopt;
 }
 
-QString jsonValueText(const QJsonValue &value)
-{
-    if (value.isBool())
-        return value.toBool() ? u"on"_s : u"off"_s;
-    if (value.isString())
-        return u'"' + value.toString() + u'"';
-    if (value.isDouble())
-        return QString::number(value.toInteger());
-    return u"?"_s;
-}
-
-QString changesText(const ChangeEntry &entry)
-{
-    QStringList items;
-    for (const ChangeItem &item : entry.changes) {
-        QString name = item.parameter ? u"%1 (%2)"_s.arg(*item.parameter).arg(item.name) : item.setting;
-        if (item.secret) {
-            items << name + u": ***"_s;
-            continue;
-        }
-        const QString now = item.newValue.isUndefined() ? u"?"_s : jsonValueText(item.newValue);
-        items << (item.oldValue.isUndefined()
-                      ? u"%1: %2"_s.arg(name, now)
-                      : u"%1: %2 -> %3"_s.arg(name, jsonValueText(item.oldValue), now));
-    }
-    if (!entry.file.isEmpty())
-        items << u"file %1"_s.arg(entry.file);
-    return items.join(u", "_s);
-}
-
 class HistoryCommand : public CliCommand
 {
 public:
@@ -110,7 +80,7 @@ public:
                                 entry.deviceType + u' ' + entry.serialNumber,
                                 changeOperationName(entry.operation),
                                 changeOutcomeName(entry.outcome),
-                                changesText(entry)};
+                                changesSummary(entry)};
         }
         // table() escapes every cell: the log holds what devices named themselves.
         printOut(table(session.texts().historyHeader(), rows));

@@ -119,7 +119,38 @@ template <typename Names> std::optional<int> indexOf(const Names &names, const Q
     }
     return std::nullopt;
 }
+
+QString jsonValueText(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool() ? u"on"_s : u"off"_s;
+    if (value.isString())
+        return u'"' + value.toString() + u'"';
+    if (value.isDouble())
+        return QString::number(value.toInteger());
+    return u"?"_s;
+}
+
 } // namespace
+
+QString changesSummary(const ChangeEntry &entry)
+{
+    QStringList items;
+    for (const ChangeItem &item : entry.changes) {
+        QString name = item.parameter ? u"%1 (%2)"_s.arg(*item.parameter).arg(item.name) : item.setting;
+        if (item.secret) {
+            items << name + u": ***"_s;
+            continue;
+        }
+        const QString now = item.newValue.isUndefined() ? u"?"_s : jsonValueText(item.newValue);
+        items << (item.oldValue.isUndefined()
+                      ? u"%1: %2"_s.arg(name, now)
+                      : u"%1: %2 -> %3"_s.arg(name, jsonValueText(item.oldValue), now));
+    }
+    if (!entry.file.isEmpty())
+        items << u"file %1"_s.arg(entry.file);
+    return items.join(u", "_s);
+}
 
 QString changeOperationName(ChangeOperation operation)
 {

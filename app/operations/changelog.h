@@ -74,6 +74,9 @@ struct ChangeEntry
 };
 
 QJsonObject changeEntryJson(const ChangeEntry &entry);
+// The changes in one line: `dnsName: "a" -> "b", 2 (Channel): 4 -> 9`, a
+// secret as ***, then the file.
+QString changesSummary(const ChangeEntry &entry);
 // None for an object that is not an entry (a line damaged or written by a
 // later version with another operation).
 std::optional<ChangeEntry> changeEntryFromJson(const QJsonObject &object);

@@ -102,7 +102,8 @@ DeviceConfigurationParameter *SpecificSettingsScreen::parameter(int id) const
 SpecificSettingsScreen::Editor
 SpecificSettingsScreen::addNumberEditor(QWidget *form, const DeviceConfigurationParameter &shown)
 {
-    Editor editor{shown.id};
+    Editor editor;
+    editor.id = shown.id;
     editor.label = makeFieldLabel(form);
     editor.label->setText(shown.name);
     auto *field = new QLineEdit(shown.data.isValid() ? shown.data.toString() : QString(), form);
@@ -142,7 +143,8 @@ SpecificSettingsScreen::addNumberEditor(QWidget *form, const DeviceConfiguration
 SpecificSettingsScreen::Editor
 SpecificSettingsScreen::addTextEditor(QWidget *form, const DeviceConfigurationParameter &shown)
 {
-    Editor editor{shown.id};
+    Editor editor;
+    editor.id = shown.id;
     editor.label = makeFieldLabel(form);
     editor.label->setText(shown.name);
     FieldFilterValidator *limit = nullptr;
@@ -214,7 +216,8 @@ void SpecificSettingsScreen::showLength(const Editor &editor, const std::optiona
 SpecificSettingsScreen::Editor
 SpecificSettingsScreen::addBoolEditor(QWidget *form, const DeviceConfigurationParameter &shown)
 {
-    Editor editor{shown.id};
+    Editor editor;
+    editor.id = shown.id;
     auto *box = new QCheckBox(shown.name, form);
     // A value the device did not send shows unticked and stays unset (and
     // unsent) until the box is used.
@@ -232,7 +235,8 @@ SpecificSettingsScreen::addBoolEditor(QWidget *form, const DeviceConfigurationPa
 SpecificSettingsScreen::Editor
 SpecificSettingsScreen::addEncryptedEditor(QWidget *form, const DeviceConfigurationParameter &shown)
 {
-    Editor editor{shown.id};
+    Editor editor;
+    editor.id = shown.id;
     editor.label = makeFieldLabel(form);
     FieldFilterValidator *limit = nullptr;
     auto *field = makeTextField(form, shown, &limit);

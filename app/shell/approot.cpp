@@ -231,7 +231,7 @@ void AppRoot::buildWindow()
         m_window->banners()->enqueue(
             {BannerIcon::warning,
              m_catalogue.searchAddressesUnused(QString::number(searchAddresses().count())),
-             m_catalogue.dismissButton(), false});
+             m_catalogue.dismissButton(), false, QString()});
     }
 
     // The outcome listeners live as long as the main screen.
