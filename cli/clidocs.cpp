@@ -81,7 +81,11 @@ const char *const kFilesSection =
     ".TP\n.I master.key\n"
     "The master key, readable by its owner only, where no Secret Service answers. "
     "Once the Secret Service holds it, the file is removed and "
-    "\\fImaster\\-key\\-in\\-secret\\-service\\fR marks the folder. Not used on Windows.\n";
+    "\\fImaster\\-key\\-in\\-secret\\-service\\fR marks the folder. Not used on Windows.\n"
+    ".TP\n.I changes.log\n"
+    "The change log: one JSON object per line for every write either tool made to a device "
+    "(see CHANGE LOG). At 2 MiB it is renamed \\fIchanges.log.1\\fR, replacing the one "
+    "before.\n";
 
 const char *const kEnvironmentSection =
     ".SH ENVIRONMENT\n"
@@ -147,6 +151,38 @@ const char *const kWatchSection =
     "with the earlier values of what changed. Ctrl+C or SIGTERM ends the watch with status 0; "
     "a scan cut short prints nothing.\n";
 
+const char *const kBackupSection =
+    ".SH BACKUP FILES\n"
+    "\\fBbackup\\fR writes one JSON document per device, whole or not at all: "
+    "\\fBformatVersion\\fR (1), \\fBtoolVersion\\fR, \\fBtime\\fR, "
+    "\\fBdeviceType\\fR, \\fBserialNumber\\fR, \\fBfirmwareVersion\\fR, "
+    "\\fBnetwork\\fR with every field of the network configuration, and "
+    "\\fBparameters\\fR, each with \\fBid\\fR, \\fBname\\fR, \\fBdataType\\fR, "
+    "\\fBmaxLength\\fR (\\-1 for none) and \\fBvalue\\fR. An encrypted (stringenc) "
+    "parameter cannot be read back from a device: it has \\fB\"secret\": true\\fR and no "
+    "value, and \\fBrestore\\fR writes it only when \\fB\\-\\-secret\\fR or "
+    "\\fB\\-\\-secret\\-file\\fR gives it. No key is ever written.\n"
+    ".PP\n"
+    "\\fBrestore\\fR checks the whole file first; a damaged one is refused with exit status 2 "
+    "naming the member (\\fBnetwork.subnetMask\\fR, \\fBparameters[3].value\\fR) and "
+    "nothing is sent. It then reads the device, prints \\fIcurrent \\-> planned\\fR for "
+    "each field that differs and writes only those: the parameters, then the network settings "
+    "with the checks of \\fBnetwork\\fR. A backup of another device type is refused unless "
+    "\\fB\\-\\-force\\fR; a parameter the device lacks, has with another data type or "
+    "cannot hold at its length is listed and skipped.\n";
+
+const char *const kChangeLogSection =
+    ".SH CHANGE LOG\n"
+    "Every write either tool makes (network settings, parameters, key change, restart, "
+    "factory reset, firmware, restore) appends one line to \\fIchanges.log\\fR once it has "
+    "ended: \\fBtime\\fR, \\fBuser\\fR, \\fBprogram\\fR, \\fBdeviceType\\fR, "
+    "\\fBserialNumber\\fR, \\fBoperation\\fR, \\fBchanges\\fR (each setting or "
+    "parameter with \\fBold\\fR, where it was read, and \\fBnew\\fR), \\fBfile\\fR for "
+    "firmware and restore, and \\fBoutcome\\fR (succeeded, failed, partial). An encrypted "
+    "parameter is named with \\fB\"secret\": true\\fR and no value; a key is never "
+    "written. Each line is one write to a file opened for appending, so lines of two "
+    "programs running at once never mix. \\fBhistory\\fR prints it.\n";
+
 const char *const kExamplesSection =
     ".SH EXAMPLES\n"
     ".nf\n"
@@ -158,6 +194,9 @@ const char *const kExamplesSection =
     "kelvarion\\-cli params HUB3\\-000101 \\-\\-secret\\-file 6=wlan.txt "
     "\\-\\-key\\-file key.txt \\-\\-save\\-key\n"
     "kelvarion\\-cli apply site.csv \\-\\-dry\\-run\n"
+    "kelvarion\\-cli backup \\-\\-all \\-d /var/backups/kelvarion \\-\\-key\\-file key.txt\n"
+    "kelvarion\\-cli restore HUB3\\-000109 hub3.json \\-\\-dry\\-run\n"
+    "kelvarion\\-cli history HUB3\\-000101 \\-\\-since 7d\n"
     "kelvarion\\-cli \\-q firmware HUB3\\-000101 update.orvu\n"
     "kelvarion\\-cli keys forget HUB3\\-000101\n"
     ".fi\n";
@@ -210,6 +249,8 @@ std::string manPage(CLI::App &app, const std::string &version)
     out += kExitSection;
     out += kPlanSection;
     out += kWatchSection;
+    out += kBackupSection;
+    out += kChangeLogSection;
     out += kExamplesSection;
     return out;
 }

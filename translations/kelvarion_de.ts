@@ -711,5 +711,113 @@
         <source>The scan was cut short at its time limit: the list shows the devices found until then</source>
         <translation>Die Suche wurde an ihrer Zeitgrenze abgebrochen: Die Liste zeigt die bis dahin gefundenen Geräte</translation>
     </message>
+    <message id="cliBackupUsage">
+        <source>backup: give SERIAL (and -o FILE, or the document on standard output), or --all with -d DIR</source>
+        <translation>backup: SERIAL angeben (und -o DATEI, sonst das Dokument auf der Standardausgabe) oder --all mit -d ORDNER</translation>
+    </message>
+    <message id="cliBackupWritten">
+        <source>%1: configuration saved to %2</source>
+        <translation>%1: Konfiguration in %2 gesichert</translation>
+    </message>
+    <message id="cliBackupNotWritten">
+        <source>%1 could not be written; nothing was changed there: %2</source>
+        <translation>%1 konnte nicht geschrieben werden; dort wurde nichts verändert: %2</translation>
+    </message>
+    <message id="cliBackupFailed">
+        <source>%1: no backup written</source>
+        <translation>%1: keine Sicherung geschrieben</translation>
+    </message>
+    <message id="cliBackupSummary">
+        <source>%1 backed up, %2 failed</source>
+        <translation>%1 gesichert, %2 fehlgeschlagen</translation>
+    </message>
+    <message id="cliBackupRefused">
+        <source>%1; nothing was sent</source>
+        <translation>%1; nichts wurde gesendet</translation>
+    </message>
+    <message id="cliRestoreOtherType">
+        <source>%1: the backup is of a device of type %2; --force restores it anyway</source>
+        <translation>%1: die Sicherung stammt von einem Gerät vom Typ %2; --force stellt sie trotzdem wieder her</translation>
+    </message>
+    <message id="cliRestorePlanned">
+        <source>%1: current -&gt; planned</source>
+        <translation>%1: aktuell -&gt; geplant</translation>
+    </message>
+    <message id="cliRestoreSecretGiven">
+        <source>encrypted; the value given is written</source>
+        <translation>verschlüsselt; der angegebene Wert wird geschrieben</translation>
+    </message>
+    <message id="cliRestoreSkippedMissing">
+        <source>%1: the device has no such parameter; skipped</source>
+        <translation>%1: das Gerät hat diesen Parameter nicht; übersprungen</translation>
+    </message>
+    <message id="cliRestoreSkippedType">
+        <source>%1: %2 in the backup, %3 on the device; skipped</source>
+        <translation>%1: %2 in der Sicherung, %3 auf dem Gerät; übersprungen</translation>
+    </message>
+    <message id="cliRestoreSkippedLength">
+        <source>%1: longer than the device&apos;s limit of %2 bytes; skipped</source>
+        <translation>%1: länger als die Grenze des Geräts von %2 Bytes; übersprungen</translation>
+    </message>
+    <message id="cliRestoreSkippedSecret">
+        <source>%1: encrypted, and no value given (--secret %2 or --secret-file %2=FILE); skipped</source>
+        <translation>%1: verschlüsselt, und kein Wert angegeben (--secret %2 oder --secret-file %2=DATEI); übersprungen</translation>
+    </message>
+    <message id="cliRestoreUnchanged">
+        <source>%1: unchanged; the device already holds the backup&apos;s configuration</source>
+        <translation>%1: unverändert; das Gerät hat bereits die Konfiguration der Sicherung</translation>
+    </message>
+    <message id="cliRestoreDryRun">
+        <source>dry run: nothing was sent</source>
+        <translation>Probelauf: nichts wurde gesendet</translation>
+    </message>
+    <message id="cliRestoreDone">
+        <source>%1: configuration restored</source>
+        <translation>%1: Konfiguration wiederhergestellt</translation>
+    </message>
+    <message id="cliRestorePartly">
+        <source>%1: the parameters were restored, the network settings were not</source>
+        <translation>%1: die Parameter wurden wiederhergestellt, die Netzwerkeinstellungen nicht</translation>
+    </message>
+    <message id="cliRestoreFailed">
+        <source>%1: the restore failed; nothing was written</source>
+        <translation>%1: die Wiederherstellung ist fehlgeschlagen; nichts wurde geschrieben</translation>
+    </message>
+    <message id="cliHistoryTime">
+        <source>TIME</source>
+        <translation>ZEIT</translation>
+    </message>
+    <message id="cliHistoryUser">
+        <source>USER</source>
+        <translation>BENUTZER</translation>
+    </message>
+    <message id="cliHistoryProgram">
+        <source>PROGRAM</source>
+        <translation>PROGRAMM</translation>
+    </message>
+    <message id="cliHistoryDevice">
+        <source>DEVICE</source>
+        <translation>GERÄT</translation>
+    </message>
+    <message id="cliHistoryOperation">
+        <source>OPERATION</source>
+        <translation>VORGANG</translation>
+    </message>
+    <message id="cliHistoryOutcome">
+        <source>OUTCOME</source>
+        <translation>ERGEBNIS</translation>
+    </message>
+    <message id="cliHistoryChanges">
+        <source>CHANGES</source>
+        <translation>ÄNDERUNGEN</translation>
+    </message>
+    <message id="cliHistoryEmpty">
+        <source>no changes logged in %1</source>
+        <translation>keine Änderungen in %1 protokolliert</translation>
+    </message>
+    <message id="cliHistorySinceRefused">
+        <source>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</source>
+        <translation>--since %1: erwartet ein Datum mit Uhrzeit wie 2026-12-18T07:30, ein Datum oder eine Spanne zurück ab jetzt wie 90m, 12h oder 7d</translation>
+    </message>
 </context>
 </TS>

@@ -711,5 +711,113 @@
         <source>The device ignored the security key, which is wrong and no longer used</source>
         <translation>The device ignored the security key, which is wrong and no longer used</translation>
     </message>
+    <message id="cliBackupUsage">
+        <source>backup: give SERIAL (and -o FILE, or the document on standard output), or --all with -d DIR</source>
+        <translation>backup: give SERIAL (and -o FILE, or the document on standard output), or --all with -d DIR</translation>
+    </message>
+    <message id="cliBackupWritten">
+        <source>%1: configuration saved to %2</source>
+        <translation>%1: configuration saved to %2</translation>
+    </message>
+    <message id="cliBackupNotWritten">
+        <source>%1 could not be written; nothing was changed there: %2</source>
+        <translation>%1 could not be written; nothing was changed there: %2</translation>
+    </message>
+    <message id="cliBackupFailed">
+        <source>%1: no backup written</source>
+        <translation>%1: no backup written</translation>
+    </message>
+    <message id="cliBackupSummary">
+        <source>%1 backed up, %2 failed</source>
+        <translation>%1 backed up, %2 failed</translation>
+    </message>
+    <message id="cliBackupRefused">
+        <source>%1; nothing was sent</source>
+        <translation>%1; nothing was sent</translation>
+    </message>
+    <message id="cliRestoreOtherType">
+        <source>%1: the backup is of a device of type %2; --force restores it anyway</source>
+        <translation>%1: the backup is of a device of type %2; --force restores it anyway</translation>
+    </message>
+    <message id="cliRestorePlanned">
+        <source>%1: current -&gt; planned</source>
+        <translation>%1: current -&gt; planned</translation>
+    </message>
+    <message id="cliRestoreSecretGiven">
+        <source>encrypted; the value given is written</source>
+        <translation>encrypted; the value given is written</translation>
+    </message>
+    <message id="cliRestoreSkippedMissing">
+        <source>%1: the device has no such parameter; skipped</source>
+        <translation>%1: the device has no such parameter; skipped</translation>
+    </message>
+    <message id="cliRestoreSkippedType">
+        <source>%1: %2 in the backup, %3 on the device; skipped</source>
+        <translation>%1: %2 in the backup, %3 on the device; skipped</translation>
+    </message>
+    <message id="cliRestoreSkippedLength">
+        <source>%1: longer than the device&apos;s limit of %2 bytes; skipped</source>
+        <translation>%1: longer than the device&apos;s limit of %2 bytes; skipped</translation>
+    </message>
+    <message id="cliRestoreSkippedSecret">
+        <source>%1: encrypted, and no value given (--secret %2 or --secret-file %2=FILE); skipped</source>
+        <translation>%1: encrypted, and no value given (--secret %2 or --secret-file %2=FILE); skipped</translation>
+    </message>
+    <message id="cliRestoreUnchanged">
+        <source>%1: unchanged; the device already holds the backup&apos;s configuration</source>
+        <translation>%1: unchanged; the device already holds the backup&apos;s configuration</translation>
+    </message>
+    <message id="cliRestoreDryRun">
+        <source>dry run: nothing was sent</source>
+        <translation>dry run: nothing was sent</translation>
+    </message>
+    <message id="cliRestoreDone">
+        <source>%1: configuration restored</source>
+        <translation>%1: configuration restored</translation>
+    </message>
+    <message id="cliRestorePartly">
+        <source>%1: the parameters were restored, the network settings were not</source>
+        <translation>%1: the parameters were restored, the network settings were not</translation>
+    </message>
+    <message id="cliRestoreFailed">
+        <source>%1: the restore failed; nothing was written</source>
+        <translation>%1: the restore failed; nothing was written</translation>
+    </message>
+    <message id="cliHistoryTime">
+        <source>TIME</source>
+        <translation>TIME</translation>
+    </message>
+    <message id="cliHistoryUser">
+        <source>USER</source>
+        <translation>USER</translation>
+    </message>
+    <message id="cliHistoryProgram">
+        <source>PROGRAM</source>
+        <translation>PROGRAM</translation>
+    </message>
+    <message id="cliHistoryDevice">
+        <source>DEVICE</source>
+        <translation>DEVICE</translation>
+    </message>
+    <message id="cliHistoryOperation">
+        <source>OPERATION</source>
+        <translation>OPERATION</translation>
+    </message>
+    <message id="cliHistoryOutcome">
+        <source>OUTCOME</source>
+        <translation>OUTCOME</translation>
+    </message>
+    <message id="cliHistoryChanges">
+        <source>CHANGES</source>
+        <translation>CHANGES</translation>
+    </message>
+    <message id="cliHistoryEmpty">
+        <source>no changes logged in %1</source>
+        <translation>no changes logged in %1</translation>
+    </message>
+    <message id="cliHistorySinceRefused">
+        <source>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</source>
+        <translation>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</translation>
+    </message>
 </context>
 </TS>

@@ -50,7 +50,8 @@ void TestCliDocs::manPageRenders()
           u"keys.ini"_s, u"master.key"_s, u"%APPDATA%\\Kelvarion\\"_s, u"ENVIRONMENT"_s,
           u"KELVARION_HEX_KEY"_s, u"nothing was changed"_s, u"PLAN FILES"_s,
           u"serial;ip;mask;gateway;dns-name"_s, u"WATCH OUTPUT"_s,
-          u"2024-05-01T12:00:03+02:00 appeared HUB3-000101"_s, u"EXAMPLES"_s})
+          u"2024-05-01T12:00:03+02:00 appeared HUB3-000101"_s, u"BACKUP FILES"_s,
+          u"\"secret\": true"_s, u"CHANGE LOG"_s, u"changes.log.1"_s, u"EXAMPLES"_s})
         QVERIFY2(run.out.contains(expected), qPrintable(expected + u"\n"_s + run.out));
 }
 
@@ -63,7 +64,10 @@ void TestCliDocs::completionOffers_data()
     QTest::newRow("subcommands") << QString() << QString()
                                  << QStringList{u"scan"_s, u"info"_s, u"network"_s, u"params"_s, u"change-key"_s,
                                                 u"restart"_s, u"factory-reset"_s, u"firmware"_s, u"apply"_s,
-                                                u"keys"_s};
+                                                u"backup"_s, u"restore"_s, u"history"_s, u"keys"_s};
+    QTest::newRow("options of restore") << u"restore HUB3-000101 hub3.json"_s << u"--d"_s
+                                        << QStringList{u"--dry-run"_s};
+    QTest::newRow("options of history") << u"history"_s << u"--s"_s << QStringList{u"--since"_s};
     QTest::newRow("options of scan") << u"scan"_s << u"--t"_s << QStringList{u"--timeout"_s};
     QTest::newRow("common options after a command") << u"params HUB3-000101"_s << u"--ver"_s
                                                     << QStringList{u"--verbose"_s};
@@ -75,6 +79,9 @@ void TestCliDocs::completionOffers_data()
     const QString dir = m_dir.path();
     QTest::newRow("the file of a secret") << u"params HUB3-000101 --secret-file"_s << u"6="_s + dir + u"/wlan"_s
                                           << QStringList{u"6="_s + dir + u"/wlan-secret.txt"_s};
+    QTest::newRow("the file of a restored secret") << u"restore HUB3-000101 hub3.json --secret-file"_s
+                                                   << u"6="_s + dir + u"/wlan"_s
+                                                   << QStringList{u"6="_s + dir + u"/wlan-secret.txt"_s};
     QTest::newRow("the file of a secret after =") << u"params HUB3-000101 --secret-file 6 ="_s << dir + u"/wlan"_s
                                                   << QStringList{dir + u"/wlan-secret.txt"_s};
 }
