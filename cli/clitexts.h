@@ -102,6 +102,19 @@ public:
     QString firmwareFailed(const QString &deviceType, const QString &serialNumber) const;
     QString bootloaderNotice(const UdpDevice &device) const;
 
+    // Commands over many devices.
+    QString batchNotFound() const;
+    QString noDeviceOfType(const QString &type) const;
+    QString serialTwice(const QString &serial) const;
+    QString serialEmpty() const;
+    QString serialOrType() const;
+    QString confirmFactoryResetMany(qsizetype count) const;
+    QString askFactoryResetMany(qsizetype count) const;
+    QString notConfirmed() const;
+    QString stopping() const;
+    QString retryCommand(const QString &command) const;
+    QString inBootloader(const QString &device, const QString &serial) const;
+
 private:
     QString text(const char *key, QStringView english) const;
 

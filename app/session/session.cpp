@@ -28,7 +28,8 @@ Session::Session(QString folder, std::shared_ptr<SecretVault> vault)
       m_changeAesKey(m_repository),
       m_reboot(m_repository, RestartKind::restart),
       m_reset(m_repository, RestartKind::factoryReset),
-      m_firmwareUpload(m_repository)
+      m_firmwareUpload(m_repository),
+      m_batch(m_repository)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aeskeycheckcontroller.h"
+#include "batchcontroller.h"
 #include "changeaeskeycontroller.h"
 #include "defaultkeys.h"
 #include "devicelistcontroller.h"
@@ -52,6 +53,8 @@ public:
     RestartController &reboot() { return m_reboot; }
     RestartController &reset() { return m_reset; }
     FirmwareUploadController &firmwareUpload() { return m_firmwareUpload; }
+    // Firmware, restarts and factory resets for many devices at once.
+    BatchController &batch() { return m_batch; }
 
     // Reads the key store (and reaches the secret service). The window
     // starts it and goes on; a command waits for it before it scans, since
@@ -74,4 +77,5 @@ private:
     RestartController m_reboot;
     RestartController m_reset;
     FirmwareUploadController m_firmwareUpload;
+    BatchController m_batch;
 };
