@@ -26,7 +26,8 @@ struct BatchTargets
     double timeout = 0;
     CLI::Option *serialOption = nullptr;
 
-    bool serialsGiven() const { return serialOption && serialOption->count() > 0; }
+    // Empty once a --type command took its one positional for FILE.
+    bool serialsGiven() const { return !serials.empty(); }
     // More than one device, or a form only the batch has (--type, --json).
     bool isBatch() const;
 };

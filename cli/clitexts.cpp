@@ -431,6 +431,11 @@ QString CliTexts::inBootloader(const QString &device, const QString &serial) con
     return text("cliInBootloader", u"%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE").arg(shown(device)).arg(shown(serial));
 }
 
+QString CliTexts::firmwareFileMissing() const
+{
+    return text("cliFirmwareFileMissing", u"name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE");
+}
+
 QString CliTexts::noJsonOutput() const
 {
     return text("cliNoJsonOutput",

@@ -114,6 +114,7 @@ public:
     QString stopping() const;
     QString retryCommand(const QString &command) const;
     QString inBootloader(const QString &device, const QString &serial) const;
+    QString firmwareFileMissing() const;
 
 private:
     QString text(const char *key, QStringView english) const;

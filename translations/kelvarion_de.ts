@@ -827,6 +827,10 @@
         <source>to try again: %1</source>
         <translation>erneut versuchen: %1</translation>
     </message>
+    <message id="cliFirmwareFileMissing">
+        <source>name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE</source>
+        <translation>nenne die Firmware-Datei: firmware SERIAL FILE oder firmware --type TYPE FILE</translation>
+    </message>
     <message id="cliInBootloader">
         <source>%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE</source>
         <translation>%1 wartet in seinem Bootloader, wo seine Konfiguration nicht gelesen werden kann; ein Firmware-Upload holt es zurück: kelvarion-cli firmware %2 FILE</translation>

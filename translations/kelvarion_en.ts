@@ -827,6 +827,10 @@
         <source>to try again: %1</source>
         <translation>to try again: %1</translation>
     </message>
+    <message id="cliFirmwareFileMissing">
+        <source>name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE</source>
+        <translation>name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE</translation>
+    </message>
     <message id="cliInBootloader">
         <source>%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE</source>
         <translation>%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE</translation>

@@ -197,8 +197,10 @@ QCoro::AsyncGenerator<FirmwareStep> uploadFirmware(std::shared_ptr<UdpClient> cl
 
 bool canStopAt(const FirmwareStep &step)
 {
+    // Not at the end: a finished upload is reported as finished.
     return step.progress == FirmwareProgress::started
-           || step.progress >= FirmwareProgress::identified;
+           || (step.progress >= FirmwareProgress::identified
+               && step.progress < FirmwareProgress::done);
 }
 
 FirmwareFailure firmwareFailure(const FirmwareStep &lastReported, const UdpDevice &device)
