@@ -90,6 +90,9 @@ AppRoot::AppRoot(Session &session, const ThemeColors &colors, LicenseRegistry li
     m_session.deviceList().setForgetAfter(readForgetAfter(m_session.folder()));
     m_session.firmwareUpload().setFilePicker(
         [self = QPointer<AppRoot>(this)] { return pickFirmwareFile(self); });
+    // The window shows the device as it answers after its new firmware
+    // started, not as its bootloader did.
+    m_session.firmwareUpload().setAwaitRestart(true);
     m_watchTimer.setInterval(kWatchInterval);
     connect(&m_watchTimer, &QTimer::timeout, this, &AppRoot::backgroundScanDue);
 }
@@ -231,7 +234,7 @@ void AppRoot::buildWindow()
         m_window->banners()->enqueue(
             {BannerIcon::warning,
              m_catalogue.searchAddressesUnused(QString::number(searchAddresses().count())),
-             m_catalogue.dismissButton(), false});
+             m_catalogue.dismissButton(), false, {}});
     }
 
     // The outcome listeners live as long as the main screen.
@@ -254,6 +257,8 @@ void AppRoot::buildWindow()
             &OperationFeedback::showFirmwareUploadState);
     connect(m_feedback, &OperationFeedback::configurationRequested, &deviceList,
             &DeviceListController::configurationRequested);
+    connect(m_feedback, &OperationFeedback::deviceChanged, screen,
+            [screen](const DevicePtr &device) { screen->deviceList()->model()->deviceChanged(device); });
 }
 
 void AppRoot::openSearchAddresses()
