@@ -32,7 +32,7 @@ struct FirmwareUploadState
     FirmwareUploadStateKind kind = FirmwareUploadStateKind::idle;
     int progress = 0; // progress only: 1 to 94
     DevicePtr device; // from started on
-    QString reason;   // rejected only
+    QString reason{}; // rejected only
     // progress: the block going out next, from 0; failed: the block that
     // got no answer; stopped: the block that was not sent. -1 before the
     // blocks.

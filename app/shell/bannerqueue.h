@@ -53,7 +53,7 @@ struct BannerMessage
     bool firmware = false; // shows the live firmware content instead of `text`
     // The serial number of the device the banner is about; empty for one
     // about the list or the application.
-    QString device;
+    QString device{};
 
     friend bool operator==(const BannerMessage &, const BannerMessage &) = default;
 };
