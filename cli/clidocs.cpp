@@ -108,7 +108,23 @@ const char *const kExitSection =
     ".TP\n2\nUsage or validation error: nothing was changed, and nothing was sent to a device "
     "but the scan and the reads that judged the values.\n"
     ".TP\n3\nDevice not found.\n"
-    ".TP\n4\nA key is required but none is available.\n";
+    ".TP\n4\nA key is required but none is available.\n"
+    ".TP\n130, 143\n\\fBfirmware\\fR, \\fBrestart\\fR or \\fBfactory\\-reset\\fR stopped by "
+    "SIGINT (Ctrl+C) or SIGTERM: an upload ends after the block in flight and the device may wait "
+    "in its bootloader; the command that retries is printed.\n";
+
+const char *const kManySection =
+    ".SH SEVERAL DEVICES\n"
+    "\\fBfirmware\\fR, \\fBrestart\\fR and \\fBfactory\\-reset\\fR take serial numbers separated by "
+    "commas (\\fBfirmware HUB3\\-000101,HUB3\\-000102 update.orvu\\fR) or \\fB\\-\\-type TYPE\\fR, every "
+    "listed device of that type (\\fBfirmware \\-\\-type Orvu\\-Hub3 update.orvu\\fR). The firmware file "
+    "is checked once before any device is touched; \\fB\\-\\-parallel N\\fR devices (8, at most 64) are "
+    "worked on at a time. One line per device as it ends (updated, restarted, reset, skipped, "
+    "failed with its reason), a progress bar on a terminal, then a summary; exit status 1 when any "
+    "device failed. A JSON firmware file names its version: devices already at it are skipped "
+    "unless \\fB\\-\\-force\\fR. A factory reset of several devices is confirmed on a terminal or with "
+    "\\fB\\-\\-yes\\fR. \\fB\\-\\-json\\fR prints an array of objects with \\fBserialNumber\\fR, "
+    "\\fBdeviceType\\fR, \\fBoutcome\\fR, \\fBreason\\fR and \\fBinBootloader\\fR.\n";
 
 const char *const kPlanSection =
     ".SH PLAN FILES\n"
@@ -198,6 +214,8 @@ const char *const kExamplesSection =
     "kelvarion\\-cli restore HUB3\\-000109 hub3.json \\-\\-dry\\-run\n"
     "kelvarion\\-cli history HUB3\\-000101 \\-\\-since 7d\n"
     "kelvarion\\-cli \\-q firmware HUB3\\-000101 update.orvu\n"
+    "kelvarion\\-cli firmware \\-\\-type Orvu\\-Hub3 \\-\\-parallel 16 update.orvu\n"
+    "kelvarion\\-cli factory\\-reset TILE\\-000202,TILE\\-000203 \\-\\-yes\n"
     "kelvarion\\-cli keys forget HUB3\\-000101\n"
     ".fi\n";
 
@@ -247,6 +265,7 @@ std::string manPage(CLI::App &app, const std::string &version)
     out += kFilesSection;
     out += kEnvironmentSection;
     out += kExitSection;
+    out += kManySection;
     out += kPlanSection;
     out += kWatchSection;
     out += kBackupSection;

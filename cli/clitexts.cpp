@@ -388,6 +388,66 @@ QString CliTexts::confirmFactoryReset() const
                 u"a factory reset erases the device's settings; confirm with --yes");
 }
 
+QString CliTexts::batchNotFound() const
+{
+    return text("cliBatchNotFound", u"not found");
+}
+
+QString CliTexts::noDeviceOfType(const QString &type) const
+{
+    return text("cliNoDeviceOfType", u"no device of type %1 found; \"kelvarion-cli scan\" lists the devices that answer").arg(shown(type));
+}
+
+QString CliTexts::serialTwice(const QString &serial) const
+{
+    return text("cliSerialTwice", u"%1 is named twice").arg(shown(serial));
+}
+
+QString CliTexts::serialEmpty() const
+{
+    return text("cliSerialEmpty", u"an empty serial number in the list (two commas, or one at an end)");
+}
+
+QString CliTexts::serialOrType() const
+{
+    return text("cliSerialOrType", u"name the devices: SERIAL[,SERIAL...] or --type TYPE, not both");
+}
+
+QString CliTexts::confirmFactoryResetMany(qsizetype count) const
+{
+    return text("cliConfirmFactoryResetMany", u"a factory reset of %1 devices erases their settings; confirm on a terminal or with --yes").arg(count);
+}
+
+QString CliTexts::askFactoryResetMany(qsizetype count) const
+{
+    return text("cliAskFactoryResetMany", u"Restore the factory settings of %1 devices, erasing their settings? Type yes to go on: ").arg(count);
+}
+
+QString CliTexts::notConfirmed() const
+{
+    return text("cliNotConfirmed", u"not confirmed; nothing was sent");
+}
+
+QString CliTexts::stopping() const
+{
+    return text("cliStopping", u"stopping: what is in flight ends first");
+}
+
+QString CliTexts::retryCommand(const QString &command) const
+{
+    return text("cliRetryCommand", u"to try again: %1").arg(shown(command));
+}
+
+QString CliTexts::inBootloader(const QString &device, const QString &serial) const
+{
+    return text("cliInBootloader", u"%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE").arg(shown(device)).arg(shown(serial));
+}
+
+QString CliTexts::firmwareFileMissing() const
+{
+    return text("cliFirmwareFileMissing", u"name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE");
+}
+
 QString CliTexts::noJsonOutput() const
 {
     return text("cliNoJsonOutput",

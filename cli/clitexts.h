@@ -125,6 +125,19 @@ public:
     QStringList historyHeader() const;
     QString historyEmpty(const QString &path) const;
     QString historySinceRefused(const QString &given) const;
+    // Commands over many devices.
+    QString batchNotFound() const;
+    QString noDeviceOfType(const QString &type) const;
+    QString serialTwice(const QString &serial) const;
+    QString serialEmpty() const;
+    QString serialOrType() const;
+    QString confirmFactoryResetMany(qsizetype count) const;
+    QString askFactoryResetMany(qsizetype count) const;
+    QString notConfirmed() const;
+    QString stopping() const;
+    QString retryCommand(const QString &command) const;
+    QString inBootloader(const QString &device, const QString &serial) const;
+    QString firmwareFileMissing() const;
 
 private:
     QString text(const char *key, QStringView english) const;

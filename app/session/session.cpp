@@ -30,7 +30,8 @@ Session::Session(QString folder, std::shared_ptr<SecretVault> vault)
       m_reboot(m_repository, RestartKind::restart),
       m_reset(m_repository, RestartKind::factoryReset),
       m_firmwareUpload(m_repository),
-      m_restore(m_repository)
+      m_restore(m_repository),
+      m_batch(m_repository)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aeskeycheckcontroller.h"
+#include "batchcontroller.h"
 #include "changeaeskeycontroller.h"
 #include "changelog.h"
 #include "defaultkeys.h"
@@ -57,6 +58,8 @@ public:
     RestartController &reset() { return m_reset; }
     FirmwareUploadController &firmwareUpload() { return m_firmwareUpload; }
     RestoreController &restore() { return m_restore; }
+    // Firmware, restarts and factory resets for many devices at once.
+    BatchController &batch() { return m_batch; }
 
     // Reads the key store (and reaches the secret service). The window
     // starts it and goes on; a command waits for it before it scans, since
@@ -81,4 +84,5 @@ private:
     RestartController m_reset;
     FirmwareUploadController m_firmwareUpload;
     RestoreController m_restore;
+    BatchController m_batch;
 };
