@@ -73,3 +73,5 @@ void addRestartCommands(CommandLine &line);
 void addFirmwareCommand(CommandLine &line);
 void addKeysCommands(CommandLine &line);
 void addSearchAddressesCommands(CommandLine &line);
+void addBackupCommands(CommandLine &line);
+void addHistoryCommand(CommandLine &line);

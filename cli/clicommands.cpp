@@ -64,7 +64,7 @@ void addCommands(CommandLine &line)
     addCommonOptions(&line.app, line.common);
     // The commands that print JSON take --json after their name as well.
     line.app.add_flag("--json", line.common.json,
-                      "JSON output, for the commands that have it (scan, info, params, apply)");
+                      "JSON output, for the commands that have it (scan, info, params, apply, history)");
     addReadCommands(line);
     addNetworkCommands(line);
     addParamsCommand(line);
@@ -72,6 +72,8 @@ void addCommands(CommandLine &line)
     addRestartCommands(line);
     addFirmwareCommand(line);
     addApplyCommand(line);
+    addBackupCommands(line);
+    addHistoryCommand(line);
     addKeysCommands(line);
     addSearchAddressesCommands(line);
 }

@@ -81,7 +81,11 @@ const char *const kFilesSection =
     ".TP\n.I master.key\n"
     "The master key, readable by its owner only, where no Secret Service answers. "
     "Once the Secret Service holds it, the file is removed and "
-    "\\fImaster\\-key\\-in\\-secret\\-service\\fR marks the folder. Not used on Windows.\n";
+    "\\fImaster\\-key\\-in\\-secret\\-service\\fR marks the folder. Not used on Windows.\n"
+    ".TP\n.I changes.log\n"
+    "The change log: one JSON object per line for every write either tool made to a device "
+    "(see CHANGE LOG). At 2 MiB it is renamed \\fIchanges.log.1\\fR, replacing the one "
+    "before.\n";
 
 const char *const kEnvironmentSection =
     ".SH ENVIRONMENT\n"
@@ -104,7 +108,23 @@ const char *const kExitSection =
     ".TP\n2\nUsage or validation error: nothing was changed, and nothing was sent to a device "
     "but the scan and the reads that judged the values.\n"
     ".TP\n3\nDevice not found.\n"
-    ".TP\n4\nA key is required but none is available.\n";
+    ".TP\n4\nA key is required but none is available.\n"
+    ".TP\n130, 143\n\\fBfirmware\\fR, \\fBrestart\\fR or \\fBfactory\\-reset\\fR stopped by "
+    "SIGINT (Ctrl+C) or SIGTERM: an upload ends after the block in flight and the device may wait "
+    "in its bootloader; the command that retries is printed.\n";
+
+const char *const kManySection =
+    ".SH SEVERAL DEVICES\n"
+    "\\fBfirmware\\fR, \\fBrestart\\fR and \\fBfactory\\-reset\\fR take serial numbers separated by "
+    "commas (\\fBfirmware HUB3\\-000101,HUB3\\-000102 update.orvu\\fR) or \\fB\\-\\-type TYPE\\fR, every "
+    "listed device of that type (\\fBfirmware \\-\\-type Orvu\\-Hub3 update.orvu\\fR). The firmware file "
+    "is checked once before any device is touched; \\fB\\-\\-parallel N\\fR devices (8, at most 64) are "
+    "worked on at a time. One line per device as it ends (updated, restarted, reset, skipped, "
+    "failed with its reason), a progress bar on a terminal, then a summary; exit status 1 when any "
+    "device failed. A JSON firmware file names its version: devices already at it are skipped "
+    "unless \\fB\\-\\-force\\fR. A factory reset of several devices is confirmed on a terminal or with "
+    "\\fB\\-\\-yes\\fR. \\fB\\-\\-json\\fR prints an array of objects with \\fBserialNumber\\fR, "
+    "\\fBdeviceType\\fR, \\fBoutcome\\fR, \\fBreason\\fR and \\fBinBootloader\\fR.\n";
 
 const char *const kPlanSection =
     ".SH PLAN FILES\n"
@@ -168,6 +188,37 @@ const char *const kMetricsSection =
     "ip=\"198.18.0.11\"} 1\n"
     "kelvarion_scan_timestamp_seconds 1714557603.042\n"
     ".fi\n";
+const char *const kBackupSection =
+    ".SH BACKUP FILES\n"
+    "\\fBbackup\\fR writes one JSON document per device, whole or not at all: "
+    "\\fBformatVersion\\fR (1), \\fBtoolVersion\\fR, \\fBtime\\fR, "
+    "\\fBdeviceType\\fR, \\fBserialNumber\\fR, \\fBfirmwareVersion\\fR, "
+    "\\fBnetwork\\fR with every field of the network configuration, and "
+    "\\fBparameters\\fR, each with \\fBid\\fR, \\fBname\\fR, \\fBdataType\\fR, "
+    "\\fBmaxLength\\fR (\\-1 for none) and \\fBvalue\\fR. An encrypted (stringenc) "
+    "parameter cannot be read back from a device: it has \\fB\"secret\": true\\fR and no "
+    "value, and \\fBrestore\\fR writes it only when \\fB\\-\\-secret\\fR or "
+    "\\fB\\-\\-secret\\-file\\fR gives it. No key is ever written.\n"
+    ".PP\n"
+    "\\fBrestore\\fR checks the whole file first; a damaged one is refused with exit status 2 "
+    "naming the member (\\fBnetwork.subnetMask\\fR, \\fBparameters[3].value\\fR) and "
+    "nothing is sent. It then reads the device, prints \\fIcurrent \\-> planned\\fR for "
+    "each field that differs and writes only those: the parameters, then the network settings "
+    "with the checks of \\fBnetwork\\fR. A backup of another device type is refused unless "
+    "\\fB\\-\\-force\\fR; a parameter the device lacks, has with another data type or "
+    "cannot hold at its length is listed and skipped.\n";
+
+const char *const kChangeLogSection =
+    ".SH CHANGE LOG\n"
+    "Every write either tool makes (network settings, parameters, key change, restart, "
+    "factory reset, firmware, restore) appends one line to \\fIchanges.log\\fR once it has "
+    "ended: \\fBtime\\fR, \\fBuser\\fR, \\fBprogram\\fR, \\fBdeviceType\\fR, "
+    "\\fBserialNumber\\fR, \\fBoperation\\fR, \\fBchanges\\fR (each setting or "
+    "parameter with \\fBold\\fR, where it was read, and \\fBnew\\fR), \\fBfile\\fR for "
+    "firmware and restore, and \\fBoutcome\\fR (succeeded, failed, partial). An encrypted "
+    "parameter is named with \\fB\"secret\": true\\fR and no value; a key is never "
+    "written. Each line is one write to a file opened for appending, so lines of two "
+    "programs running at once never mix. \\fBhistory\\fR prints it.\n";
 
 const char *const kExamplesSection =
     ".SH EXAMPLES\n"
@@ -182,7 +233,12 @@ const char *const kExamplesSection =
     "kelvarion\\-cli params HUB3\\-000101 \\-\\-secret\\-file 6=wlan.txt "
     "\\-\\-key\\-file key.txt \\-\\-save\\-key\n"
     "kelvarion\\-cli apply site.csv \\-\\-dry\\-run\n"
+    "kelvarion\\-cli backup \\-\\-all \\-d /var/backups/kelvarion \\-\\-key\\-file key.txt\n"
+    "kelvarion\\-cli restore HUB3\\-000109 hub3.json \\-\\-dry\\-run\n"
+    "kelvarion\\-cli history HUB3\\-000101 \\-\\-since 7d\n"
     "kelvarion\\-cli \\-q firmware HUB3\\-000101 update.orvu\n"
+    "kelvarion\\-cli firmware \\-\\-type Orvu\\-Hub3 \\-\\-parallel 16 update.orvu\n"
+    "kelvarion\\-cli factory\\-reset TILE\\-000202,TILE\\-000203 \\-\\-yes\n"
     "kelvarion\\-cli keys forget HUB3\\-000101\n"
     ".fi\n";
 
@@ -232,9 +288,12 @@ std::string manPage(CLI::App &app, const std::string &version)
     out += kFilesSection;
     out += kEnvironmentSection;
     out += kExitSection;
+    out += kManySection;
     out += kPlanSection;
     out += kWatchSection;
     out += kMetricsSection;
+    out += kBackupSection;
+    out += kChangeLogSection;
     out += kExamplesSection;
     return out;
 }

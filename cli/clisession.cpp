@@ -61,6 +61,7 @@ CliSession::CliSession(bool verbose, KeySources keys)
     // The same language as the window: the first English or German one of
     // the system's preferred languages (LANG, LC_ALL, LANGUAGE), else English.
     m_catalogue.load(chooseInterfaceLocale(QLocale::system().uiLanguages()));
+    m_core.changeLog().setProgram(QStringLiteral("kelvarion-cli"));
 }
 
 QCoro::Task<> CliSession::openKeyStore()

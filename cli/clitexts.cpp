@@ -1,8 +1,12 @@
 #include "clitexts.h"
 
 #include "clioutput.h"
+#include "datatype.h"
 #include "messagecatalogue.h"
+#include "restoreplan.h"
 #include "udpdevice.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // How a message names a device: its type and serial number, escaped.
@@ -384,6 +388,66 @@ QString CliTexts::confirmFactoryReset() const
                 u"a factory reset erases the device's settings; confirm with --yes");
 }
 
+QString CliTexts::batchNotFound() const
+{
+    return text("cliBatchNotFound", u"not found");
+}
+
+QString CliTexts::noDeviceOfType(const QString &type) const
+{
+    return text("cliNoDeviceOfType", u"no device of type %1 found; \"kelvarion-cli scan\" lists the devices that answer").arg(shown(type));
+}
+
+QString CliTexts::serialTwice(const QString &serial) const
+{
+    return text("cliSerialTwice", u"%1 is named twice").arg(shown(serial));
+}
+
+QString CliTexts::serialEmpty() const
+{
+    return text("cliSerialEmpty", u"an empty serial number in the list (two commas, or one at an end)");
+}
+
+QString CliTexts::serialOrType() const
+{
+    return text("cliSerialOrType", u"name the devices: SERIAL[,SERIAL...] or --type TYPE, not both");
+}
+
+QString CliTexts::confirmFactoryResetMany(qsizetype count) const
+{
+    return text("cliConfirmFactoryResetMany", u"a factory reset of %1 devices erases their settings; confirm on a terminal or with --yes").arg(count);
+}
+
+QString CliTexts::askFactoryResetMany(qsizetype count) const
+{
+    return text("cliAskFactoryResetMany", u"Restore the factory settings of %1 devices, erasing their settings? Type yes to go on: ").arg(count);
+}
+
+QString CliTexts::notConfirmed() const
+{
+    return text("cliNotConfirmed", u"not confirmed; nothing was sent");
+}
+
+QString CliTexts::stopping() const
+{
+    return text("cliStopping", u"stopping: what is in flight ends first");
+}
+
+QString CliTexts::retryCommand(const QString &command) const
+{
+    return text("cliRetryCommand", u"to try again: %1").arg(shown(command));
+}
+
+QString CliTexts::inBootloader(const QString &device, const QString &serial) const
+{
+    return text("cliInBootloader", u"%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE").arg(shown(device)).arg(shown(serial));
+}
+
+QString CliTexts::firmwareFileMissing() const
+{
+    return text("cliFirmwareFileMissing", u"name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE");
+}
+
 QString CliTexts::noJsonOutput() const
 {
     return text("cliNoJsonOutput",
@@ -414,4 +478,128 @@ QString CliTexts::bootloaderNotice(const UdpDevice &device) const
                 u"%1 now waits in its bootloader; running the same command again retries the "
                 u"upload.")
         .arg(shown(device.serialNumber));
+}
+
+QString CliTexts::backupUsage() const
+{
+    return text("cliBackupUsage",
+                u"backup: give SERIAL (and -o FILE, or the document on standard output), or --all "
+                u"with -d DIR");
+}
+
+QString CliTexts::backupWritten(const UdpDevice &device, const QString &path) const
+{
+    return text("cliBackupWritten", u"%1: configuration saved to %2")
+        .arg(identity(device), shown(path));
+}
+
+QString CliTexts::backupNotWritten(const QString &path, const QString &reason) const
+{
+    return text("cliBackupNotWritten", u"%1 could not be written; nothing was changed there: %2")
+        .arg(shown(path), shown(reason));
+}
+
+QString CliTexts::backupFailed(const UdpDevice &device) const
+{
+    return text("cliBackupFailed", u"%1: no backup written").arg(identity(device));
+}
+
+QString CliTexts::backupSummary(int written, int failed) const
+{
+    return text("cliBackupSummary", u"%1 backed up, %2 failed").arg(written).arg(failed);
+}
+
+QString CliTexts::backupRefused(const QString &reason) const
+{
+    return text("cliBackupRefused", u"%1; nothing was sent").arg(shown(reason));
+}
+
+QString CliTexts::restoreOtherType(const UdpDevice &device, const QString &backupType) const
+{
+    return text("cliRestoreOtherType",
+                u"%1: the backup is of a device of type %2; --force restores it anyway")
+        .arg(identity(device), shown(backupType));
+}
+
+QString CliTexts::restorePlanned(const UdpDevice &device) const
+{
+    return text("cliRestorePlanned", u"%1: current -> planned").arg(identity(device));
+}
+
+QString CliTexts::restoreSecretGiven() const
+{
+    return text("cliRestoreSecretGiven", u"encrypted; the value given is written");
+}
+
+QString CliTexts::restoreSkipped(const SkippedParameter &skipped) const
+{
+    const QString name = u"%1 (%2)"_s.arg(skipped.id).arg(shown(skipped.name));
+    switch (skipped.reason) {
+    case SkipReason::notOnDevice:
+        return text("cliRestoreSkippedMissing", u"%1: the device has no such parameter; skipped")
+            .arg(name);
+    case SkipReason::otherDataType:
+        return text("cliRestoreSkippedType", u"%1: %2 in the backup, %3 on the device; skipped")
+            .arg(name, dataTypeName(skipped.kept), dataTypeName(skipped.onDevice));
+    case SkipReason::tooLongForDevice:
+        return text("cliRestoreSkippedLength",
+                    u"%1: longer than the device's limit of %2 bytes; skipped")
+            .arg(name)
+            .arg(skipped.deviceMaxLength);
+    case SkipReason::secretNotGiven:
+        break;
+    }
+    return text("cliRestoreSkippedSecret",
+                u"%1: encrypted, and no value given (--secret %2 or --secret-file %2=FILE); skipped")
+        .arg(name)
+        .arg(skipped.id);
+}
+
+QString CliTexts::restoreUnchanged(const UdpDevice &device) const
+{
+    return text("cliRestoreUnchanged",
+                u"%1: unchanged; the device already holds the backup's configuration")
+        .arg(identity(device));
+}
+
+QString CliTexts::restoreDryRun() const
+{
+    return text("cliRestoreDryRun", u"dry run: nothing was sent");
+}
+
+QString CliTexts::restoreDone(const UdpDevice &device) const
+{
+    return text("cliRestoreDone", u"%1: configuration restored").arg(identity(device));
+}
+
+QString CliTexts::restoreFailed(const UdpDevice &device, bool partly) const
+{
+    if (partly) {
+        return text("cliRestorePartly",
+                    u"%1: the parameters were restored, the network settings were not")
+            .arg(identity(device));
+    }
+    return text("cliRestoreFailed", u"%1: the restore failed; nothing was written")
+        .arg(identity(device));
+}
+
+QStringList CliTexts::historyHeader() const
+{
+    return {text("cliHistoryTime", u"TIME"),       text("cliHistoryUser", u"USER"),
+            text("cliHistoryProgram", u"PROGRAM"), text("cliHistoryDevice", u"DEVICE"),
+            text("cliHistoryOperation", u"OPERATION"), text("cliHistoryOutcome", u"OUTCOME"),
+            text("cliHistoryChanges", u"CHANGES")};
+}
+
+QString CliTexts::historyEmpty(const QString &path) const
+{
+    return text("cliHistoryEmpty", u"no changes logged in %1").arg(shown(path));
+}
+
+QString CliTexts::historySinceRefused(const QString &given) const
+{
+    return text("cliHistorySinceRefused",
+                u"--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a "
+                u"span back from now such as 90m, 12h or 7d")
+        .arg(shown(given));
 }

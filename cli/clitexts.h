@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class MessageCatalogue;
+struct SkippedParameter;
 struct UdpDevice;
 
 // What the command-line tool says beyond the outcomes it shares with the
@@ -104,6 +105,41 @@ public:
     QString firmwareDone(const QString &deviceType, const QString &serialNumber) const;
     QString firmwareFailed(const QString &deviceType, const QString &serialNumber) const;
     QString bootloaderNotice(const UdpDevice &device) const;
+
+    // Backups and restores.
+    QString backupUsage() const;
+    QString backupWritten(const UdpDevice &device, const QString &path) const;
+    QString backupNotWritten(const QString &path, const QString &reason) const;
+    QString backupFailed(const UdpDevice &device) const;
+    QString backupSummary(int written, int failed) const;
+    // A backup file that is refused: the reader's own words name the member.
+    QString backupRefused(const QString &reason) const;
+    QString restoreOtherType(const UdpDevice &device, const QString &backupType) const;
+    QString restorePlanned(const UdpDevice &device) const;
+    QString restoreSecretGiven() const;
+    QString restoreSkipped(const SkippedParameter &skipped) const;
+    QString restoreUnchanged(const UdpDevice &device) const;
+    QString restoreDryRun() const;
+    QString restoreDone(const UdpDevice &device) const;
+    QString restoreFailed(const UdpDevice &device, bool partly) const;
+
+    // The change log.
+    QStringList historyHeader() const;
+    QString historyEmpty(const QString &path) const;
+    QString historySinceRefused(const QString &given) const;
+    // Commands over many devices.
+    QString batchNotFound() const;
+    QString noDeviceOfType(const QString &type) const;
+    QString serialTwice(const QString &serial) const;
+    QString serialEmpty() const;
+    QString serialOrType() const;
+    QString confirmFactoryResetMany(qsizetype count) const;
+    QString askFactoryResetMany(qsizetype count) const;
+    QString notConfirmed() const;
+    QString stopping() const;
+    QString retryCommand(const QString &command) const;
+    QString inBootloader(const QString &device, const QString &serial) const;
+    QString firmwareFileMissing() const;
 
 private:
     QString text(const char *key, QStringView english) const;

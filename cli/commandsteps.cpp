@@ -1,6 +1,7 @@
 #include "commandsteps.h"
 
 #include "clioutput.h"
+#include "firmwareupdate.h"
 #include "protocolerror.h"
 #include "searchaddressescommand.h"
 #include "socketerror.h"
@@ -82,15 +83,28 @@ int DeviceCommand::check(CliSession &)
     return kExitDone;
 }
 
+QCoro::Task<int> DeviceCommand::runMany(CliSession &)
+{
+    co_return kExitUsage;
+}
+
 QCoro::Task<int> DeviceCommand::run(CliSession &session)
 {
     if (const int refused = check(session); refused != kExitDone)
         co_return refused;
+    if (many())
+        co_return co_await runMany(session);
     session.setScanQuietTime(std::chrono::milliseconds(qint64(timeout * 1000)));
     const auto [device, code] = co_await findDevice(session, q(serial));
     if (!device)
         co_return code;
     if (needsConfiguration(*device)) {
+        // Its bootloader answers nothing but an upload's requests.
+        if (inBootloader(*device)) {
+            printErr(session.texts().inBootloader(typeOutsideBootloader(*device) + u' ' + device->serialNumber,
+                                                     device->serialNumber));
+            co_return kExitRefused;
+        }
         if (const int read = co_await readConfiguration(session, device); read != kExitDone)
             co_return read;
     }

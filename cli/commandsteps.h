@@ -64,6 +64,11 @@ public:
     double timeout = 0;
 
 protected:
+    // A command that also acts on several devices (SERIAL,SERIAL or --type):
+    // true when its command line asks for that, after check(); runMany then
+    // does all of the work.
+    virtual bool many() const { return false; }
+    virtual QCoro::Task<int> runMany(CliSession &session);
     virtual bool needsConfiguration(const UdpDevice &) const { return true; }
     virtual bool needsKey(const UdpDevice &) const { return true; }
     // Refusals that need no device, before anything is sent.

@@ -1,8 +1,11 @@
-// Uploading a firmware file.
+// Uploading a firmware file to one device or to many.
+#include "batchcommand.h"
 #include "clioutput.h"
 #include "commandsteps.h"
+#include "firmwaretexts.h"
 #include "firmwareupdate.h"
 #include "firmwareupload.h"
+#include "stoprequest.h"
 #include "uploadprogress.h"
 
 #include <QTimer>
@@ -34,10 +37,26 @@ class FirmwareCommand : public DeviceCommand
 {
 public:
     std::string file;
+    CLI::Option *fileOption = nullptr;
+    BatchTargets targets;
+    bool force = false;
 
 protected:
-    int check(CliSession &) override
+    int check(CliSession &session) override
     {
+        // With --type the one positional given is the file.
+        bool fileGiven = fileOption && fileOption->count() > 0;
+        if (!targets.type.empty() && !fileGiven && targets.serialsGiven()) {
+            file = targets.serials;
+            targets.serials.clear();
+            fileGiven = true;
+        }
+        if (!fileGiven) {
+            printErr(session.texts().firmwareFileMissing());
+            return kExitUsage;
+        }
+        serial = targets.serials;
+        timeout = targets.timeout;
         try {
             m_firmware = readFirmwareForUpload(q(file));
         } catch (const FirmwareFileError &e) {
@@ -45,6 +64,18 @@ protected:
             return kExitUsage;
         }
         return kExitDone;
+    }
+
+    bool many() const override { return targets.isBatch(); }
+
+    QCoro::Task<int> runMany(CliSession &session) override
+    {
+        BatchRequest request;
+        request.kind = BatchKind::firmware;
+        request.firmware = m_firmware;
+        request.firmwarePath = q(file);
+        request.force = force;
+        co_return co_await runBatchCommand(session, targets, std::move(request));
     }
 
     // A device left in its bootloader by a failed upload answers nothing but
@@ -68,6 +99,14 @@ protected:
         UploadProgress progress(m_firmware->blocks, session.quiet());
         StateSignal ended;
         std::optional<FirmwareUploadState> final;
+        // Ctrl+C or SIGTERM: the upload ends after the request in flight,
+        // never between the bootloader request and the answer that says
+        // where the device is.
+        StopRequest stop;
+        QObject::connect(&stop, &StopRequest::requested, &ended, [&] {
+            upload.stop();
+            progress.note(session.texts().stopping());
+        });
         QTimer watchdog;
         watchdog.setSingleShot(true);
         watchdog.setInterval(kNoProgressLimit);
@@ -79,7 +118,8 @@ protected:
                                  progress.show(s.progress);
                              if (s.kind == FirmwareUploadStateKind::done
                                  || s.kind == FirmwareUploadStateKind::failed
-                                 || s.kind == FirmwareUploadStateKind::rejected) {
+                                 || s.kind == FirmwareUploadStateKind::rejected
+                                 || s.kind == FirmwareUploadStateKind::stopped) {
                                  final = s;
                                  Q_EMIT ended.matched();
                              }
@@ -103,14 +143,23 @@ protected:
                      + u'\n');
         if (ok)
             co_return kExitDone;
-        printErr(final ? failureReason(*final, *device)
-                       : QStringLiteral("the upload made no progress for %1 minutes")
-                             .arg(kNoProgressLimit.count()));
+        const bool stopped = final && final->kind == FirmwareUploadStateKind::stopped;
+        if (stopped)
+            printErr(displayText(firmwareStoppedText(final->step(), session.catalogue())));
+        else
+            printErr(final ? failureReason(*final, *device)
+                           : QStringLiteral("the upload made no progress for %1 minutes")
+                                 .arg(kNoProgressLimit.count()));
         // Said only of a device that answered from its bootloader: one that
         // never went there runs its firmware as before.
         if (inBootloader(*device))
             printErr(session.texts().bootloaderNotice(*device));
-        co_return kExitRefused;
+        if (!stopped)
+            co_return kExitRefused;
+        printErr(session.texts().retryCommand(shellCommand(
+            {QStringLiteral("kelvarion-cli"), QStringLiteral("firmware"), device->serialNumber,
+             q(file)})));
+        co_return exitCodeForSignal(stop.signalNumber());
     }
 
 private:
@@ -122,8 +171,17 @@ void addFirmwareCommand(CommandLine &line)
 {
     auto command = std::make_unique<FirmwareCommand>();
     std::string &file = command->file;
-    addDeviceCommand(line, std::move(command), "firmware", "Upload a firmware file",
-                     "  kelvarion-cli firmware HUB3-000101 update.orvu")
-        ->add_option("FILE", file, "The firmware file (.efw or .orvu)")
-        ->required();
+    CLI::Option *&fileOption = command->fileOption;
+    BatchTargets &targets = command->targets;
+    bool &force = command->force;
+    CLI::App *app = line.add(std::move(command), "firmware", "Upload a firmware file",
+                             "  kelvarion-cli firmware HUB3-000101 update.orvu\n"
+                             "  kelvarion-cli firmware HUB3-000101,HUB3-000102 update.orvu\n"
+                             "  kelvarion-cli firmware --type HUB3 --parallel 16 update.orvu");
+    addBatchTargets(line, app,
+                    targets, "Serial number of the device (any letter case); several separated "
+                             "by commas");
+    fileOption = app->add_option("FILE", file, "The firmware file (.efw or .orvu)");
+    app->add_flag("--force", force,
+                  "With several devices: update also those already at the file's version");
 }

@@ -4,10 +4,11 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <csignal>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -17,11 +18,13 @@ namespace {
 QPointer<StopRequest> g_instance;
 
 // Runs on a thread of its own: the request is handed to the event loop.
-BOOL WINAPI consoleEvent(DWORD)
+BOOL WINAPI consoleEvent(DWORD event)
 {
+    const int signalNumber = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
     if (StopRequest *instance = g_instance.data())
         QMetaObject::invokeMethod(
-            instance, [instance] { instance->request(); }, Qt::QueuedConnection);
+            instance, [instance, signalNumber] { instance->request(signalNumber); },
+            Qt::QueuedConnection);
     return TRUE;
 }
 #else
@@ -31,9 +34,10 @@ int g_pipe[2] = {-1, -1};
 struct sigaction g_previousInt;
 struct sigaction g_previousTerm;
 
-void onSignal(int)
+// The byte is the signal's number, which says how the command was ended.
+void onSignal(int signalNumber)
 {
-    const char byte = 1;
+    const char byte = char(signalNumber);
     [[maybe_unused]] const auto written = ::write(g_pipe[1], &byte, 1);
 }
 #endif
@@ -51,7 +55,7 @@ StopRequest::StopRequest()
         ::fcntl(end, F_SETFD, FD_CLOEXEC);
     ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &StopRequest::request);
+    connect(m_notifier, &QSocketNotifier::activated, this, &StopRequest::pipeReadable);
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -77,14 +81,20 @@ StopRequest::~StopRequest()
 #endif
 }
 
-void StopRequest::request()
+void StopRequest::pipeReadable()
 {
 #ifndef Q_OS_WIN
     char bytes[16];
-    [[maybe_unused]] const auto read = ::read(g_pipe[0], bytes, sizeof bytes);
+    const auto read = ::read(g_pipe[0], bytes, sizeof bytes);
+    request(read > 0 ? int(bytes[0]) : SIGINT);
 #endif
+}
+
+void StopRequest::request(int signalNumber)
+{
     if (m_requested)
         return;
     m_requested = true;
+    m_signal = signalNumber;
     Q_EMIT requested();
 }

@@ -17,13 +17,19 @@ public:
     ~StopRequest() override;
 
     bool isRequested() const { return m_requested; }
+    // The signal that asked first (SIGINT for the console's Ctrl+C, SIGTERM
+    // for its close on Windows); 0 before any did.
+    int signalNumber() const { return m_signal; }
     // What the signal handlers end in, on the event loop's thread.
-    void request();
+    void request(int signalNumber);
 
 Q_SIGNALS:
     void requested();
 
 private:
+    void pipeReadable();
+
     bool m_requested = false;
+    int m_signal = 0;
     QSocketNotifier *m_notifier = nullptr;
 };

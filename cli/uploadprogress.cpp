@@ -120,6 +120,16 @@ void UploadProgress::show(int value)
     m_barShown = true;
 }
 
+void UploadProgress::note(const QString &text)
+{
+    // The bar keeps its line; the note goes below it, and the next step
+    // draws the bar again on a line of its own.
+    if (m_barShown)
+        writeErr(QStringLiteral("\n"));
+    m_barShown = false;
+    writeErr(text + u'\n');
+}
+
 void UploadProgress::finish(bool succeeded)
 {
     if (succeeded)

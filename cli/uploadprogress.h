@@ -13,6 +13,8 @@ class UploadProgress
 public:
     explicit UploadProgress(const QList<QByteArray> &blocks, bool quiet = false);
     void show(int value);
+    // A line of its own on standard error, also when quiet.
+    void note(const QString &text);
     // The upload has ended; a finished one is shown at 100 %, which no step
     // of it reports.
     void finish(bool succeeded);

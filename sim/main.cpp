@@ -1,6 +1,7 @@
 // kelvarion-devicesim: plays a fleet of gateways over real UDP, for the lab
 // and for anyone who wants to try Kelvarion without touching hardware.
 #include "fleet.h"
+#include "simmanpage.h"
 #include "simserver.h"
 #include "tracewriter.h"
 
@@ -75,10 +76,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"kelvarion-devicesim"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVARION_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Plays the gateways of a fleet file over UDP."_s);
-    parser.addHelpOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption fleetOption(u"fleet"_s, u"The fleet file to play."_s, u"file"_s);
     const QCommandLineOption traceOption(
         u"trace"_s, u"Write one JSON line per datagram to this file."_s, u"file"_s);
@@ -90,9 +93,31 @@ int main(int argc, char *argv[])
     const QCommandLineOption addressesOption(
         u"print-addresses"_s,
         u"Print the fleet's segment and device addresses, one per line, and exit."_s);
-    parser.addOptions(
-        {fleetOption, traceOption, readyOption, parentOption, checkOption, addressesOption});
+    // The build writes the manual page with it (sim/CMakeLists.txt).
+    QCommandLineOption manPageOption(u"write-man-page"_s, u"Write the manual page to this file."_s,
+                                     u"file"_s);
+    manPageOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QList<QCommandLineOption> ownOptions{fleetOption,  traceOption, readyOption,
+                                               parentOption, checkOption, addressesOption,
+                                               manPageOption};
+    parser.addOptions(ownOptions);
     parser.process(app);
+
+    if (parser.isSet(manPageOption)) {
+        QFile page(parser.value(manPageOption));
+        // addHelpOption() also adds --help-all, without handing it out.
+        const QCommandLineOption helpAllOption(
+            u"help-all"_s, u"Displays help including Qt specific options."_s);
+        const QByteArray text =
+            simulatorManPage(parser.applicationDescription(),
+                             ownOptions + QList{helpOption, helpAllOption, versionOption},
+                             QCoreApplication::applicationVersion());
+        if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(text) < 0) {
+            fail(page.fileName() + u": "_s + page.errorString());
+            return 1;
+        }
+        return 0;
+    }
 
     if (!parser.isSet(fleetOption) || parser.values(fleetOption).size() != 1) {
         fail(u"give exactly one --fleet file"_s);

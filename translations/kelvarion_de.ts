@@ -167,6 +167,190 @@
         <source>Upload firmware</source>
         <translation>Firmware hochladen</translation>
     </message>
+    <message id="firmwareNotAsked">
+        <source>the device could not be asked into its bootloader</source>
+        <translation>das Gerät konnte nicht in seinen Bootloader geschickt werden</translation>
+    </message>
+    <message id="firmwareNoBootloader">
+        <source>the device did not answer from its bootloader after the wait</source>
+        <translation>das Gerät hat nach der Wartezeit nicht aus seinem Bootloader geantwortet</translation>
+    </message>
+    <message id="firmwareUpdateRefused">
+        <source>the bootloader did not take the update</source>
+        <translation>der Bootloader hat das Update nicht angenommen</translation>
+    </message>
+    <message id="firmwareBlockUnanswered">
+        <source>block %1 of %2 got no answer, or an answer for another block</source>
+        <translation>Block %1 von %2 blieb ohne Antwort oder bekam die Antwort für einen anderen Block</translation>
+    </message>
+    <message id="firmwareLastBlock">
+        <source>the last block got no answer, or the device did not restart after it</source>
+        <translation>der letzte Block blieb ohne Antwort, oder das Gerät ist danach nicht neu gestartet</translation>
+    </message>
+    <message id="firmwareStoppedBeforeSending">
+        <source>stopped before anything was sent</source>
+        <translation>angehalten, bevor etwas gesendet wurde</translation>
+    </message>
+    <message id="firmwareStoppedBeforeBlocks">
+        <source>stopped before the first block</source>
+        <translation>vor dem ersten Block angehalten</translation>
+    </message>
+    <message id="firmwareStoppedBeforeBlock">
+        <source>stopped before block %1 of %2</source>
+        <translation>vor Block %1 von %2 angehalten</translation>
+    </message>
+    <message id="firmwareStageEntering">
+        <source>Asking the device into its bootloader</source>
+        <translation>Gerät wird in seinen Bootloader geschickt</translation>
+    </message>
+    <message id="firmwareStageWaiting">
+        <source>Waiting for the bootloader</source>
+        <translation>Warten auf den Bootloader</translation>
+    </message>
+    <message id="firmwareStageFinding">
+        <source>Looking for the bootloader</source>
+        <translation>Bootloader wird gesucht</translation>
+    </message>
+    <message id="firmwareStageAnnouncing">
+        <source>Announcing the update</source>
+        <translation>Update wird angekündigt</translation>
+    </message>
+    <message id="firmwareStageWriting">
+        <source>Writing block %1 of %2</source>
+        <translation>Block %1 von %2 wird geschrieben</translation>
+    </message>
+    <message id="firmwareStageRestarting">
+        <source>Waiting for the device to restart</source>
+        <translation>Warten auf den Neustart des Geräts</translation>
+    </message>
+    <message id="firmwareNowVersion">
+        <source>It now runs version %1.</source>
+        <translation>Es läuft jetzt mit Version %1.</translation>
+    </message>
+    <message id="firmwareNotBack">
+        <source>The device has not answered since its restart; F5 scans again.</source>
+        <translation>Das Gerät hat seit seinem Neustart nicht geantwortet; F5 sucht erneut.</translation>
+    </message>
+    <message id="firmwareInBootloader">
+        <source>It now waits in its bootloader; uploading again brings it back.</source>
+        <translation>Es wartet jetzt in seinem Bootloader; ein erneutes Hochladen holt es zurück.</translation>
+    </message>
+    <message id="hideButton">
+        <source>HIDE</source>
+        <translation>AUSBLENDEN</translation>
+    </message>
+    <message id="batchConfigurationUnreadable">
+        <source>the network configuration could not be read</source>
+        <translation>die Netzwerkkonfiguration konnte nicht gelesen werden</translation>
+    </message>
+    <message id="batchKeyRefused">
+        <source>no usable security key</source>
+        <translation>kein verwendbarer Sicherheitsschlüssel</translation>
+    </message>
+    <message id="batchAlreadyAtVersion">
+        <source>already at version %1</source>
+        <translation>hat bereits Version %1</translation>
+    </message>
+    <message id="batchRestartRefused">
+        <source>the device did not confirm the restart</source>
+        <translation>das Gerät hat den Neustart nicht bestätigt</translation>
+    </message>
+    <message id="batchResetRefused">
+        <source>the device did not confirm the factory reset</source>
+        <translation>das Gerät hat das Zurücksetzen nicht bestätigt</translation>
+    </message>
+    <message id="batchNotStarted">
+        <source>not started: the run was stopped</source>
+        <translation>nicht begonnen: der Lauf wurde angehalten</translation>
+    </message>
+    <message id="batchWaitsInBootloader">
+        <source>waits in its bootloader</source>
+        <translation>wartet in seinem Bootloader</translation>
+    </message>
+    <message id="batchWaiting">
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+    <message id="batchUpdated">
+        <source>Updated</source>
+        <translation>Aktualisiert</translation>
+    </message>
+    <message id="batchUpdatedTo">
+        <source>Updated to version %1</source>
+        <translation>Auf Version %1 aktualisiert</translation>
+    </message>
+    <message id="batchRestarted">
+        <source>Restarted</source>
+        <translation>Neu gestartet</translation>
+    </message>
+    <message id="batchReset">
+        <source>Reset to factory settings</source>
+        <translation>Auf Werkseinstellungen zurückgesetzt</translation>
+    </message>
+    <message id="batchRestarting">
+        <source>Restarting</source>
+        <translation>Wird neu gestartet</translation>
+    </message>
+    <message id="batchFailed">
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message id="batchSkipped">
+        <source>Skipped: %1</source>
+        <translation>Übersprungen: %1</translation>
+    </message>
+    <message id="batchStopped">
+        <source>Not started</source>
+        <translation>Nicht begonnen</translation>
+    </message>
+    <message id="batchFirmwareTitle">
+        <source>Updating the firmware of %1 devices</source>
+        <translation>Firmware von %1 Geräten wird aktualisiert</translation>
+    </message>
+    <message id="batchRestartTitle">
+        <source>Restarting %1 devices</source>
+        <translation>%1 Geräte werden neu gestartet</translation>
+    </message>
+    <message id="batchSummary">
+        <source>%1 done, %2 failed, %3 skipped or not started</source>
+        <translation>%1 erledigt, %2 fehlgeschlagen, %3 übersprungen oder nicht begonnen</translation>
+    </message>
+    <message id="batchStopping">
+        <source>Stopping after the requests in flight…</source>
+        <translation>Wird nach den laufenden Anfragen angehalten …</translation>
+    </message>
+    <message id="stopButton">
+        <source>STOP</source>
+        <translation>ANHALTEN</translation>
+    </message>
+    <message id="selectedDevices">
+        <source>%1 devices selected</source>
+        <translation>%1 Geräte ausgewählt</translation>
+    </message>
+    <message id="updateFirmwareAction">
+        <source>Update firmware…</source>
+        <translation>Firmware aktualisieren …</translation>
+    </message>
+    <message id="restartAction">
+        <source>Restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message id="confirmBatchRestart">
+        <source>Restart these %1 devices?</source>
+        <translation>Diese %1 Geräte neu starten?</translation>
+    </message>
+    <message id="restartButton">
+        <source>RESTART</source>
+        <translation>NEU STARTEN</translation>
+    </message>
+    <message id="closeDuringWork">
+        <source>Devices are still being updated or restarted. Closing now stops after the requests in flight and may leave devices in their bootloader.</source>
+        <translation>Geräte werden noch aktualisiert oder neu gestartet. Schließen hält nach den laufenden Anfragen an und kann Geräte in ihrem Bootloader zurücklassen.</translation>
+    </message>
+    <message id="closeAnywayButton">
+        <source>CLOSE ANYWAY</source>
+        <translation>TROTZDEM SCHLIESSEN</translation>
+    </message>
     <message id="hideKey">
         <source>Hide key</source>
         <translation>Schlüssel verbergen</translation>
@@ -607,6 +791,54 @@
         <source>a factory reset erases the device&apos;s settings; confirm with --yes</source>
         <translation>das Zurücksetzen auf Werkseinstellungen löscht die Einstellungen des Geräts; mit --yes bestätigen</translation>
     </message>
+    <message id="cliBatchNotFound">
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message id="cliNoDeviceOfType">
+        <source>no device of type %1 found; "kelvarion-cli scan" lists the devices that answer</source>
+        <translation>kein Gerät vom Typ %1 gefunden; "kelvarion-cli scan" listet die Geräte, die antworten</translation>
+    </message>
+    <message id="cliSerialTwice">
+        <source>%1 is named twice</source>
+        <translation>%1 ist zweimal genannt</translation>
+    </message>
+    <message id="cliSerialEmpty">
+        <source>an empty serial number in the list (two commas, or one at an end)</source>
+        <translation>eine leere Seriennummer in der Liste (zwei Kommas, oder eines am Ende)</translation>
+    </message>
+    <message id="cliSerialOrType">
+        <source>name the devices: SERIAL[,SERIAL...] or --type TYPE, not both</source>
+        <translation>Geräte nennen: SERIAL[,SERIAL...] oder --type TYPE, nicht beides</translation>
+    </message>
+    <message id="cliConfirmFactoryResetMany">
+        <source>a factory reset of %1 devices erases their settings; confirm on a terminal or with --yes</source>
+        <translation>das Zurücksetzen von %1 Geräten löscht ihre Einstellungen; auf einem Terminal oder mit --yes bestätigen</translation>
+    </message>
+    <message id="cliAskFactoryResetMany">
+        <source>Restore the factory settings of %1 devices, erasing their settings? Type yes to go on: </source>
+        <translation>Werkseinstellungen von %1 Geräten wiederherstellen und ihre Einstellungen löschen? Zum Fortfahren yes eingeben: </translation>
+    </message>
+    <message id="cliNotConfirmed">
+        <source>not confirmed; nothing was sent</source>
+        <translation>nicht bestätigt; nichts wurde gesendet</translation>
+    </message>
+    <message id="cliStopping">
+        <source>stopping: what is in flight ends first</source>
+        <translation>wird angehalten: was unterwegs ist, endet zuerst</translation>
+    </message>
+    <message id="cliRetryCommand">
+        <source>to try again: %1</source>
+        <translation>erneut versuchen: %1</translation>
+    </message>
+    <message id="cliFirmwareFileMissing">
+        <source>name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE</source>
+        <translation>nenne die Firmware-Datei: firmware SERIAL FILE oder firmware --type TYPE FILE</translation>
+    </message>
+    <message id="cliInBootloader">
+        <source>%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE</source>
+        <translation>%1 wartet in seinem Bootloader, wo seine Konfiguration nicht gelesen werden kann; ein Firmware-Upload holt es zurück: kelvarion-cli firmware %2 FILE</translation>
+    </message>
     <message id="cliBootloaderNotice">
         <source>%1 now waits in its bootloader; running the same command again retries the upload.</source>
         <translation>%1 wartet jetzt in seinem Bootloader; derselbe Befehl versucht das Hochladen erneut.</translation>
@@ -714,6 +946,114 @@
     <message id="scanCutShort">
         <source>The scan was cut short at its time limit: the list shows the devices found until then</source>
         <translation>Die Suche wurde an ihrer Zeitgrenze abgebrochen: Die Liste zeigt die bis dahin gefundenen Geräte</translation>
+    </message>
+    <message id="cliBackupUsage">
+        <source>backup: give SERIAL (and -o FILE, or the document on standard output), or --all with -d DIR</source>
+        <translation>backup: SERIAL angeben (und -o DATEI, sonst das Dokument auf der Standardausgabe) oder --all mit -d ORDNER</translation>
+    </message>
+    <message id="cliBackupWritten">
+        <source>%1: configuration saved to %2</source>
+        <translation>%1: Konfiguration in %2 gesichert</translation>
+    </message>
+    <message id="cliBackupNotWritten">
+        <source>%1 could not be written; nothing was changed there: %2</source>
+        <translation>%1 konnte nicht geschrieben werden; dort wurde nichts verändert: %2</translation>
+    </message>
+    <message id="cliBackupFailed">
+        <source>%1: no backup written</source>
+        <translation>%1: keine Sicherung geschrieben</translation>
+    </message>
+    <message id="cliBackupSummary">
+        <source>%1 backed up, %2 failed</source>
+        <translation>%1 gesichert, %2 fehlgeschlagen</translation>
+    </message>
+    <message id="cliBackupRefused">
+        <source>%1; nothing was sent</source>
+        <translation>%1; nichts wurde gesendet</translation>
+    </message>
+    <message id="cliRestoreOtherType">
+        <source>%1: the backup is of a device of type %2; --force restores it anyway</source>
+        <translation>%1: die Sicherung stammt von einem Gerät vom Typ %2; --force stellt sie trotzdem wieder her</translation>
+    </message>
+    <message id="cliRestorePlanned">
+        <source>%1: current -&gt; planned</source>
+        <translation>%1: aktuell -&gt; geplant</translation>
+    </message>
+    <message id="cliRestoreSecretGiven">
+        <source>encrypted; the value given is written</source>
+        <translation>verschlüsselt; der angegebene Wert wird geschrieben</translation>
+    </message>
+    <message id="cliRestoreSkippedMissing">
+        <source>%1: the device has no such parameter; skipped</source>
+        <translation>%1: das Gerät hat diesen Parameter nicht; übersprungen</translation>
+    </message>
+    <message id="cliRestoreSkippedType">
+        <source>%1: %2 in the backup, %3 on the device; skipped</source>
+        <translation>%1: %2 in der Sicherung, %3 auf dem Gerät; übersprungen</translation>
+    </message>
+    <message id="cliRestoreSkippedLength">
+        <source>%1: longer than the device&apos;s limit of %2 bytes; skipped</source>
+        <translation>%1: länger als die Grenze des Geräts von %2 Bytes; übersprungen</translation>
+    </message>
+    <message id="cliRestoreSkippedSecret">
+        <source>%1: encrypted, and no value given (--secret %2 or --secret-file %2=FILE); skipped</source>
+        <translation>%1: verschlüsselt, und kein Wert angegeben (--secret %2 oder --secret-file %2=DATEI); übersprungen</translation>
+    </message>
+    <message id="cliRestoreUnchanged">
+        <source>%1: unchanged; the device already holds the backup&apos;s configuration</source>
+        <translation>%1: unverändert; das Gerät hat bereits die Konfiguration der Sicherung</translation>
+    </message>
+    <message id="cliRestoreDryRun">
+        <source>dry run: nothing was sent</source>
+        <translation>Probelauf: nichts wurde gesendet</translation>
+    </message>
+    <message id="cliRestoreDone">
+        <source>%1: configuration restored</source>
+        <translation>%1: Konfiguration wiederhergestellt</translation>
+    </message>
+    <message id="cliRestorePartly">
+        <source>%1: the parameters were restored, the network settings were not</source>
+        <translation>%1: die Parameter wurden wiederhergestellt, die Netzwerkeinstellungen nicht</translation>
+    </message>
+    <message id="cliRestoreFailed">
+        <source>%1: the restore failed; nothing was written</source>
+        <translation>%1: die Wiederherstellung ist fehlgeschlagen; nichts wurde geschrieben</translation>
+    </message>
+    <message id="cliHistoryTime">
+        <source>TIME</source>
+        <translation>ZEIT</translation>
+    </message>
+    <message id="cliHistoryUser">
+        <source>USER</source>
+        <translation>BENUTZER</translation>
+    </message>
+    <message id="cliHistoryProgram">
+        <source>PROGRAM</source>
+        <translation>PROGRAMM</translation>
+    </message>
+    <message id="cliHistoryDevice">
+        <source>DEVICE</source>
+        <translation>GERÄT</translation>
+    </message>
+    <message id="cliHistoryOperation">
+        <source>OPERATION</source>
+        <translation>VORGANG</translation>
+    </message>
+    <message id="cliHistoryOutcome">
+        <source>OUTCOME</source>
+        <translation>ERGEBNIS</translation>
+    </message>
+    <message id="cliHistoryChanges">
+        <source>CHANGES</source>
+        <translation>ÄNDERUNGEN</translation>
+    </message>
+    <message id="cliHistoryEmpty">
+        <source>no changes logged in %1</source>
+        <translation>keine Änderungen in %1 protokolliert</translation>
+    </message>
+    <message id="cliHistorySinceRefused">
+        <source>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</source>
+        <translation>--since %1: erwartet ein Datum mit Uhrzeit wie 2026-12-18T07:30, ein Datum oder eine Spanne zurück ab jetzt wie 90m, 12h oder 7d</translation>
     </message>
 </context>
 </TS>

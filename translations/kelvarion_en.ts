@@ -167,6 +167,190 @@
         <source>Upload firmware</source>
         <translation>Upload firmware</translation>
     </message>
+    <message id="firmwareNotAsked">
+        <source>the device could not be asked into its bootloader</source>
+        <translation>the device could not be asked into its bootloader</translation>
+    </message>
+    <message id="firmwareNoBootloader">
+        <source>the device did not answer from its bootloader after the wait</source>
+        <translation>the device did not answer from its bootloader after the wait</translation>
+    </message>
+    <message id="firmwareUpdateRefused">
+        <source>the bootloader did not take the update</source>
+        <translation>the bootloader did not take the update</translation>
+    </message>
+    <message id="firmwareBlockUnanswered">
+        <source>block %1 of %2 got no answer, or an answer for another block</source>
+        <translation>block %1 of %2 got no answer, or an answer for another block</translation>
+    </message>
+    <message id="firmwareLastBlock">
+        <source>the last block got no answer, or the device did not restart after it</source>
+        <translation>the last block got no answer, or the device did not restart after it</translation>
+    </message>
+    <message id="firmwareStoppedBeforeSending">
+        <source>stopped before anything was sent</source>
+        <translation>stopped before anything was sent</translation>
+    </message>
+    <message id="firmwareStoppedBeforeBlocks">
+        <source>stopped before the first block</source>
+        <translation>stopped before the first block</translation>
+    </message>
+    <message id="firmwareStoppedBeforeBlock">
+        <source>stopped before block %1 of %2</source>
+        <translation>stopped before block %1 of %2</translation>
+    </message>
+    <message id="firmwareStageEntering">
+        <source>Asking the device into its bootloader</source>
+        <translation>Asking the device into its bootloader</translation>
+    </message>
+    <message id="firmwareStageWaiting">
+        <source>Waiting for the bootloader</source>
+        <translation>Waiting for the bootloader</translation>
+    </message>
+    <message id="firmwareStageFinding">
+        <source>Looking for the bootloader</source>
+        <translation>Looking for the bootloader</translation>
+    </message>
+    <message id="firmwareStageAnnouncing">
+        <source>Announcing the update</source>
+        <translation>Announcing the update</translation>
+    </message>
+    <message id="firmwareStageWriting">
+        <source>Writing block %1 of %2</source>
+        <translation>Writing block %1 of %2</translation>
+    </message>
+    <message id="firmwareStageRestarting">
+        <source>Waiting for the device to restart</source>
+        <translation>Waiting for the device to restart</translation>
+    </message>
+    <message id="firmwareNowVersion">
+        <source>It now runs version %1.</source>
+        <translation>It now runs version %1.</translation>
+    </message>
+    <message id="firmwareNotBack">
+        <source>The device has not answered since its restart; F5 scans again.</source>
+        <translation>The device has not answered since its restart; F5 scans again.</translation>
+    </message>
+    <message id="firmwareInBootloader">
+        <source>It now waits in its bootloader; uploading again brings it back.</source>
+        <translation>It now waits in its bootloader; uploading again brings it back.</translation>
+    </message>
+    <message id="hideButton">
+        <source>HIDE</source>
+        <translation>HIDE</translation>
+    </message>
+    <message id="batchConfigurationUnreadable">
+        <source>the network configuration could not be read</source>
+        <translation>the network configuration could not be read</translation>
+    </message>
+    <message id="batchKeyRefused">
+        <source>no usable security key</source>
+        <translation>no usable security key</translation>
+    </message>
+    <message id="batchAlreadyAtVersion">
+        <source>already at version %1</source>
+        <translation>already at version %1</translation>
+    </message>
+    <message id="batchRestartRefused">
+        <source>the device did not confirm the restart</source>
+        <translation>the device did not confirm the restart</translation>
+    </message>
+    <message id="batchResetRefused">
+        <source>the device did not confirm the factory reset</source>
+        <translation>the device did not confirm the factory reset</translation>
+    </message>
+    <message id="batchNotStarted">
+        <source>not started: the run was stopped</source>
+        <translation>not started: the run was stopped</translation>
+    </message>
+    <message id="batchWaitsInBootloader">
+        <source>waits in its bootloader</source>
+        <translation>waits in its bootloader</translation>
+    </message>
+    <message id="batchWaiting">
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message id="batchUpdated">
+        <source>Updated</source>
+        <translation>Updated</translation>
+    </message>
+    <message id="batchUpdatedTo">
+        <source>Updated to version %1</source>
+        <translation>Updated to version %1</translation>
+    </message>
+    <message id="batchRestarted">
+        <source>Restarted</source>
+        <translation>Restarted</translation>
+    </message>
+    <message id="batchReset">
+        <source>Reset to factory settings</source>
+        <translation>Reset to factory settings</translation>
+    </message>
+    <message id="batchRestarting">
+        <source>Restarting</source>
+        <translation>Restarting</translation>
+    </message>
+    <message id="batchFailed">
+        <source>Failed: %1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message id="batchSkipped">
+        <source>Skipped: %1</source>
+        <translation>Skipped: %1</translation>
+    </message>
+    <message id="batchStopped">
+        <source>Not started</source>
+        <translation>Not started</translation>
+    </message>
+    <message id="batchFirmwareTitle">
+        <source>Updating the firmware of %1 devices</source>
+        <translation>Updating the firmware of %1 devices</translation>
+    </message>
+    <message id="batchRestartTitle">
+        <source>Restarting %1 devices</source>
+        <translation>Restarting %1 devices</translation>
+    </message>
+    <message id="batchSummary">
+        <source>%1 done, %2 failed, %3 skipped or not started</source>
+        <translation>%1 done, %2 failed, %3 skipped or not started</translation>
+    </message>
+    <message id="batchStopping">
+        <source>Stopping after the requests in flight…</source>
+        <translation>Stopping after the requests in flight…</translation>
+    </message>
+    <message id="stopButton">
+        <source>STOP</source>
+        <translation>STOP</translation>
+    </message>
+    <message id="selectedDevices">
+        <source>%1 devices selected</source>
+        <translation>%1 devices selected</translation>
+    </message>
+    <message id="updateFirmwareAction">
+        <source>Update firmware…</source>
+        <translation>Update firmware…</translation>
+    </message>
+    <message id="restartAction">
+        <source>Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message id="confirmBatchRestart">
+        <source>Restart these %1 devices?</source>
+        <translation>Restart these %1 devices?</translation>
+    </message>
+    <message id="restartButton">
+        <source>RESTART</source>
+        <translation>RESTART</translation>
+    </message>
+    <message id="closeDuringWork">
+        <source>Devices are still being updated or restarted. Closing now stops after the requests in flight and may leave devices in their bootloader.</source>
+        <translation>Devices are still being updated or restarted. Closing now stops after the requests in flight and may leave devices in their bootloader.</translation>
+    </message>
+    <message id="closeAnywayButton">
+        <source>CLOSE ANYWAY</source>
+        <translation>CLOSE ANYWAY</translation>
+    </message>
     <message id="hideKey">
         <source>Hide key</source>
         <translation>Hide key</translation>
@@ -607,6 +791,54 @@
         <source>a factory reset erases the device&apos;s settings; confirm with --yes</source>
         <translation>a factory reset erases the device&apos;s settings; confirm with --yes</translation>
     </message>
+    <message id="cliBatchNotFound">
+        <source>not found</source>
+        <translation>not found</translation>
+    </message>
+    <message id="cliNoDeviceOfType">
+        <source>no device of type %1 found; "kelvarion-cli scan" lists the devices that answer</source>
+        <translation>no device of type %1 found; "kelvarion-cli scan" lists the devices that answer</translation>
+    </message>
+    <message id="cliSerialTwice">
+        <source>%1 is named twice</source>
+        <translation>%1 is named twice</translation>
+    </message>
+    <message id="cliSerialEmpty">
+        <source>an empty serial number in the list (two commas, or one at an end)</source>
+        <translation>an empty serial number in the list (two commas, or one at an end)</translation>
+    </message>
+    <message id="cliSerialOrType">
+        <source>name the devices: SERIAL[,SERIAL...] or --type TYPE, not both</source>
+        <translation>name the devices: SERIAL[,SERIAL...] or --type TYPE, not both</translation>
+    </message>
+    <message id="cliConfirmFactoryResetMany">
+        <source>a factory reset of %1 devices erases their settings; confirm on a terminal or with --yes</source>
+        <translation>a factory reset of %1 devices erases their settings; confirm on a terminal or with --yes</translation>
+    </message>
+    <message id="cliAskFactoryResetMany">
+        <source>Restore the factory settings of %1 devices, erasing their settings? Type yes to go on: </source>
+        <translation>Restore the factory settings of %1 devices, erasing their settings? Type yes to go on: </translation>
+    </message>
+    <message id="cliNotConfirmed">
+        <source>not confirmed; nothing was sent</source>
+        <translation>not confirmed; nothing was sent</translation>
+    </message>
+    <message id="cliStopping">
+        <source>stopping: what is in flight ends first</source>
+        <translation>stopping: what is in flight ends first</translation>
+    </message>
+    <message id="cliRetryCommand">
+        <source>to try again: %1</source>
+        <translation>to try again: %1</translation>
+    </message>
+    <message id="cliFirmwareFileMissing">
+        <source>name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE</source>
+        <translation>name the firmware file: firmware SERIAL FILE or firmware --type TYPE FILE</translation>
+    </message>
+    <message id="cliInBootloader">
+        <source>%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE</source>
+        <translation>%1 waits in its bootloader, where its configuration cannot be read; a firmware upload brings it back: kelvarion-cli firmware %2 FILE</translation>
+    </message>
     <message id="cliBootloaderNotice">
         <source>%1 now waits in its bootloader; running the same command again retries the upload.</source>
         <translation>%1 now waits in its bootloader; running the same command again retries the upload.</translation>
@@ -714,6 +946,114 @@
     <message id="keyIgnored">
         <source>The device ignored the security key, which is wrong and no longer used</source>
         <translation>The device ignored the security key, which is wrong and no longer used</translation>
+    </message>
+    <message id="cliBackupUsage">
+        <source>backup: give SERIAL (and -o FILE, or the document on standard output), or --all with -d DIR</source>
+        <translation>backup: give SERIAL (and -o FILE, or the document on standard output), or --all with -d DIR</translation>
+    </message>
+    <message id="cliBackupWritten">
+        <source>%1: configuration saved to %2</source>
+        <translation>%1: configuration saved to %2</translation>
+    </message>
+    <message id="cliBackupNotWritten">
+        <source>%1 could not be written; nothing was changed there: %2</source>
+        <translation>%1 could not be written; nothing was changed there: %2</translation>
+    </message>
+    <message id="cliBackupFailed">
+        <source>%1: no backup written</source>
+        <translation>%1: no backup written</translation>
+    </message>
+    <message id="cliBackupSummary">
+        <source>%1 backed up, %2 failed</source>
+        <translation>%1 backed up, %2 failed</translation>
+    </message>
+    <message id="cliBackupRefused">
+        <source>%1; nothing was sent</source>
+        <translation>%1; nothing was sent</translation>
+    </message>
+    <message id="cliRestoreOtherType">
+        <source>%1: the backup is of a device of type %2; --force restores it anyway</source>
+        <translation>%1: the backup is of a device of type %2; --force restores it anyway</translation>
+    </message>
+    <message id="cliRestorePlanned">
+        <source>%1: current -&gt; planned</source>
+        <translation>%1: current -&gt; planned</translation>
+    </message>
+    <message id="cliRestoreSecretGiven">
+        <source>encrypted; the value given is written</source>
+        <translation>encrypted; the value given is written</translation>
+    </message>
+    <message id="cliRestoreSkippedMissing">
+        <source>%1: the device has no such parameter; skipped</source>
+        <translation>%1: the device has no such parameter; skipped</translation>
+    </message>
+    <message id="cliRestoreSkippedType">
+        <source>%1: %2 in the backup, %3 on the device; skipped</source>
+        <translation>%1: %2 in the backup, %3 on the device; skipped</translation>
+    </message>
+    <message id="cliRestoreSkippedLength">
+        <source>%1: longer than the device&apos;s limit of %2 bytes; skipped</source>
+        <translation>%1: longer than the device&apos;s limit of %2 bytes; skipped</translation>
+    </message>
+    <message id="cliRestoreSkippedSecret">
+        <source>%1: encrypted, and no value given (--secret %2 or --secret-file %2=FILE); skipped</source>
+        <translation>%1: encrypted, and no value given (--secret %2 or --secret-file %2=FILE); skipped</translation>
+    </message>
+    <message id="cliRestoreUnchanged">
+        <source>%1: unchanged; the device already holds the backup&apos;s configuration</source>
+        <translation>%1: unchanged; the device already holds the backup&apos;s configuration</translation>
+    </message>
+    <message id="cliRestoreDryRun">
+        <source>dry run: nothing was sent</source>
+        <translation>dry run: nothing was sent</translation>
+    </message>
+    <message id="cliRestoreDone">
+        <source>%1: configuration restored</source>
+        <translation>%1: configuration restored</translation>
+    </message>
+    <message id="cliRestorePartly">
+        <source>%1: the parameters were restored, the network settings were not</source>
+        <translation>%1: the parameters were restored, the network settings were not</translation>
+    </message>
+    <message id="cliRestoreFailed">
+        <source>%1: the restore failed; nothing was written</source>
+        <translation>%1: the restore failed; nothing was written</translation>
+    </message>
+    <message id="cliHistoryTime">
+        <source>TIME</source>
+        <translation>TIME</translation>
+    </message>
+    <message id="cliHistoryUser">
+        <source>USER</source>
+        <translation>USER</translation>
+    </message>
+    <message id="cliHistoryProgram">
+        <source>PROGRAM</source>
+        <translation>PROGRAM</translation>
+    </message>
+    <message id="cliHistoryDevice">
+        <source>DEVICE</source>
+        <translation>DEVICE</translation>
+    </message>
+    <message id="cliHistoryOperation">
+        <source>OPERATION</source>
+        <translation>OPERATION</translation>
+    </message>
+    <message id="cliHistoryOutcome">
+        <source>OUTCOME</source>
+        <translation>OUTCOME</translation>
+    </message>
+    <message id="cliHistoryChanges">
+        <source>CHANGES</source>
+        <translation>CHANGES</translation>
+    </message>
+    <message id="cliHistoryEmpty">
+        <source>no changes logged in %1</source>
+        <translation>no changes logged in %1</translation>
+    </message>
+    <message id="cliHistorySinceRefused">
+        <source>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</source>
+        <translation>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</translation>
     </message>
 </context>
 </TS>

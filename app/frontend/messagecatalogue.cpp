@@ -229,6 +229,91 @@ QString MessageCatalogue::encParameterTooltip() const { return text("encParamete
 QString MessageCatalogue::firmwareDone() const { return text("firmwareDone", u"Firmware successfully uploaded"); }
 QString MessageCatalogue::firmwareError() const { return text("firmwareError", u"Error uploading firmware"); }
 QString MessageCatalogue::firmwareUpload() const { return text("firmwareUpload", u"Upload firmware"); }
+QString MessageCatalogue::firmwareNotAsked() const { return text("firmwareNotAsked", u"the device could not be asked into its bootloader"); }
+QString MessageCatalogue::firmwareNoBootloader() const { return text("firmwareNoBootloader", u"the device did not answer from its bootloader after the wait"); }
+QString MessageCatalogue::firmwareUpdateRefused() const { return text("firmwareUpdateRefused", u"the bootloader did not take the update"); }
+QString MessageCatalogue::firmwareBlockUnanswered(qsizetype block, qsizetype count) const
+{
+    return text("firmwareBlockUnanswered", u"block %1 of %2 got no answer, or an answer for another block").arg(block).arg(count);
+}
+QString MessageCatalogue::firmwareLastBlock() const { return text("firmwareLastBlock", u"the last block got no answer, or the device did not restart after it"); }
+QString MessageCatalogue::firmwareStoppedBeforeSending() const { return text("firmwareStoppedBeforeSending", u"stopped before anything was sent"); }
+QString MessageCatalogue::firmwareStoppedBeforeBlocks() const { return text("firmwareStoppedBeforeBlocks", u"stopped before the first block"); }
+QString MessageCatalogue::firmwareStoppedBeforeBlock(qsizetype block, qsizetype count) const
+{
+    return text("firmwareStoppedBeforeBlock", u"stopped before block %1 of %2").arg(block).arg(count);
+}
+QString MessageCatalogue::firmwareStageEntering() const { return text("firmwareStageEntering", u"Asking the device into its bootloader"); }
+QString MessageCatalogue::firmwareStageWaiting() const { return text("firmwareStageWaiting", u"Waiting for the bootloader"); }
+QString MessageCatalogue::firmwareStageFinding() const { return text("firmwareStageFinding", u"Looking for the bootloader"); }
+QString MessageCatalogue::firmwareStageAnnouncing() const { return text("firmwareStageAnnouncing", u"Announcing the update"); }
+QString MessageCatalogue::firmwareStageWriting(qsizetype block, qsizetype count) const
+{
+    return text("firmwareStageWriting", u"Writing block %1 of %2").arg(block).arg(count);
+}
+QString MessageCatalogue::firmwareStageRestarting() const { return text("firmwareStageRestarting", u"Waiting for the device to restart"); }
+QString MessageCatalogue::firmwareNowVersion(const QString &version) const
+{
+    return text("firmwareNowVersion", u"It now runs version %1.").arg(version);
+}
+QString MessageCatalogue::firmwareNotBack() const { return text("firmwareNotBack", u"The device has not answered since its restart; F5 scans again."); }
+QString MessageCatalogue::firmwareInBootloader() const { return text("firmwareInBootloader", u"It now waits in its bootloader; uploading again brings it back."); }
+QString MessageCatalogue::hideButton() const { return text("hideButton", u"HIDE"); }
+QString MessageCatalogue::batchConfigurationUnreadable() const { return text("batchConfigurationUnreadable", u"the network configuration could not be read"); }
+QString MessageCatalogue::batchKeyRefused() const { return text("batchKeyRefused", u"no usable security key"); }
+QString MessageCatalogue::batchAlreadyAtVersion(const QString &version) const
+{
+    return text("batchAlreadyAtVersion", u"already at version %1").arg(version);
+}
+QString MessageCatalogue::batchRestartRefused() const { return text("batchRestartRefused", u"the device did not confirm the restart"); }
+QString MessageCatalogue::batchResetRefused() const { return text("batchResetRefused", u"the device did not confirm the factory reset"); }
+QString MessageCatalogue::batchNotStarted() const { return text("batchNotStarted", u"not started: the run was stopped"); }
+QString MessageCatalogue::batchWaitsInBootloader() const { return text("batchWaitsInBootloader", u"waits in its bootloader"); }
+QString MessageCatalogue::batchWaiting() const { return text("batchWaiting", u"Waiting"); }
+QString MessageCatalogue::batchUpdated() const { return text("batchUpdated", u"Updated"); }
+QString MessageCatalogue::batchUpdatedTo(const QString &version) const
+{
+    return text("batchUpdatedTo", u"Updated to version %1").arg(version);
+}
+QString MessageCatalogue::batchRestarted() const { return text("batchRestarted", u"Restarted"); }
+QString MessageCatalogue::batchReset() const { return text("batchReset", u"Reset to factory settings"); }
+QString MessageCatalogue::batchRestarting() const { return text("batchRestarting", u"Restarting"); }
+QString MessageCatalogue::batchFailed(const QString &reason) const
+{
+    return text("batchFailed", u"Failed: %1").arg(reason);
+}
+QString MessageCatalogue::batchSkipped(const QString &reason) const
+{
+    return text("batchSkipped", u"Skipped: %1").arg(reason);
+}
+QString MessageCatalogue::batchStopped() const { return text("batchStopped", u"Not started"); }
+QString MessageCatalogue::batchFirmwareTitle(qsizetype count) const
+{
+    return text("batchFirmwareTitle", u"Updating the firmware of %1 devices").arg(count);
+}
+QString MessageCatalogue::batchRestartTitle(qsizetype count) const
+{
+    return text("batchRestartTitle", u"Restarting %1 devices").arg(count);
+}
+QString MessageCatalogue::batchSummary(qsizetype succeeded, qsizetype failed, qsizetype other) const
+{
+    return text("batchSummary", u"%1 done, %2 failed, %3 skipped or not started").arg(succeeded).arg(failed).arg(other);
+}
+QString MessageCatalogue::batchStopping() const { return text("batchStopping", u"Stopping after the requests in flight…"); }
+QString MessageCatalogue::stopButton() const { return text("stopButton", u"STOP"); }
+QString MessageCatalogue::selectedDevices(qsizetype count) const
+{
+    return text("selectedDevices", u"%1 devices selected").arg(count);
+}
+QString MessageCatalogue::updateFirmwareAction() const { return text("updateFirmwareAction", u"Update firmware…"); }
+QString MessageCatalogue::restartAction() const { return text("restartAction", u"Restart"); }
+QString MessageCatalogue::confirmBatchRestart(qsizetype count) const
+{
+    return text("confirmBatchRestart", u"Restart these %1 devices?").arg(count);
+}
+QString MessageCatalogue::restartButton() const { return text("restartButton", u"RESTART"); }
+QString MessageCatalogue::closeDuringWork() const { return text("closeDuringWork", u"Devices are still being updated or restarted. Closing now stops after the requests in flight and may leave devices in their bootloader."); }
+QString MessageCatalogue::closeAnywayButton() const { return text("closeAnywayButton", u"CLOSE ANYWAY"); }
 QString MessageCatalogue::hideKey() const { return text("hideKey", u"Hide key"); }
 QString MessageCatalogue::ipValidationErrorText() const { return text("ipValidationErrorText", u"Please enter valid IPv4 address"); }
 QString MessageCatalogue::networkName() const { return text("networkName", u"Network interface"); }

@@ -88,12 +88,6 @@ QString outcomeText(Outcome outcome, const UdpDevice &device, const MessageCatal
     return {};
 }
 
-QString firmwareDoneText(const UdpDevice &device, const MessageCatalogue &catalogue)
-{
-    return deviceIdentity(device) + QStringLiteral(": ") + catalogue.firmwareDone() + u'\n' +
-           catalogue.refreshDevices();
-}
-
 QString firmwareFailedText(const UdpDevice &device, const MessageCatalogue &catalogue)
 {
     return deviceIdentity(device) + QStringLiteral(": ") + catalogue.firmwareError();

@@ -38,6 +38,6 @@ QString deviceIdentity(const UdpDevice &device);
 // name and the outcome text in the catalogue's language.
 QString outcomeText(Outcome outcome, const UdpDevice &device, const MessageCatalogue &catalogue);
 
-// "<identity>: <firmwareDone>\n<refreshDevices>" and "<identity>: <firmwareError>".
-QString firmwareDoneText(const UdpDevice &device, const MessageCatalogue &catalogue);
+// "<identity>: <firmwareError>"; the done text is firmwareDoneText
+// (firmwaretexts.h).
 QString firmwareFailedText(const UdpDevice &device, const MessageCatalogue &catalogue);

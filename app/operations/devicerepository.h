@@ -7,6 +7,8 @@
 #include "firmwareupload.h"
 #include "keychangeoperation.h"
 #include "keygate.h"
+#include "restoreoperation.h"
+#include "restoreplan.h"
 #include "udpclient.h"
 
 #include <QString>
@@ -16,15 +18,26 @@
 
 #include <memory>
 
+class ChangeLog;
+
 // The one gateway from the controllers to the devices. It holds the client
-// and adds no state; every operation runs on the client it was given, so a
-// running operation never depends on the repository object itself.
+// and the change log and adds no state; every operation runs on what it was
+// given, so a running operation never depends on the repository object
+// itself. Every write that passes here is logged once it has ended, with
+// its outcome, whichever front end asked for it; the reads tell the log what
+// the device held, which the next write names as the old values.
 class DeviceRepository
 {
 public:
-    explicit DeviceRepository(std::shared_ptr<UdpClient> client) : m_client(std::move(client)) {}
+    // Without a change log nothing is logged.
+    explicit DeviceRepository(std::shared_ptr<UdpClient> client,
+                              std::shared_ptr<ChangeLog> changeLog = {})
+        : m_client(std::move(client)), m_changeLog(std::move(changeLog))
+    {
+    }
 
     const std::shared_ptr<UdpClient> &client() const { return m_client; }
+    const std::shared_ptr<ChangeLog> &changeLog() const { return m_changeLog; }
 
     // Starts a scan; its list stream ends when closeDeviceStream is called or
     // the next scan starts.
@@ -45,7 +58,9 @@ public:
     QCoro::Task<bool> resetToFactory(DevicePtr device);
     // Steps with progress 1 to 94, then 100 or -1; see firmwareupload.h.
     QCoro::AsyncGenerator<FirmwareStep> uploadFirmware(DevicePtr device, FirmwareImage firmware);
+    QCoro::Task<RestoreOutcome> restoreConfiguration(DevicePtr device, RestorePlan plan);
 
 private:
     std::shared_ptr<UdpClient> m_client;
+    std::shared_ptr<ChangeLog> m_changeLog;
 };

@@ -194,3 +194,65 @@ QCoro::AsyncGenerator<FirmwareStep> uploadFirmware(std::shared_ptr<UdpClient> cl
         co_yield FirmwareStep{FirmwareProgress::failed};
     }
 }
+
+bool canStopAt(const FirmwareStep &step)
+{
+    // Not at the end: a finished upload is reported as finished.
+    return step.progress == FirmwareProgress::started
+           || (step.progress >= FirmwareProgress::identified
+               && step.progress < FirmwareProgress::done);
+}
+
+FirmwareFailure firmwareFailure(const FirmwareStep &lastReported, const UdpDevice &device)
+{
+    const int last = lastReported.progress;
+    if (last < FirmwareProgress::bootloaderRequested)
+        return FirmwareFailure::notAsked;
+    if (last < FirmwareProgress::updateAnnounced && !inBootloader(device))
+        return FirmwareFailure::noBootloader;
+    if (lastReported.block < 0)
+        return FirmwareFailure::updateRefused;
+    if (lastReported.block + 1 < lastReported.blockCount)
+        return FirmwareFailure::blockUnanswered;
+    return FirmwareFailure::lastBlock;
+}
+
+QCoro::Task<bool> awaitRestart(std::shared_ptr<UdpClient> client, DevicePtr device,
+                               std::chrono::milliseconds limit)
+{
+    // A restarting device is silent, and each question waits out its
+    // exchange's time limit; an answer from the bootloader (not restarted
+    // yet) is followed by a short pause instead.
+    constexpr std::chrono::milliseconds kPause{250};
+    const QDeadlineTimer deadline(limit);
+    while (!deadline.hasExpired()) {
+        UdpRequest identify = requestFor(*client, *device, UdpOpcode::identify);
+        identify.deviceTypeId = QString::fromUtf16(kAnyDevice);
+        try {
+            const auto reply = (co_await sendRequest(client, device, identify)).reply;
+            if (reply && reply->returnCode == ReturnCode::success
+                && !reply->deviceTypeId.endsWith(u"Bl"_s)) {
+                const UdpDevice answered =
+                    deviceFromIdentify(*reply, device->identifyFrom, device->networkInterface);
+                device->deviceType = answered.deviceType;
+                device->version = answered.version;
+                device->services = answered.services;
+                diagnostic(u"device back with version "_s + device->version);
+                co_return true;
+            }
+            if (!reply)
+                continue;
+        } catch (const ProtocolError &e) {
+            diagnostic(QString::fromUtf8(e.what()));
+            co_return false;
+        } catch (const SocketError &e) {
+            diagnostic(QString::fromUtf8(e.what()));
+            co_return false;
+        }
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.start(kPause);
+        co_await pause;
+    }
+    co_return false;
+}

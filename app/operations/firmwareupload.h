@@ -55,3 +55,34 @@ struct FirmwareStep
 QCoro::AsyncGenerator<FirmwareStep>
 uploadFirmware(std::shared_ptr<UdpClient> client, DevicePtr device, FirmwareImage firmware,
                std::chrono::milliseconds bootloaderWait = kBootloaderWait);
+
+// Where a consumer that was asked to stop may drop the stream: before
+// anything was sent, or once the device has said where it is (the identify
+// after the bootloader wait) and before each further request. Dropped
+// between enterBootloader and that identify, nobody would know whether the
+// device now waits in its bootloader; dropped before a block, the block
+// before it has had its answer.
+bool canStopAt(const FirmwareStep &step);
+
+// Why an upload ended without `done`, judged from the last step it reported
+// before it ended and from where the device now is.
+enum class FirmwareFailure
+{
+    notAsked,       // nothing reached the device (the request could not be made)
+    noBootloader,   // no bootloader answered after the wait
+    updateRefused,  // the bootloader did not take the update's announcement
+    blockUnanswered, // a block got no answer, or one for another block
+    lastBlock,      // the last block got no answer, or no restart followed
+};
+FirmwareFailure firmwareFailure(const FirmwareStep &lastReported, const UdpDevice &device);
+
+// A device restarting into new firmware is silent for seconds; one that has
+// not answered after this long is left to the next scan.
+inline constexpr std::chrono::seconds kRestartAnswerLimit{45};
+
+// After its last block a device restarts into the new firmware. Asks who it
+// is until it answers as itself, not as its bootloader, or `limit` has
+// passed; the record then takes the type and version it answered with.
+// True when it answered.
+QCoro::Task<bool> awaitRestart(std::shared_ptr<UdpClient> client, DevicePtr device,
+                               std::chrono::milliseconds limit);

@@ -54,27 +54,76 @@ void FirmwareUploadController::upload(const DevicePtr &device, const QString &fi
     upload(device, std::move(firmware));
 }
 
+bool FirmwareUploadController::isRunning() const
+{
+    return m_state.kind == FirmwareUploadStateKind::started
+           || m_state.kind == FirmwareUploadStateKind::progress;
+}
+
 void FirmwareUploadController::upload(const DevicePtr &device, FirmwareImage firmware)
 {
     if (const QString problem = blockSizeProblem(firmware, *device); !problem.isEmpty()) {
         reject(device, problem);
         return;
     }
-    publish({FirmwareUploadStateKind::started, 0, nullptr, {}});
+    m_stop = std::make_shared<bool>(false);
+    publish({FirmwareUploadStateKind::started, 0, device, {}});
     // Consumed to its end even without a controller: a device left halfway
-    // through an upload serves nobody.
+    // through an upload serves nobody. Only stop() ends it early.
     auto run = [](QPointer<FirmwareUploadController> self,
-                  QCoro::AsyncGenerator<FirmwareStep> steps, DevicePtr device) -> QCoro::Task<> {
+                  QCoro::AsyncGenerator<FirmwareStep> steps, DevicePtr device,
+                  std::shared_ptr<bool> stop, bool awaitBack,
+                  std::shared_ptr<UdpClient> client) -> QCoro::Task<> {
         FirmwareStep before;
+        bool done = false;
         QCORO_FOREACH(const FirmwareStep &step, steps)
         {
+            if (*stop && canStopAt(step)) {
+                if (self)
+                    self->stoppedAt(device, step);
+                co_return;
+            }
+            done = step.progress == FirmwareProgress::done;
             if (self)
                 self->reported(device, step, before);
             before = step;
         }
+        if (!done || !awaitBack)
+            co_return;
+        const bool back = co_await awaitRestart(client, device, kRestartAnswerLimit);
+        if (self)
+            self->restartAnswered(device, back);
     };
     run(QPointer<FirmwareUploadController>(this),
-        m_repository.uploadFirmware(device, std::move(firmware)), device);
+        m_repository.uploadFirmware(device, std::move(firmware)), device, m_stop, m_awaitRestart,
+        m_repository.client());
+}
+
+void FirmwareUploadController::stop()
+{
+    if (m_stop && isRunning())
+        *m_stop = true;
+}
+
+void FirmwareUploadController::stoppedAt(const DevicePtr &device, const FirmwareStep &step)
+{
+    FirmwareUploadState state;
+    state.kind = FirmwareUploadStateKind::stopped;
+    state.device = device;
+    state.block = step.block;
+    state.blockCount = step.blockCount;
+    state.lastProgress = step.progress;
+    publish(std::move(state));
+}
+
+void FirmwareUploadController::restartAnswered(const DevicePtr &device, bool back)
+{
+    // Only while the upload's done is still what is shown.
+    if (m_state.kind != FirmwareUploadStateKind::done || m_state.device != device)
+        return;
+    FirmwareUploadState state = m_state;
+    state.deviceBack = back;
+    publish(std::move(state));
 }
 
 void FirmwareUploadController::reported(const DevicePtr &device, const FirmwareStep &step,
@@ -85,6 +134,7 @@ void FirmwareUploadController::reported(const DevicePtr &device, const FirmwareS
     case FirmwareProgress::done:
         state.kind = FirmwareUploadStateKind::done;
         state.device = device;
+        state.lastProgress = step.progress;
         break;
     case FirmwareProgress::failed:
         // Where it stopped: the step before the failure was the last one
@@ -97,6 +147,7 @@ void FirmwareUploadController::reported(const DevicePtr &device, const FirmwareS
         break;
     default:
         state.kind = FirmwareUploadStateKind::progress;
+        state.device = device;
         state.progress = step.progress;
         state.block = step.block;
         state.blockCount = step.blockCount;

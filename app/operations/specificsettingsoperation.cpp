@@ -47,20 +47,21 @@ DeviceConfigurationParameter encodable(const DeviceConfigurationParameter &param
     return checked;
 }
 
-bool selected(const DeviceConfigurationParameter &parameter)
+} // namespace
+
+bool isSentValue(const DeviceConfigurationParameter &parameter)
 {
     if (!parameter.data.isValid())
         return false;
     return parameter.dataType != DataType::stringenc || !parameter.data.toString().isEmpty() ||
            parameter.sendEmpty;
 }
-} // namespace
 
 SpecificValuesPayloads specificValuesPayloads(const ParameterMap &parameters)
 {
     SpecificValuesPayloads payloads;
     for (const DeviceConfigurationParameter &parameter : parameters) {
-        if (!selected(parameter))
+        if (!isSentValue(parameter))
             continue;
         QByteArray chunk = encodeParameterValue(encodable(parameter));
         chunk.append(kRecordEnd);
@@ -73,9 +74,16 @@ SpecificValuesPayloads specificValuesPayloads(const ParameterMap &parameters)
 
 QCoro::Task<bool> saveSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device)
 {
+    ParameterMap values = device->parameters;
+    return saveParameterValues(std::move(client), std::move(device), std::move(values));
+}
+
+QCoro::Task<bool> saveParameterValues(std::shared_ptr<UdpClient> client, DevicePtr device,
+                                      ParameterMap values)
+{
     SpecificValuesPayloads payloads;
     try {
-        payloads = specificValuesPayloads(device->parameters);
+        payloads = specificValuesPayloads(values);
     } catch (const ProtocolError &e) {
         failBeforeSending(*device, e);
         co_return false;

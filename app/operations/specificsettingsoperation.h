@@ -21,8 +21,11 @@ struct SpecificValuesPayloads
                            const SpecificValuesPayloads &) = default;
 };
 
-// Leaves out parameters without a value, and empty encrypted values unless
-// sendEmpty asks for them. Throws FormatError for a value that cannot be
+// Whether a write sends the parameter: one without a value is left out, and
+// so is an empty encrypted value unless sendEmpty asks for it.
+bool isSentValue(const DeviceConfigurationParameter &parameter);
+
+// Leaves out the parameters isSentValue leaves out. Throws FormatError for a value that cannot be
 // encoded (a number that is not a decimal within its type's range, a bool
 // without a truth value) and OutOfRangeError for an id beyond 16 bits, so
 // that nothing half-built is ever sent.
@@ -33,3 +36,8 @@ SpecificValuesPayloads specificValuesPayloads(const ParameterMap &parameters);
 // the device answered `success`. Values that cannot be encoded fail the
 // write before anything is sent.
 QCoro::Task<bool> saveSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device);
+
+// The same for the values given rather than the device's: a restore writes
+// only the parameters whose values differ.
+QCoro::Task<bool> saveParameterValues(std::shared_ptr<UdpClient> client, DevicePtr device,
+                                      ParameterMap values);

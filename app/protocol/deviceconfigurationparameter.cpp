@@ -281,3 +281,34 @@ bool fitsMaxLength(const DeviceConfigurationParameter &parameter, QStringView te
 {
     return parameter.maxLength < 0 || utf8Length(text) <= parameter.maxLength;
 }
+
+QVariant normalParameterValue(DataType type, const QVariant &data)
+{
+    if (!data.isValid())
+        return {};
+    switch (type) {
+    case DataType::uInt8:
+    case DataType::uInt16:
+    case DataType::uInt32: {
+        bool ok = false;
+        const qulonglong n = data.toString().toULongLong(&ok, 10);
+        if (!ok || n > *dataTypeMaximum(type))
+            return {};
+        return quint32(n);
+    }
+    case DataType::Bool: {
+        if (data.metaType() == QMetaType::fromType<bool>())
+            return data.toBool();
+        const QString text = data.toString().trimmed().toLower();
+        if (text == QStringLiteral("true") || text == QStringLiteral("1"))
+            return true;
+        if (text == QStringLiteral("false") || text == QStringLiteral("0"))
+            return false;
+        return {};
+    }
+    case DataType::string:
+    case DataType::stringenc:
+        break;
+    }
+    return data.toString();
+}

@@ -75,6 +75,12 @@ QByteArray encodeParameterValue(const DeviceConfigurationParameter &parameter);
 // terminator included; the device side answers with what it was sent.
 QByteArray encodeTextRecord(int id, QByteArrayView bytes);
 
+// A value in one form whatever form it came in (the number read, the text
+// an editor left, a truth value from a check box): quint32 for numbers,
+// bool, QString for texts; invalid for none and for what is not a value of
+// the type.
+QVariant normalParameterValue(DataType type, const QVariant &data);
+
 // A device counts maxLength in bytes of the UTF-8 text, not in characters:
 // "Zähler €" is 8 characters and 11 bytes. Every place that limits a text
 // value (forms, command line, encoder) uses these two.

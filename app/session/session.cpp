@@ -19,7 +19,8 @@ Session::Session(QString folder, std::shared_ptr<SecretVault> vault)
       m_keyStore(std::make_shared<KeyStore>(m_folder, std::move(vault))),
       m_client(clientWith(m_keyStore)),
       m_defaultKeys(loadDefaultKeys(m_folder)),
-      m_repository(m_client),
+      m_changeLog(std::make_shared<ChangeLog>(m_folder)),
+      m_repository(m_client, m_changeLog),
       m_searchAddresses(m_folder, m_client),
       m_deviceList(m_repository),
       m_aesKeyCheck(*m_keyStore),
@@ -28,7 +29,9 @@ Session::Session(QString folder, std::shared_ptr<SecretVault> vault)
       m_changeAesKey(m_repository),
       m_reboot(m_repository, RestartKind::restart),
       m_reset(m_repository, RestartKind::factoryReset),
-      m_firmwareUpload(m_repository)
+      m_firmwareUpload(m_repository),
+      m_restore(m_repository),
+      m_batch(m_repository)
 {
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "aeskeycheckcontroller.h"
+#include "batchcontroller.h"
 #include "changeaeskeycontroller.h"
+#include "changelog.h"
 #include "defaultkeys.h"
 #include "devicelistcontroller.h"
 #include "devicerepository.h"
@@ -9,6 +11,7 @@
 #include "keystore.h"
 #include "networksettingscontroller.h"
 #include "restartcontroller.h"
+#include "restorecontroller.h"
 #include "searchaddresslist.h"
 #include "specificsettingscontroller.h"
 
@@ -22,8 +25,9 @@ class SecretVault;
 class UdpClient;
 
 // The core, composed once: one client with the key store behind it, the
-// default keys, the repository, the remembered search addresses and one
-// controller of each kind, all for the life of the program. The window and
+// default keys, the change log, the repository, the remembered search
+// addresses and one controller of each kind, all for the life of the
+// program. The window and
 // the command-line tool each take one and add only how they ask and show:
 // dialogs and banners there, prompts and printed lines here.
 class Session
@@ -41,6 +45,7 @@ public:
     const std::shared_ptr<UdpClient> &client() const { return m_client; }
     KeyStore &keyStore() { return *m_keyStore; }
     const DefaultKeys &defaultKeys() const { return m_defaultKeys; }
+    ChangeLog &changeLog() { return *m_changeLog; }
     DeviceRepository &repository() { return m_repository; }
     SearchAddressList &searchAddresses() { return m_searchAddresses; }
 
@@ -52,6 +57,9 @@ public:
     RestartController &reboot() { return m_reboot; }
     RestartController &reset() { return m_reset; }
     FirmwareUploadController &firmwareUpload() { return m_firmwareUpload; }
+    RestoreController &restore() { return m_restore; }
+    // Firmware, restarts and factory resets for many devices at once.
+    BatchController &batch() { return m_batch; }
 
     // Reads the key store (and reaches the secret service). The window
     // starts it and goes on; a command waits for it before it scans, since
@@ -63,6 +71,7 @@ private:
     std::shared_ptr<KeyStore> m_keyStore;
     std::shared_ptr<UdpClient> m_client;
     DefaultKeys m_defaultKeys;
+    std::shared_ptr<ChangeLog> m_changeLog;
     DeviceRepository m_repository;
     SearchAddressList m_searchAddresses;
 
@@ -74,4 +83,6 @@ private:
     RestartController m_reboot;
     RestartController m_reset;
     FirmwareUploadController m_firmwareUpload;
+    RestoreController m_restore;
+    BatchController m_batch;
 };

@@ -51,7 +51,7 @@ private:
         QLabel *error = nullptr;        // numbers and texts
         QLabel *counter = nullptr;      // texts with a limit
         QCheckBox *sendEmpty = nullptr; // encrypted texts only
-        QString deviceText;             // texts: the value read from the device
+        QString deviceText{};           // texts: the value read from the device
     };
 
     DeviceConfigurationParameter *parameter(int id) const;

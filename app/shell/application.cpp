@@ -13,6 +13,8 @@ Application::Application()
 {
     m_session = std::make_unique<Session>(KeyStore::defaultFolder(), platformSecretVault());
     m_session->keyStore().open(); // not awaited; it completes on the event loop
+    // The change log names the program, not the file that holds it.
+    m_session->changeLog().setProgram(QStringLiteral("kelvarion"));
 
     LicenseRegistry licenses = LicenseRegistry::shipped();
     licenses.add(routerIconCredit());

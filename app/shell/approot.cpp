@@ -93,6 +93,9 @@ AppRoot::AppRoot(Session &session, const ThemeColors &colors, LicenseRegistry li
     // A device that protects its reads is asked its key when its settings
     // are read, not only when something is written.
     m_session.deviceList().setKeyPrompt(keyPrompt());
+    // The window shows the device as it answers after its new firmware
+    // started, not as its bootloader did.
+    m_session.firmwareUpload().setAwaitRestart(true);
     m_watchTimer.setInterval(kWatchInterval);
     connect(&m_watchTimer, &QTimer::timeout, this, &AppRoot::backgroundScanDue);
 }
@@ -257,6 +260,8 @@ void AppRoot::buildWindow()
             &OperationFeedback::showFirmwareUploadState);
     connect(m_feedback, &OperationFeedback::configurationRequested, &deviceList,
             &DeviceListController::configurationRequested);
+    connect(m_feedback, &OperationFeedback::deviceChanged, screen,
+            [screen](const DevicePtr &device) { screen->deviceList()->model()->deviceChanged(device); });
 }
 
 void AppRoot::openSearchAddresses()

@@ -219,14 +219,17 @@ void BannerQueue::fill(const BannerMessage &message)
         m_icon->show();
         break;
     }
-    m_dismiss->setText(message.dismissText);
+    m_dismiss->setText(message.firmware && !m_firmware.action.isEmpty() ? m_firmware.action
+                                                                         : message.dismissText);
 
     const bool progress =
         message.firmware && m_firmware.kind == FirmwareBannerContent::Kind::progress;
     m_progress->setVisible(progress);
     m_text->setVisible(!progress);
-    if (progress)
+    if (progress) {
         m_progress->setPercent(m_firmware.percent);
+        m_progress->setStage(m_firmware.stage);
+    }
     else if (message.firmware)
         m_text->setText(m_firmware.kind == FirmwareBannerContent::Kind::text ? m_firmware.text
                                                                              : QString());
@@ -309,6 +312,16 @@ void FirmwareProgressView::setPercent(int percent)
     update();
 }
 
+void FirmwareProgressView::setStage(const QString &stage)
+{
+    if (stage == m_stage)
+        return;
+    m_stage = stage;
+    setAccessibleDescription(stage);
+    updateGeometry();
+    update();
+}
+
 qreal FirmwareProgressView::labelCentre(int percent, qreal width, qreal labelWidth)
 {
     const qreal alignment = -1.04 + 2.08 * percent / 100.0;
@@ -320,7 +333,12 @@ QSize FirmwareProgressView::sizeHint() const
 {
     QFont font = this->font();
     font.setPixelSize(kPercentPixelSize);
-    return {200, kBarTopSpace + kBarHeight + 4 + QFontMetrics(font).height()};
+    return {200, stageHeight() + kBarTopSpace + kBarHeight + 4 + QFontMetrics(font).height()};
+}
+
+int FirmwareProgressView::stageHeight() const
+{
+    return m_stage.isEmpty() ? 0 : fontMetrics().height();
 }
 
 void FirmwareProgressView::paintEvent(QPaintEvent *)
@@ -330,7 +348,14 @@ void FirmwareProgressView::paintEvent(QPaintEvent *)
     QColor track = accent;
     track.setAlphaF(0.24f);
 
-    const QRect bar(0, kBarTopSpace, width(), kBarHeight);
+    if (!m_stage.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        // A device's type and serial number are its own texts: drawn as
+        // they are, never as markup.
+        painter.drawText(QRect(0, 0, width(), stageHeight()), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(m_stage, Qt::ElideRight, width()));
+    }
+    const QRect bar(0, stageHeight() + kBarTopSpace, width(), kBarHeight);
     painter.fillRect(bar, track);
     painter.fillRect(QRect(bar.topLeft(), QSize(qRound(width() * m_percent / 100.0), kBarHeight)),
                      accent);

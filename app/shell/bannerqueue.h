@@ -34,6 +34,11 @@ struct FirmwareBannerContent
     Kind kind = Kind::empty;
     int percent = 0;
     QString text;
+    // progress: the device and what the upload is doing, above the bar.
+    QString stage;
+    // The banner's button while this is shown: HIDE while the upload runs
+    // (it goes on), the banner's own DISMISS once it has ended when empty.
+    QString action;
 
     friend bool operator==(const FirmwareBannerContent &, const FirmwareBannerContent &) = default;
 };
@@ -48,7 +53,7 @@ struct BannerMessage
     bool firmware = false; // shows the live firmware content instead of `text`
     // The serial number of the device the banner is about; empty for one
     // about the list or the application.
-    QString device;
+    QString device{};
 
     friend bool operator==(const BannerMessage &, const BannerMessage &) = default;
 };
@@ -156,6 +161,9 @@ public:
 
     void setPercent(int percent);
     int percent() const { return m_percent; }
+    // A line above the bar: the device and the upload's stage.
+    void setStage(const QString &stage);
+    QString stage() const { return m_stage; }
 
     // Where the number's centre lies, in the view's coordinates: the fill
     // position mapped from -1.04 (p = 0) to +1.04 (p = 100) across the width,
@@ -168,5 +176,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int stageHeight() const;
+
     int m_percent = 0;
+    QString m_stage;
 };

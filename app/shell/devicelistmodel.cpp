@@ -23,6 +23,14 @@ void DeviceListModel::setDevices(const DeviceList &devices)
     endResetModel();
 }
 
+void DeviceListModel::deviceChanged(const DevicePtr &device)
+{
+    for (qsizetype row = 0; row < m_devices.size(); ++row) {
+        if (m_devices[row] == device || m_devices[row]->serialNumber == device->serialNumber)
+            Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    }
+}
+
 // A background scan's result lists the same devices in the same rows, as
 // records of its own: the rows stay, and so do selection and scroll.
 bool DeviceListModel::sameRows(const DeviceList &devices)

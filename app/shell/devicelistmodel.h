@@ -24,6 +24,9 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setDevices(const DeviceList &devices);
+    // The device's record changed in place (its type and version after a
+    // firmware upload): its row is drawn again.
+    void deviceChanged(const DevicePtr &device);
     // Serial number -> the other listed devices on the same address; their
     // rows carry a warning and a tooltip made by `tooltip`.
     void setConflicts(QHash<QString, QStringList> conflicts);

@@ -97,20 +97,31 @@ void OperationFeedback::showFirmwareUploadState(const FirmwareUploadState &state
         break;
     case FirmwareUploadStateKind::started:
         m_progress.close();
-        m_banners.setFirmwareContent(firmwareProgressContent(0));
-        m_banners.enqueue(firmwareBanner(m_catalogue));
+        if (!state.device)
+            break;
+        m_banners.setFirmwareContent(
+            firmwareProgressContent(*state.device, FirmwareStep{}, m_catalogue));
+        m_banners.enqueue(firmwareBanner(*state.device, m_catalogue));
         break;
     case FirmwareUploadStateKind::progress:
-        m_banners.setFirmwareContent(firmwareProgressContent(state.progress));
+        if (state.device)
+            m_banners.setFirmwareContent(
+                firmwareProgressContent(*state.device, state.step(), m_catalogue));
         break;
     case FirmwareUploadStateKind::done:
-        m_banners.setFirmwareContent(state.device ? firmwareDoneContent(*state.device, m_catalogue)
-                                                  : FirmwareBannerContent{});
+        if (!state.device) {
+            m_banners.setFirmwareContent({});
+            break;
+        }
+        m_banners.setFirmwareContent(
+            firmwareDoneContent(*state.device, state.deviceBack, m_catalogue));
+        // Its record now holds what it answered after its restart.
+        if (state.deviceBack.value_or(false))
+            Q_EMIT deviceChanged(state.device);
         break;
     case FirmwareUploadStateKind::failed:
-        m_banners.setFirmwareContent(state.device
-                                         ? firmwareFailedContent(*state.device, m_catalogue)
-                                         : FirmwareBannerContent{});
+    case FirmwareUploadStateKind::stopped:
+        m_banners.setFirmwareContent(firmwareFailedContent(state, m_catalogue));
         break;
     case FirmwareUploadStateKind::rejected:
         m_progress.close();

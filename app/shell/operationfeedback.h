@@ -37,6 +37,9 @@ public:
 
 Q_SIGNALS:
     void configurationRequested(const DevicePtr &device);
+    // An operation changed what the device's record says of it (its type
+    // and version after a firmware upload): the screens showing it repaint.
+    void deviceChanged(const DevicePtr &device);
 
 private:
     void report(Outcome outcome, const DevicePtr &device);

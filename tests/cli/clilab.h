@@ -32,6 +32,14 @@ public:
     ProcessRun run(const QStringList &args, const QMap<QString, QString> &env = {})
     {
         QProcess process;
+        start(process, args, env);
+        return finish(process);
+    }
+
+    // Starts the tool as run() does, for a test that acts on it while it
+    // runs; finish() then waits for it.
+    void start(QProcess &process, const QStringList &args, const QMap<QString, QString> &env = {})
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                            m_dir.filePath(QStringLiteral("config")));
@@ -46,6 +54,10 @@ public:
         process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(QStringLiteral(KELVARION_CLI), args);
+    }
+
+    ProcessRun finish(QProcess &process)
+    {
         const ProcessRun run = finishRun(process, 90000);
         m_outputs << run.out << run.err;
         return run;

@@ -53,7 +53,8 @@ void TestCliDocs::manPageRenders()
           u"KELVARION_HEX_KEY"_s, u"nothing was changed"_s, u"PLAN FILES"_s,
           u"serial;ip;mask;gateway;dns-name"_s, u"WATCH OUTPUT"_s,
           u"2024-05-01T12:00:03+02:00 appeared HUB3-000101"_s, u"--metrics"_s, u"METRICS"_s,
-          u"kelvarion_device_up{serial=\"SENSOR-000404\"} 0"_s, u"EXAMPLES"_s})
+          u"kelvarion_device_up{serial=\"SENSOR-000404\"} 0"_s, u"BACKUP FILES"_s,
+          u"\"secret\": true"_s, u"CHANGE LOG"_s, u"changes.log.1"_s, u"EXAMPLES"_s})
         QVERIFY2(run.out.contains(expected), qPrintable(expected + u"\n"_s + run.out));
 }
 
@@ -66,7 +67,10 @@ void TestCliDocs::completionOffers_data()
     QTest::newRow("subcommands") << QString() << QString()
                                  << QStringList{u"scan"_s, u"info"_s, u"network"_s, u"params"_s, u"change-key"_s,
                                                 u"restart"_s, u"factory-reset"_s, u"firmware"_s, u"apply"_s,
-                                                u"keys"_s};
+                                                u"backup"_s, u"restore"_s, u"history"_s, u"keys"_s};
+    QTest::newRow("options of restore") << u"restore HUB3-000101 hub3.json"_s << u"--d"_s
+                                        << QStringList{u"--dry-run"_s};
+    QTest::newRow("options of history") << u"history"_s << u"--s"_s << QStringList{u"--since"_s};
     QTest::newRow("options of scan") << u"scan"_s << u"--t"_s << QStringList{u"--timeout"_s};
     QTest::newRow("the metrics option") << u"scan --watch"_s << u"--me"_s << QStringList{u"--metrics"_s};
     QTest::newRow("common options after a command") << u"params HUB3-000101"_s << u"--ver"_s
@@ -79,6 +83,9 @@ void TestCliDocs::completionOffers_data()
     const QString dir = m_dir.path();
     QTest::newRow("the file of a secret") << u"params HUB3-000101 --secret-file"_s << u"6="_s + dir + u"/wlan"_s
                                           << QStringList{u"6="_s + dir + u"/wlan-secret.txt"_s};
+    QTest::newRow("the file of a restored secret") << u"restore HUB3-000101 hub3.json --secret-file"_s
+                                                   << u"6="_s + dir + u"/wlan"_s
+                                                   << QStringList{u"6="_s + dir + u"/wlan-secret.txt"_s};
     QTest::newRow("the file of a secret after =") << u"params HUB3-000101 --secret-file 6 ="_s << dir + u"/wlan"_s
                                                   << QStringList{dir + u"/wlan-secret.txt"_s};
     QTest::newRow("the metrics file") << u"scan --watch --metrics"_s << dir + u"/kel"_s

@@ -369,8 +369,16 @@ void TestSettingsLab::firmwareUploadBannerReachesDone()
 
     AppRoot &root = m_app->root();
     BannerQueue *banners = root.window().banners();
-    QTRY_COMPARE_WITH_TIMEOUT(banners->firmwareContent(),
-                              firmwareDoneContent(*shown, root.catalogue()), 30000);
+    // The bootloader's stage is named while the upload waits for it.
+    QTRY_VERIFY_WITH_TIMEOUT(banners->firmwareContent().stage.contains(u"Writing block"_s), 30000);
+    QCOMPARE(banners->firmwareContent().action, root.catalogue().hideButton());
+    // Done, then read again after the restart: the record and the list say
+    // the new version and the device's own type, not its bootloader's.
+    QTRY_VERIFY_WITH_TIMEOUT(banners->firmwareContent().text.endsWith(u"It now runs version 3.1.0."_s),
+                             30000);
+    QCOMPARE(shown->version, u"3.1.0"_s);
+    QVERIFY2(!shown->deviceType.endsWith(u"Bl"_s), qPrintable(shown->deviceType));
+    QVERIFY(!banners->firmwareContent().text.contains(root.catalogue().refreshDevices()));
 }
 
 void TestSettingsLab::keyboardOnlyFromTheListToASavedNetworkChange()

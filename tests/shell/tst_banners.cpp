@@ -9,6 +9,7 @@
 #include "operationfeedback.h"
 #include "progressdialog.h"
 #include "resultmessages.h"
+#include "firmwareupload.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ private Q_SLOTS:
 
     void composedTexts_data();
     void composedTexts();
+    void firmwareTexts_data();
     void firmwareTexts();
     void newestOutcomeShownAtOnce();
     void successesCloseByThemselvesFailuresStay();
@@ -157,16 +159,66 @@ void TestBanners::composedTexts()
     QCOMPARE(message.dismissText, language == u"de" ? u"AUSBLENDEN"_s : u"DISMISS"_s);
 }
 
+void TestBanners::firmwareTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<FirmwareUploadState>("state");
+    QTest::addColumn<QString>("text");
+
+    const DevicePtr device = makeDevice(u"Orvu-Tile"_s, u"0001"_s);
+    device->version = u"2.1.0"_s;
+    FirmwareUploadState done;
+    done.kind = FirmwareUploadStateKind::done;
+    done.device = device;
+    done.deviceBack = true;
+    FirmwareUploadState notBack = done;
+    notBack.deviceBack = false;
+    FirmwareUploadState restarting = done;
+    restarting.deviceBack = std::nullopt;
+    FirmwareUploadState failed;
+    failed.kind = FirmwareUploadStateKind::failed;
+    failed.device = device;
+    failed.lastProgress = blockProgress(16, 340);
+    failed.block = 16;
+    failed.blockCount = 340;
+    FirmwareUploadState stopped = failed;
+    stopped.kind = FirmwareUploadStateKind::stopped;
+
+    // Never "reload the device list": the window reads the device itself.
+    QTest::newRow("done, back with its version")
+        << u"en"_s << done
+        << u"Orvu-Tile 0001: Firmware successfully uploaded\nIt now runs version 2.1.0."_s;
+    QTest::newRow("done, German") << u"de"_s << done
+                                  << u"Orvu-Tile 0001: Firmware erfolgreich hochgeladen\n"
+                                     "Es läuft jetzt mit Version 2.1.0."_s;
+    QTest::newRow("done, restarting")
+        << u"en"_s << restarting
+        << u"Orvu-Tile 0001: Firmware successfully uploaded\nWaiting for the device to restart"_s;
+    QTest::newRow("done, not back")
+        << u"en"_s << notBack
+        << u"Orvu-Tile 0001: Firmware successfully uploaded\n"
+           "The device has not answered since its restart; F5 scans again."_s;
+    QTest::newRow("failed at a block")
+        << u"en"_s << failed
+        << u"Orvu-Tile 0001: Error uploading firmware\n"
+           "block 17 of 340 got no answer, or an answer for another block"_s;
+    QTest::newRow("stopped, German")
+        << u"de"_s << stopped
+        << u"Orvu-Tile 0001: Fehler beim Hochladen der Firmware\nvor Block 17 von 340 angehalten"_s;
+}
+
 void TestBanners::firmwareTexts()
 {
-    QCOMPARE(firmwareDoneContent(*m_device, m_catalogue).text,
-             u"Orvu-Tile 0001: Firmware successfully uploaded\n"
-             "Please reload the device list in a few seconds"_s);
-    QCOMPARE(firmwareFailedContent(*m_device, m_catalogue).text,
-             u"Orvu-Tile 0001: Error uploading firmware"_s);
-    m_catalogue.load(u"de"_s);
-    QCOMPARE(firmwareFailedContent(*m_device, m_catalogue).text,
-             u"Orvu-Tile 0001: Fehler beim Hochladen der Firmware"_s);
+    QFETCH(QString, language);
+    QFETCH(FirmwareUploadState, state);
+    QFETCH(QString, text);
+    m_catalogue.load(language);
+    const FirmwareBannerContent content =
+        state.kind == FirmwareUploadStateKind::done
+            ? firmwareDoneContent(*state.device, state.deviceBack, m_catalogue)
+            : firmwareFailedContent(state, m_catalogue);
+    QCOMPARE(content.text, text);
+    QVERIFY(!content.text.contains(m_catalogue.refreshDevices()));
 }
 
 void TestBanners::newestOutcomeShownAtOnce()
@@ -264,6 +316,7 @@ void TestBanners::firmwareBannersFollowTheUpload()
     m_progress->show(m_window, m_catalogue.pleaseWait());
     FirmwareUploadState state;
     state.kind = FirmwareUploadStateKind::started;
+    state.device = m_device;
     m_feedback->showFirmwareUploadState(state);
     QVERIFY(!m_progress->isShowing());
 
@@ -271,11 +324,22 @@ void TestBanners::firmwareBannersFollowTheUpload()
     auto *view = queue->visibleBanner()->findChild<FirmwareProgressView *>();
     QVERIFY(view && view->isVisible());
     QCOMPARE(view->percent(), 0);
+    // The button only hides the banner: the upload goes on.
+    auto *button = queue->visibleBanner()->findChild<QPushButton *>(u"dismissButton"_s);
+    QVERIFY(button);
+    QCOMPARE(button->text(), u"HIDE"_s);
 
+    // The stage is named with the device, the bootloader wait included.
     state.kind = FirmwareUploadStateKind::progress;
-    state.progress = 40;
+    state.progress = state.lastProgress = FirmwareProgress::bootloaderRequested;
     m_feedback->showFirmwareUploadState(state);
-    QCOMPARE(view->percent(), 40);
+    QCOMPARE(view->stage(), u"Orvu-Tile 0001 · Waiting for the bootloader"_s);
+    state.progress = state.lastProgress = blockProgress(16, 340);
+    state.block = 16;
+    state.blockCount = 340;
+    m_feedback->showFirmwareUploadState(state);
+    QCOMPARE(view->percent(), blockProgress(16, 340));
+    QCOMPARE(view->stage(), u"Orvu-Tile 0001 · Writing block 17 of 340"_s);
 
     // A second upload queues a second banner that shows the same live state.
     state.kind = FirmwareUploadStateKind::started;
@@ -283,14 +347,23 @@ void TestBanners::firmwareBannersFollowTheUpload()
     QCOMPARE(queue->queued().size(), 2);
 
     state.kind = FirmwareUploadStateKind::done;
-    state.device = m_device;
     m_feedback->showFirmwareUploadState(state);
     QVERIFY(view->isHidden());
-    const QString done = firmwareDoneContent(*m_device, m_catalogue).text;
+    QCOMPARE(button->text(), u"DISMISS"_s);
+    const QString done = firmwareDoneContent(*m_device, std::nullopt, m_catalogue).text;
     QCOMPARE(visibleText(), done);
+
+    // Back after its restart, as itself: the banner says its version and
+    // the screens showing it are told.
+    QSignalSpy changed(m_feedback, &OperationFeedback::deviceChanged);
+    m_device->version = u"2.1.0"_s;
+    state.deviceBack = true;
+    m_feedback->showFirmwareUploadState(state);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(visibleText().endsWith(u"It now runs version 2.1.0."_s));
     queue->dismiss();
     QTRY_COMPARE(queue->queued().size(), 1);
-    QCOMPARE(visibleText(), done);
+    QVERIFY(visibleText().endsWith(u"It now runs version 2.1.0."_s));
 }
 
 void TestBanners::percentFollowsTheFill_data()

@@ -8,19 +8,33 @@
 #include <QSet>
 #include <QTest>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
+#endif
 
 #include <vector>
 
 namespace {
 const Ipv4Address kLoopback = Ipv4Address::fromOctets(127, 0, 0, 1);
 
+#ifdef _WIN32
+using SocketHandle = SOCKET;
+using OptionLength = int;
+#else
+using SocketHandle = int;
+using OptionLength = socklen_t;
+#endif
+
 int socketOption(QUdpSocket &socket, int level, int name)
 {
     int value = -1;
-    socklen_t size = sizeof value;
-    ::getsockopt(int(socket.socketDescriptor()), level, name, &value, &size);
+    OptionLength size = sizeof value;
+    ::getsockopt(SocketHandle(socket.socketDescriptor()), level, name,
+                 reinterpret_cast<char *>(&value), &size);
     return value;
 }
 
