@@ -18,6 +18,7 @@
 #include "devicerepository.h"
 #include "devicesettingsscreen.h"
 #include "devicetile.h"
+#include "firmwareuploadcontroller.h"
 #include "floatingbutton.h"
 #include "mainscreen.h"
 #include "menurow.h"
@@ -37,6 +38,8 @@
 #include <QToolButton>
 
 #include <QCoro/QCoroSignal>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using Entry = DeviceSettingsScreen::Entry;
@@ -364,14 +367,26 @@ void TestSettingsLab::firmwareUploadBannerReachesDone()
     QTRY_VERIFY((picker = m_app->root().window().findChild<QFileDialog *>()) &&
                 picker->isVisible());
     QVERIFY(QFileInfo::exists(kFirmware));
+    AppRoot &root = m_app->root();
+    BannerQueue *banners = root.window().banners();
+    // Every stage the banner showed, taken as each state arrives: the
+    // blocks of a small file go by faster than anything could poll them.
+    QStringList stages;
+    QStringList actions;
+    QObject context;
+    QObject::connect(&root.firmwareUploadController(), &FirmwareUploadController::stateChanged,
+                     &context, [&] {
+                         stages << banners->firmwareContent().stage;
+                         actions << banners->firmwareContent().action;
+                     });
     picker->selectFile(kFirmware);
     static_cast<QDialog *>(picker)->accept();
 
-    AppRoot &root = m_app->root();
-    BannerQueue *banners = root.window().banners();
-    // The bootloader's stage is named while the upload waits for it.
-    QTRY_VERIFY_WITH_TIMEOUT(banners->firmwareContent().stage.contains(u"Writing block"_s), 30000);
-    QCOMPARE(banners->firmwareContent().action, root.catalogue().hideButton());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(stages.begin(), stages.end(),
+                    [](const QString &stage) { return stage.contains(u"Writing block"_s); }),
+        30000);
+    QVERIFY(actions.contains(root.catalogue().hideButton()));
     // Done, then read again after the restart: the record and the list say
     // the new version and the device's own type, not its bootloader's.
     QTRY_VERIFY_WITH_TIMEOUT(banners->firmwareContent().text.endsWith(u"It now runs version 3.1.0."_s),
