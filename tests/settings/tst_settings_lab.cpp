@@ -94,7 +94,7 @@ void TestSettingsLab::initTestCase()
 {
     KELVARION_SKIP_WITHOUT_LAB();
     QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    LabTest::useOwnConfiguration(m_config.path());
     m_app = std::make_unique<Application>();
     AppRoot &root = m_app->root();
     installSettingsPages(root);

@@ -42,7 +42,7 @@ void TestGuiLab::initTestCase()
     KELVARION_SKIP_WITHOUT_LAB();
     QVERIFY(m_config.isValid());
     // The key store of this run lives in a folder of its own.
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    LabTest::useOwnConfiguration(m_config.path());
 }
 
 void TestGuiLab::windowScansAndListsTheFleet()

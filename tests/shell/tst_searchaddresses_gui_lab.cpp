@@ -38,7 +38,7 @@ void TestSearchAddressesGuiLab::initTestCase()
 {
     KELVARION_SKIP_WITHOUT_LAB();
     QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    LabTest::useOwnConfiguration(m_config.path());
 }
 
 void TestSearchAddressesGuiLab::addressesAreScannedOnOk()

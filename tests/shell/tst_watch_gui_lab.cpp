@@ -67,7 +67,7 @@ void TestWatchGuiLab::initTestCase()
 {
     KELVARION_SKIP_WITHOUT_LAB();
     QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    LabTest::useOwnConfiguration(m_config.path());
 }
 
 void TestWatchGuiLab::init()

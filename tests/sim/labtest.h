@@ -61,6 +61,18 @@ inline qint64 simulatorPid(const QString &fleet)
     return file.readAll().trimmed().toLongLong();
 }
 
+// Gives the window's tests a configuration folder of their own and no
+// session bus: the key store then protects its master key with a file in
+// that folder, the same on every machine, instead of asking the desktop's
+// secret service (or, with no session at all, GIO's D-Bus autolaunch, whose
+// answer was seen to take longer than a scan's limit on a loaded machine).
+inline void useOwnConfiguration(const QString &folder)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(folder + QStringLiteral("/no-bus")));
+}
+
 inline void enterLab(char *argv[])
 {
     if (insideLab())
