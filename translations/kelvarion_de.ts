@@ -1055,5 +1055,69 @@
         <source>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</source>
         <translation>--since %1: erwartet ein Datum mit Uhrzeit wie 2026-12-18T07:30, ein Datum oder eine Spanne zurück ab jetzt wie 90m, 12h oder 7d</translation>
     </message>
+    <message id="saveConfiguration">
+        <source>Save configuration…</source>
+        <translation>Konfiguration sichern…</translation>
+    </message>
+    <message id="restoreConfiguration">
+        <source>Restore configuration…</source>
+        <translation>Konfiguration wiederherstellen…</translation>
+    </message>
+    <message id="backupFileFilter">
+        <source>Configuration backup (*.json)</source>
+        <translation>Konfigurationssicherung (*.json)</translation>
+    </message>
+    <message id="configurationSaved">
+        <source>Configuration of %1 saved to %2</source>
+        <translation>Konfiguration von %1 in %2 gesichert</translation>
+    </message>
+    <message id="configurationNotSaved">
+        <source>Configuration of %1 not saved to %2: %3</source>
+        <translation>Konfiguration von %1 nicht in %2 gesichert: %3</translation>
+    </message>
+    <message id="backupFileRefused">
+        <source>Nothing was restored. %1</source>
+        <translation>Nichts wurde wiederhergestellt. %1</translation>
+    </message>
+    <message id="restoreQuestion">
+        <source>Write these changes to %1?</source>
+        <translation>Diese Änderungen auf %1 schreiben?</translation>
+    </message>
+    <message id="restoreOtherType">
+        <source>The backup was taken from a device of type %1.</source>
+        <translation>Die Sicherung stammt von einem Gerät vom Typ %1.</translation>
+    </message>
+    <message id="restoreSkipped">
+        <source>%1: does not fit this device; left as it is</source>
+        <translation>%1: passt nicht zu diesem Gerät; bleibt unverändert</translation>
+    </message>
+    <message id="restoreSecretSkipped">
+        <source>%1: encrypted, not kept in a backup; left as it is</source>
+        <translation>%1: verschlüsselt, nicht in einer Sicherung enthalten; bleibt unverändert</translation>
+    </message>
+    <message id="restoreButton">
+        <source>RESTORE</source>
+        <translation>WIEDERHERSTELLEN</translation>
+    </message>
+    <message id="restoreUnchanged">
+        <source>%1 already has the configuration of the backup</source>
+        <translation>%1 hat bereits die Konfiguration der Sicherung</translation>
+    </message>
+    <message id="restoreSucceeded">
+        <source>Configuration of %1 was successfully restored.</source>
+        <translation>Konfiguration von %1 wurde erfolgreich wiederhergestellt.</translation>
+    </message>
+    <message id="restorePartly">
+        <source>%1: the parameters were restored, the network settings were not.</source>
+        <translation>%1: die Parameter wurden wiederhergestellt, die Netzwerkeinstellungen nicht.</translation>
+    </message>
+    <message id="restoreFailed">
+        <source>Configuration of %1 could not be restored.</source>
+        <translation>Konfiguration von %1 konnte nicht wiederhergestellt werden.</translation>
+    </message>
+    <message id="lastChanges">
+        <source>Last changes</source>
+        <translation>Letzte Änderungen</translation>
+    </message>
 </context>
 </TS>

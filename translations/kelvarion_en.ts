@@ -1055,5 +1055,69 @@
         <source>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</source>
         <translation>--since %1: expected a date and time such as 2026-12-18T07:30, a date, or a span back from now such as 90m, 12h or 7d</translation>
     </message>
+    <message id="saveConfiguration">
+        <source>Save configuration…</source>
+        <translation>Save configuration…</translation>
+    </message>
+    <message id="restoreConfiguration">
+        <source>Restore configuration…</source>
+        <translation>Restore configuration…</translation>
+    </message>
+    <message id="backupFileFilter">
+        <source>Configuration backup (*.json)</source>
+        <translation>Configuration backup (*.json)</translation>
+    </message>
+    <message id="configurationSaved">
+        <source>Configuration of %1 saved to %2</source>
+        <translation>Configuration of %1 saved to %2</translation>
+    </message>
+    <message id="configurationNotSaved">
+        <source>Configuration of %1 not saved to %2: %3</source>
+        <translation>Configuration of %1 not saved to %2: %3</translation>
+    </message>
+    <message id="backupFileRefused">
+        <source>Nothing was restored. %1</source>
+        <translation>Nothing was restored. %1</translation>
+    </message>
+    <message id="restoreQuestion">
+        <source>Write these changes to %1?</source>
+        <translation>Write these changes to %1?</translation>
+    </message>
+    <message id="restoreOtherType">
+        <source>The backup was taken from a device of type %1.</source>
+        <translation>The backup was taken from a device of type %1.</translation>
+    </message>
+    <message id="restoreSkipped">
+        <source>%1: does not fit this device; left as it is</source>
+        <translation>%1: does not fit this device; left as it is</translation>
+    </message>
+    <message id="restoreSecretSkipped">
+        <source>%1: encrypted, not kept in a backup; left as it is</source>
+        <translation>%1: encrypted, not kept in a backup; left as it is</translation>
+    </message>
+    <message id="restoreButton">
+        <source>RESTORE</source>
+        <translation>RESTORE</translation>
+    </message>
+    <message id="restoreUnchanged">
+        <source>%1 already has the configuration of the backup</source>
+        <translation>%1 already has the configuration of the backup</translation>
+    </message>
+    <message id="restoreSucceeded">
+        <source>Configuration of %1 was successfully restored.</source>
+        <translation>Configuration of %1 was successfully restored.</translation>
+    </message>
+    <message id="restorePartly">
+        <source>%1: the parameters were restored, the network settings were not.</source>
+        <translation>%1: the parameters were restored, the network settings were not.</translation>
+    </message>
+    <message id="restoreFailed">
+        <source>Configuration of %1 could not be restored.</source>
+        <translation>Configuration of %1 could not be restored.</translation>
+    </message>
+    <message id="lastChanges">
+        <source>Last changes</source>
+        <translation>Last changes</translation>
+    </message>
 </context>
 </TS>

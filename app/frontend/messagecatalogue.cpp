@@ -372,3 +372,58 @@ QString MessageCatalogue::readNeedsKey() const { return text("readNeedsKey", u"T
 QString MessageCatalogue::scanCutShort() const { return text("scanCutShort", u"The scan was cut short at its time limit: the list shows the devices found until then"); }
 QString MessageCatalogue::keyIgnored() const { return text("keyIgnored", u"The device ignored the security key, which is wrong and no longer used"); }
 // clang-format on
+
+QString MessageCatalogue::saveConfiguration() const { return text("saveConfiguration", u"Save configuration…"); }
+QString MessageCatalogue::restoreConfiguration() const { return text("restoreConfiguration", u"Restore configuration…"); }
+QString MessageCatalogue::backupFileFilter() const { return text("backupFileFilter", u"Configuration backup (*.json)"); }
+QString MessageCatalogue::configurationSaved(const QString &device, const QString &path) const
+{
+    return text("configurationSaved", u"Configuration of %1 saved to %2").arg(device, path);
+}
+QString MessageCatalogue::configurationNotSaved(const QString &device, const QString &path,
+                                                const QString &reason) const
+{
+    return text("configurationNotSaved", u"Configuration of %1 not saved to %2: %3")
+        .arg(device, path, reason);
+}
+QString MessageCatalogue::backupFileRefused(const QString &reason) const
+{
+    return text("backupFileRefused", u"Nothing was restored. %1").arg(reason);
+}
+QString MessageCatalogue::restoreQuestion(const QString &device) const
+{
+    return text("restoreQuestion", u"Write these changes to %1?").arg(device);
+}
+QString MessageCatalogue::restoreOtherType(const QString &backupType) const
+{
+    return text("restoreOtherType", u"The backup was taken from a device of type %1.").arg(backupType);
+}
+QString MessageCatalogue::restoreSkipped(const QString &parameter) const
+{
+    return text("restoreSkipped", u"%1: does not fit this device; left as it is").arg(parameter);
+}
+QString MessageCatalogue::restoreSecretSkipped(const QString &parameter) const
+{
+    return text("restoreSecretSkipped", u"%1: encrypted, not kept in a backup; left as it is")
+        .arg(parameter);
+}
+QString MessageCatalogue::restoreButton() const { return text("restoreButton", u"RESTORE"); }
+QString MessageCatalogue::restoreUnchanged(const QString &device) const
+{
+    return text("restoreUnchanged", u"%1 already has the configuration of the backup").arg(device);
+}
+QString MessageCatalogue::restoreSucceeded(const QString &device) const
+{
+    return text("restoreSucceeded", u"Configuration of %1 was successfully restored.").arg(device);
+}
+QString MessageCatalogue::restorePartly(const QString &device) const
+{
+    return text("restorePartly",
+                u"%1: the parameters were restored, the network settings were not.")
+        .arg(device);
+}
+QString MessageCatalogue::restoreFailed(const QString &device) const
+{
+    return text("restoreFailed", u"Configuration of %1 could not be restored.").arg(device);
+}
+QString MessageCatalogue::lastChanges() const { return text("lastChanges", u"Last changes"); }

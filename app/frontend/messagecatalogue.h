@@ -203,6 +203,25 @@ public:
     // A device named with the address it answered from.
     QString deviceAtAddress(const QString &identity, const QString &address) const;
 
+    // Keeping a device's configuration in a file and giving it back.
+    QString saveConfiguration() const;
+    QString restoreConfiguration() const;
+    QString backupFileFilter() const;
+    QString configurationSaved(const QString &device, const QString &path) const;
+    QString configurationNotSaved(const QString &device, const QString &path,
+                                  const QString &reason) const;
+    QString backupFileRefused(const QString &reason) const;
+    QString restoreQuestion(const QString &device) const;
+    QString restoreOtherType(const QString &backupType) const;
+    QString restoreSkipped(const QString &parameter) const;
+    QString restoreSecretSkipped(const QString &parameter) const;
+    QString restoreButton() const;
+    QString restoreUnchanged(const QString &device) const;
+    QString restoreSucceeded(const QString &device) const;
+    QString restorePartly(const QString &device) const;
+    QString restoreFailed(const QString &device) const;
+    QString lastChanges() const;
+
 Q_SIGNALS:
     void loaded();
 

@@ -23,19 +23,23 @@ QCoro::Task<DeviceRead> readValues(std::shared_ptr<UdpClient> client, Log log, D
     co_return read;
 }
 
-// The log keeps what was read, as the old values of a later write.
+// The log keeps what was read, as the old values of a later write. It
+// takes the configuration as it arrived: by the structure's answer the
+// network form may already be editing the record.
 QCoro::Task<DeviceRead> readConfiguration(std::shared_ptr<UdpClient> client, Log log,
                                           DevicePtr device, KeyPrompt prompt)
 {
-    DeviceRead read = co_await ::loadConfiguration(client, device);
+    DeviceRead read = co_await ::loadNetworkConfiguration(client, device);
     if (read == DeviceRead::keyNeeded && prompt) {
         const bool given = co_await prompt(device);
         if (given && device->aesKey)
-            read = co_await ::loadConfiguration(client, device);
+            read = co_await ::loadNetworkConfiguration(client, device);
     }
     if (log && read == DeviceRead::read)
         log->configurationRead(*device);
-    co_return read;
+    if (read == DeviceRead::keyNeeded || read == DeviceRead::keyRefused)
+        co_return read;
+    co_return co_await ::loadParameterStructure(std::move(client), std::move(device));
 }
 
 QCoro::Task<bool> writeConfiguration(std::shared_ptr<UdpClient> client, Log log, DevicePtr device)

@@ -35,6 +35,7 @@ void DeviceSettingsScreen::buildEntries(const MenuEntries &entries)
     qDeleteAll(m_rowWidgets);
     m_rowWidgets.clear();
     m_specific = m_network = m_key = m_firmware = nullptr;
+    m_saveConfiguration = m_restoreConfiguration = nullptr;
     m_noSettings = nullptr;
     m_restart = nullptr;
     m_reset = nullptr;
@@ -57,6 +58,16 @@ void DeviceSettingsScreen::buildEntries(const MenuEntries &entries)
     if (entries.firmwareUpload) {
         m_firmware = addRow(u"system_update_alt", false, "firmwareUploadEntry");
         connect(m_firmware, &MenuRow::clicked, this, [this] { uploadFirmware(); });
+    }
+    // What the network page and the parameters hold, kept in a file: for
+    // the devices that have settings to keep.
+    if (entries.networkSettings) {
+        m_saveConfiguration = addRow(u"save", false, "saveConfigurationEntry");
+        connect(m_saveConfiguration, &MenuRow::clicked, this,
+                [this] { Q_EMIT configurationSaveRequested(device()); });
+        m_restoreConfiguration = addRow(u"settings_backup_restore", false, "restoreConfigurationEntry");
+        connect(m_restoreConfiguration, &MenuRow::clicked, this,
+                [this] { Q_EMIT configurationRestoreRequested(device()); });
     }
     if (entries.restart) {
         m_restart = new RestartEntry(device(), context(), this);
@@ -112,6 +123,10 @@ MenuRow *DeviceSettingsScreen::entryRow(Entry entry) const
         return m_restart;
     case Entry::factoryReset:
         return m_reset;
+    case Entry::saveConfiguration:
+        return m_saveConfiguration;
+    case Entry::restoreConfiguration:
+        return m_restoreConfiguration;
     }
     return nullptr;
 }
@@ -129,6 +144,10 @@ void DeviceSettingsScreen::retranslate()
         m_key->setText(texts.changeAesKey());
     if (m_firmware)
         m_firmware->setText(texts.firmwareUpload());
+    if (m_saveConfiguration)
+        m_saveConfiguration->setText(texts.saveConfiguration());
+    if (m_restoreConfiguration)
+        m_restoreConfiguration->setText(texts.restoreConfiguration());
     if (m_noSettings)
         m_noSettings->setText(texts.noSettingsAvailable());
 }

@@ -28,7 +28,9 @@ public:
         securityKey,
         firmwareUpload,
         restart,
-        factoryReset
+        factoryReset,
+        saveConfiguration,
+        restoreConfiguration
     };
 
     DeviceSettingsScreen(DevicePtr device, PageContext context, QWidget *parent = nullptr);
@@ -56,6 +58,10 @@ Q_SIGNALS:
     void restartRequested(const DevicePtr &device);
     void resetDeviceSelected(const DevicePtr &device);
     void factoryResetRequested(const DevicePtr &device);
+    // The device's configuration is to be kept in a file, or given back
+    // from one; the file is asked for first.
+    void configurationSaveRequested(const DevicePtr &device);
+    void configurationRestoreRequested(const DevicePtr &device);
 
 protected:
     void retranslate() override;
@@ -73,6 +79,8 @@ private:
     MenuRow *m_network = nullptr;
     MenuRow *m_key = nullptr;
     MenuRow *m_firmware = nullptr;
+    MenuRow *m_saveConfiguration = nullptr;
+    MenuRow *m_restoreConfiguration = nullptr;
     RestartEntry *m_restart = nullptr;
     FactoryResetEntry *m_reset = nullptr;
     QLabel *m_noSettings = nullptr;

@@ -4,6 +4,7 @@
 #include "appwindow.h"
 #include "changeaeskeycontroller.h"
 #include "changekeyscreen.h"
+#include "configurationfiles.h"
 #include "devicelistcontroller.h"
 #include "devicesettingsscreen.h"
 #include "firmwareuploadcontroller.h"
@@ -124,6 +125,15 @@ QWidget *makeDeviceSettingsScreen(AppRoot &root, const DevicePtr &device)
                      push(makeChangeKeyScreen));
     QObject::connect(screen, &DeviceSettingsScreen::specificSettingsRequested, &window,
                      push(makeSpecificSettingsScreen));
+
+    const QPointer<AppRoot> alive(&root);
+    const QPointer<DevicePage> page(screen);
+    QObject::connect(screen, &DeviceSettingsScreen::configurationSaveRequested, screen,
+                     [alive, page](const DevicePtr &shown) { saveConfigurationFile(alive, page, shown); });
+    QObject::connect(screen, &DeviceSettingsScreen::configurationRestoreRequested, screen,
+                     [alive, page](const DevicePtr &shown) {
+                         restoreConfigurationFile(alive, page, shown);
+                     });
 
     DeviceListController &deviceList = root.deviceListController();
     QObject::connect(&deviceList, &DeviceListController::stateChanged, screen,

@@ -4,6 +4,8 @@
 #include "appwindow.h"
 #include "bannerqueue.h"
 #include "changeaeskeycontroller.h"
+#include "changelog.h"
+#include "deviceinfodialog.h"
 #include "devicelistcontroller.h"
 #include "devicelistformats.h"
 #include "devicelistmodel.h"
@@ -96,6 +98,21 @@ AppRoot::AppRoot(Session &session, const ThemeColors &colors, LicenseRegistry li
     // The window shows the device as it answers after its new firmware
     // started, not as its bootloader did.
     m_session.firmwareUpload().setAwaitRestart(true);
+    // The info dialogs show a device's last five changes from the log.
+    DeviceInfoDialog::setChangeHistory([log = &m_session.changeLog()](const QString &serial) {
+        QStringList lines;
+        for (const ChangeEntry &entry : log->entries()) {
+            if (entry.serialNumber != serial)
+                continue;
+            QString line = QStringLiteral("%1  %2  %3").arg(
+                entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                changeOperationName(entry.operation), changeOutcomeName(entry.outcome));
+            if (const QString summary = changesSummary(entry); !summary.isEmpty())
+                line += QStringLiteral("  ") + summary;
+            lines << line;
+        }
+        return lines.mid(qMax(qsizetype(0), lines.size() - 5));
+    });
     m_watchTimer.setInterval(kWatchInterval);
     connect(&m_watchTimer, &QTimer::timeout, this, &AppRoot::backgroundScanDue);
 }
@@ -258,6 +275,8 @@ void AppRoot::buildWindow()
             &OperationFeedback::showChangeAesKeyState);
     connect(&firmwareUploadController(), &FirmwareUploadController::stateChanged, m_feedback,
             &OperationFeedback::showFirmwareUploadState);
+    connect(&m_session.restore(), &RestoreController::stateChanged, m_feedback,
+            &OperationFeedback::showRestoreState);
     connect(m_feedback, &OperationFeedback::configurationRequested, &deviceList,
             &DeviceListController::configurationRequested);
     connect(m_feedback, &OperationFeedback::deviceChanged, screen,

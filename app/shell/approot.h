@@ -88,6 +88,8 @@ public:
     // What "Export device list…" asks for the file with (the file dialog
     // unless set).
     void setExportFilePicker(ExportFilePicker picker) { m_exportPicker = std::move(picker); }
+    // The outcome banners of the operations, for the pages' own.
+    OperationFeedback *feedback() const { return m_feedback; }
     // "Scan every 30 seconds": remembered in settings.ini, applied to the
     // device list controller and its timer.
     void setWatching(bool on);

@@ -11,6 +11,12 @@ namespace {
 
 constexpr int kFieldWidth = 320;
 
+DeviceInfoDialog::ChangeHistory &changeHistory()
+{
+    static DeviceInfoDialog::ChangeHistory history;
+    return history;
+}
+
 QString addressText(const std::optional<NetworkAddress> &address,
                     Ipv4Address NetworkAddress::*field)
 {
@@ -69,5 +75,32 @@ DeviceInfoDialog::DeviceInfoDialog(const UdpDevice &device, const MessageCatalog
         column->addLayout(pair);
     }
 
+    const QStringList changes =
+        changeHistory() ? changeHistory()(device.serialNumber) : QStringList();
+    if (!changes.isEmpty()) {
+        auto *caption = new QLabel(catalogue.lastChanges(), body());
+        QFont small = caption->font();
+        small.setPixelSize(12);
+        caption->setFont(small);
+        m_lastChanges = changes.join(u'\n');
+        auto *list = new QLabel(m_lastChanges, body());
+        list->setObjectName(QStringLiteral("lastChanges"));
+        // What devices named themselves: never markup.
+        list->setTextFormat(Qt::PlainText);
+        list->setWordWrap(true);
+        list->setMaximumWidth(kFieldWidth * 2);
+        list->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *pair = new QVBoxLayout;
+        pair->setSpacing(0);
+        pair->addWidget(caption);
+        pair->addWidget(list);
+        column->addLayout(pair);
+    }
+
     addCancelButton(catalogue.closeButton());
+}
+
+void DeviceInfoDialog::setChangeHistory(ChangeHistory history)
+{
+    changeHistory() = std::move(history);
 }

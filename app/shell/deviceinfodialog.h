@@ -2,6 +2,10 @@
 
 #include "overlaydialog.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class MessageCatalogue;
 class QLineEdit;
 struct UdpDevice;
@@ -18,7 +22,15 @@ public:
 
     // The value fields in their order, for tests.
     QList<QLineEdit *> fields() const { return m_fields; }
+    // The device's last changes as shown, one a line; empty when none.
+    QString lastChanges() const { return m_lastChanges; }
+
+    // Where the dialogs take a device's last changes from, by serial
+    // number, newest last: the application's change log.
+    using ChangeHistory = std::function<QStringList(const QString &serialNumber)>;
+    static void setChangeHistory(ChangeHistory history);
 
 private:
     QList<QLineEdit *> m_fields;
+    QString m_lastChanges;
 };

@@ -1,6 +1,7 @@
 #include "operationfeedback.h"
 
 #include "messagecatalogue.h"
+#include "outcometexts.h"
 #include "progressdialog.h"
 
 OperationFeedback::OperationFeedback(const MessageCatalogue &catalogue, BannerQueue &banners,
@@ -129,4 +130,37 @@ void OperationFeedback::showFirmwareUploadState(const FirmwareUploadState &state
             m_banners.enqueue(firmwareRejectedBanner(*state.device, state.reason, m_catalogue));
         break;
     }
+}
+
+void OperationFeedback::showRestoreState(const RestoreState &state)
+{
+    if (state.isInitial() || state.status == RestoreStatus::pending || !state.device)
+        return;
+    m_progress.close();
+    const QString device = deviceIdentity(*state.device);
+    switch (*state.status) {
+    case RestoreStatus::restored:
+        showBanner(BannerIcon::success, m_catalogue.restoreSucceeded(device),
+                   state.device->serialNumber);
+        return;
+    case RestoreStatus::partlyRestored:
+        showBanner(BannerIcon::warning, m_catalogue.restorePartly(device),
+                   state.device->serialNumber);
+        return;
+    case RestoreStatus::failed:
+    case RestoreStatus::pending:
+        break;
+    }
+    showBanner(BannerIcon::warning, m_catalogue.restoreFailed(device), state.device->serialNumber);
+}
+
+void OperationFeedback::showBanner(BannerIcon icon, const QString &text,
+                                   const QString &serialNumber)
+{
+    BannerMessage message;
+    message.icon = icon;
+    message.text = text;
+    message.dismissText = m_catalogue.dismissButton();
+    message.device = serialNumber;
+    m_banners.enqueue(message);
 }

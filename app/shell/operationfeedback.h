@@ -5,6 +5,7 @@
 #include "firmwareuploadcontroller.h"
 #include "networksettingscontroller.h"
 #include "restartcontroller.h"
+#include "restorecontroller.h"
 #include "resultmessages.h"
 #include "specificsettingscontroller.h"
 
@@ -34,6 +35,9 @@ public:
     void showSpecificSettingsState(const SpecificSettingsState &state);
     void showChangeAesKeyState(const ChangeAesKeyState &state);
     void showFirmwareUploadState(const FirmwareUploadState &state);
+    void showRestoreState(const RestoreState &state);
+    // A banner of the device pages' own: a backup saved or refused.
+    void showBanner(BannerIcon icon, const QString &text, const QString &serialNumber);
 
 Q_SIGNALS:
     void configurationRequested(const DevicePtr &device);

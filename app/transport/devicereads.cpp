@@ -21,7 +21,8 @@ DeviceRead readOf(const ExchangeOutcome &exchange)
 }
 } // namespace
 
-QCoro::Task<DeviceRead> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device)
+QCoro::Task<DeviceRead> loadNetworkConfiguration(std::shared_ptr<UdpClient> client,
+                                                 DevicePtr device)
 {
     DeviceRead configuration = DeviceRead::failed;
     for (int attempt = 0; attempt < kConfigurationAttempts; ++attempt) {
@@ -35,8 +36,12 @@ QCoro::Task<DeviceRead> loadConfiguration(std::shared_ptr<UdpClient> client, Dev
         if (configuration != DeviceRead::failed)
             break;
     }
-    if (configuration == DeviceRead::keyNeeded || configuration == DeviceRead::keyRefused)
-        co_return configuration;
+    co_return configuration;
+}
+
+QCoro::Task<DeviceRead> loadParameterStructure(std::shared_ptr<UdpClient> client,
+                                               DevicePtr device)
+{
     const UdpRequest structure =
         requestFor(*client, *device, UdpOpcode::getDeviceSpecificConfigStructure);
     const ExchangeOutcome exchange = co_await sendRequest(client, device, structure);
@@ -44,6 +49,14 @@ QCoro::Task<DeviceRead> loadConfiguration(std::shared_ptr<UdpClient> client, Dev
         co_return readOf(exchange);
     device->parameters = parseParameterStructure(exchange.reply->payload);
     co_return device->configuration ? DeviceRead::read : DeviceRead::failed;
+}
+
+QCoro::Task<DeviceRead> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device)
+{
+    const DeviceRead configuration = co_await loadNetworkConfiguration(client, device);
+    if (configuration == DeviceRead::keyNeeded || configuration == DeviceRead::keyRefused)
+        co_return configuration;
+    co_return co_await loadParameterStructure(std::move(client), std::move(device));
 }
 
 QCoro::Task<DeviceRead> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device)

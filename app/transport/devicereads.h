@@ -22,5 +22,13 @@ enum class DeviceRead
 // Network configuration (two attempts), then the parameter structure.
 QCoro::Task<DeviceRead> loadConfiguration(std::shared_ptr<UdpClient> client, DevicePtr device);
 
+// The two halves of loadConfiguration, for a caller that acts on the
+// configuration before the structure's answer: a form may already be
+// editing the record by then.
+QCoro::Task<DeviceRead> loadNetworkConfiguration(std::shared_ptr<UdpClient> client,
+                                                 DevicePtr device);
+QCoro::Task<DeviceRead> loadParameterStructure(std::shared_ptr<UdpClient> client,
+                                               DevicePtr device);
+
 // Current parameter values; afterwards the key is forgotten unless stored.
 QCoro::Task<DeviceRead> loadSpecificValues(std::shared_ptr<UdpClient> client, DevicePtr device);

@@ -2,7 +2,9 @@
 // through the widgets against kelvarion-devicesim. Each case checks the
 // device's side afterwards by reading it with a client of its own, not only
 // the banner the window shows. The fleet is tests/settings/fleets/pages.json.
+#include "keyleaks.h"
 #include "labtest.h"
+#include "processrun.h"
 
 #include "pagetest.h"
 #include "taskrun.h"
@@ -11,6 +13,10 @@
 #include "approot.h"
 #include "appwindow.h"
 #include "bannerqueue.h"
+#include "configurationfiles.h"
+#include "deviceinfodialog.h"
+#include "outcometexts.h"
+#include "overlaydialog.h"
 #include "changekeyscreen.h"
 #include "devicelistcontroller.h"
 #include "devicelistview.h"
@@ -31,8 +37,15 @@
 #include "udpclient.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -74,6 +87,8 @@ private Q_SLOTS:
     void firmwareUploadBannerReachesDone();
     void keyboardOnlyFromTheListToASavedNetworkChange();
     void protectedReadsAskForTheKeyBeforeAnyForm();
+    void changeLogOfTheCommandLineAndTheWindow();
+    void configurationSavedAndRestoredFromThePage();
 
 private:
     DevicePtr device(const QString &serial) const;
@@ -160,14 +175,24 @@ DeviceSettingsScreen *TestSettingsLab::openSettings(const QString &serial, bool 
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);
     const QRect rect = list->visualRect(index);
+    // The button also reads the configuration, which the key gate needs; a
+    // user takes longer than that to choose an entry. The read of this
+    // opening is awaited, not a record an earlier case left filled.
+    bool readEnded = false;
+    const QMetaObject::Connection watching = QObject::connect(
+        &root.deviceListController(), &DeviceListController::stateChanged,
+        [&readEnded, serial](const DeviceListState &state) {
+            if ((state.kind == DeviceListStateKind::ConfigurationLoaded
+                 || state.kind == DeviceListStateKind::ConfigurationFailed)
+                && state.valuesDevice && state.valuesDevice->serialNumber == serial)
+                readEnded = true;
+        });
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       DeviceTilePainter::geometry(rect, false).settings.center());
     auto *page = qobject_cast<DeviceSettingsScreen *>(root.window().currentPage());
-    // The button also reads the configuration, which the key gate needs; a
-    // user takes longer than that to choose an entry.
-    if (page && waitForRead && !QTest::qWaitFor([page] { return page->device()->configuration.has_value(); },
-                                 kOperationMs))
+    if (page && waitForRead && !QTest::qWaitFor([&readEnded] { return readEnded; }, kOperationMs))
         qWarning("the configuration was not read");
+    QObject::disconnect(watching);
     return page;
 }
 
@@ -489,6 +514,156 @@ void TestSettingsLab::protectedReadsAskForTheKeyBeforeAnyForm()
     auto *form = qobject_cast<NetworkSettingsScreen *>(window.currentPage());
     QCOMPARE(form->field(u"dnsName"_s)->text(), u"ui-guard"_s);
     QVERIFY(form->saveButton()->isEnabled());
+}
+
+// Both tools write to the one log in the configuration folder: the lines
+// follow each other in the order of the writes, each names its program and
+// the old values it had read, and none holds a key.
+void TestSettingsLab::changeLogOfTheCommandLineAndTheWindow()
+{
+    const QString logPath = m_config.filePath(u"kelvarion/changes.log"_s);
+    const auto logLines = [&logPath] {
+        QFile file(logPath);
+        QList<QJsonObject> lines;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    lines << QJsonDocument::fromJson(line).object();
+            }
+        }
+        return lines;
+    };
+    const qsizetype before = logLines().size();
+    const auto cli = [](const QStringList &args) {
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(KELVARION_CLI), args);
+        return finishRun(process, 60000);
+    };
+    QFile key(m_config.filePath(u"par.key"_s));
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.write("Par-Key1\n");
+    key.close();
+    ProcessRun run = cli({u"network"_s, u"UI-RESTART"_s, u"--dns-name"_s, u"cli-named"_s});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    run = cli({u"params"_s, u"UI-PAR"_s, u"--set"_s, u"1=77"_s, u"--key-file"_s, key.fileName()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+
+    DeviceSettingsScreen *settings = openSettings(u"UI-RESTART"_s);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    auto *form = openEntry<NetworkSettingsScreen>(settings, Entry::networkSettings);
+    QVERIFY(form);
+    QTRY_COMPARE_WITH_TIMEOUT(form->field(u"dnsName"_s)->text(), u"cli-named"_s, kOperationMs);
+    QLineEdit *name = form->field(u"dnsName"_s);
+    name->selectAll();
+    QTest::keyClicks(name, u"window-named"_s);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(resultBanner(Outcome::networkUpdateSucceeded, *shown,
+                                                      m_app->root().catalogue())),
+                             kOperationMs);
+
+    const QList<QJsonObject> lines = logLines().mid(before);
+    QCOMPARE(lines.size(), 3);
+    const auto changes = [&lines](int i) {
+        return QJsonDocument(lines[i].value(u"changes"_s).toArray()).toJson(QJsonDocument::Compact);
+    };
+    QCOMPARE(lines[0].value(u"program"_s).toString(), u"kelvarion-cli"_s);
+    QCOMPARE(lines[0].value(u"serialNumber"_s).toString(), u"UI-RESTART"_s);
+    QCOMPARE(changes(0), QByteArray(R"([{"new":"cli-named","old":"","setting":"dnsName"}])"));
+    QCOMPARE(lines[1].value(u"operation"_s).toString(), u"parameters"_s);
+    QCOMPARE(lines[1].value(u"serialNumber"_s).toString(), u"UI-PAR"_s);
+    QVERIFY2(changes(1).contains(R"("new":77)"), changes(1).constData());
+    QCOMPARE(lines[2].value(u"program"_s).toString(), u"kelvarion"_s);
+    QCOMPARE(lines[2].value(u"operation"_s).toString(), u"network"_s);
+    QCOMPARE(lines[2].value(u"outcome"_s).toString(), u"succeeded"_s);
+    QCOMPARE(changes(2), QByteArray(R"([{"new":"window-named","old":"cli-named","setting":"dnsName"}])"));
+
+    // The whole log, with the key changes and parameter writes of the
+    // cases before.
+    QList<KeyLeaks::Secret> keys;
+    for (const char *text : {"Par-Key1", "Old-Key1", "New-Key2"})
+        keys.append({QString::fromLatin1(text),
+                     QCryptographicHash::hash(text, QCryptographicHash::Md5), text});
+    QCOMPARE(KeyLeaks::findInFile(logPath, keys), QStringList());
+}
+
+// The page keeps the device's configuration in a file and gives it back:
+// a damaged file is refused before anything is read, the question lists
+// what differs, and the device holds the file's values afterwards. Its info
+// dialog then shows the restore among its last changes.
+void TestSettingsLab::configurationSavedAndRestoredFromThePage()
+{
+    const QString serial = u"UI-KBD"_s;
+    const QString file = m_config.filePath(u"ui-kbd.json"_s);
+    setBackupFilePicker([file](QWidget *, bool, QString) -> QCoro::Task<std::optional<QString>> {
+        co_return file;
+    });
+    DeviceSettingsScreen *settings = openSettings(serial);
+    QVERIFY(settings);
+    const DevicePtr shown = settings->device();
+    const MessageCatalogue &catalogue = m_app->root().catalogue();
+    const auto banner = [&shown, &catalogue](BannerIcon icon, const QString &text) {
+        BannerMessage message;
+        message.icon = icon;
+        message.text = text;
+        message.dismissText = catalogue.dismissButton();
+        message.device = shown->serialNumber;
+        return message;
+    };
+
+    QTest::mouseClick(settings->entryRow(Entry::saveConfiguration), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        bannerShown(banner(BannerIcon::success,
+                           catalogue.configurationSaved(deviceIdentity(*shown), file))),
+        kOperationMs);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QByteArray content = saved.readAll();
+    saved.close();
+    QVERIFY2(content.contains("\"serialNumber\": \"UI-KBD\""), content.constData());
+    const QByteArray currentName = "\"dnsName\": \"" + shown->configuration->dnsName.toUtf8() + '"';
+    QVERIFY2(content.contains(currentName), content.constData());
+
+    // Damaged: refused, and the page stays as it is.
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(content).replace("\"255.255.0.0\"", "\"255.255\""));
+    damaged.close();
+    QTest::mouseClick(settings->entryRow(Entry::restoreConfiguration), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [this] {
+            const auto queued = m_app->root().window().banners()->queued();
+            for (const BannerMessage &m : queued) {
+                if (m.text.contains(u"network.subnetMask"_s))
+                    return true;
+            }
+            return false;
+        }(),
+        kOperationMs);
+    QVERIFY(!openRestoreQuestion() || !openRestoreQuestion()->isOpen());
+
+    QFile edited(file);
+    QVERIFY(edited.open(QIODevice::WriteOnly));
+    edited.write(QByteArray(content).replace(currentName, "\"dnsName\": \"from-backup\""));
+    edited.close();
+    QTest::mouseClick(settings->entryRow(Entry::restoreConfiguration), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(openRestoreQuestion() && openRestoreQuestion()->isOpen(), kOperationMs);
+    auto *changes = openRestoreQuestion()->findChild<QLabel *>(u"restoreChanges"_s);
+    QVERIFY(changes);
+    QCOMPARE(changes->text(), u"dnsName: %1 \u2192 from-backup"_s.arg(shown->configuration->dnsName));
+    QTest::mouseClick(openRestoreQuestion()->findChild<QPushButton *>(u"restoreButton"_s),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        bannerShown(banner(BannerIcon::success, catalogue.restoreSucceeded(deviceIdentity(*shown)))),
+        kOperationMs);
+    const DevicePtr read = probe(serial);
+    QCOMPARE(finish(loadConfiguration(m_probeClient, read)), std::optional(DeviceRead::read));
+    QCOMPARE(read->configuration->dnsName, u"from-backup"_s);
+
+    DeviceInfoDialog info(*shown, catalogue, settings);
+    QVERIFY2(info.lastChanges().contains(u"restore  succeeded  dnsName:"_s), qPrintable(info.lastChanges()));
+    setBackupFilePicker({});
 }
 
 int main(int argc, char *argv[])
