@@ -76,6 +76,7 @@ public:
 
     // How startUpload asks for the file; without one it asks nothing.
     void setFilePicker(FirmwareFilePicker picker) { m_picker = std::move(picker); }
+    const FirmwareFilePicker &filePicker() const { return m_picker; }
     // After a successful upload, wait for the device to restart and answer
     // as itself, and publish done again with the outcome: the window then
     // shows the device's new type and version. Off unless set.

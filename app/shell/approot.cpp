@@ -3,6 +3,7 @@
 #include "aeskeycheckcontroller.h"
 #include "appwindow.h"
 #include "bannerqueue.h"
+#include "batchactions.h"
 #include "changeaeskeycontroller.h"
 #include "changelog.h"
 #include "deviceinfodialog.h"
@@ -281,6 +282,7 @@ void AppRoot::buildWindow()
             &DeviceListController::configurationRequested);
     connect(m_feedback, &OperationFeedback::deviceChanged, screen,
             [screen](const DevicePtr &device) { screen->deviceList()->model()->deviceChanged(device); });
+    installBatchActions(*this);
 }
 
 void AppRoot::openSearchAddresses()

@@ -152,6 +152,11 @@ void AppWindow::popPage()
     Q_EMIT currentPageChanged(below);
 }
 
+void AppWindow::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(!m_closeGuard || m_closeGuard());
+}
+
 void AppWindow::goBack()
 {
     QWidget *top = currentPage();

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class BannerQueue;
 class QHBoxLayout;
 class QLabel;
@@ -40,6 +42,9 @@ public:
     BannerQueue *banners() const { return m_banners; }
     // Ordered from the app bar's left: the back button, then the actions.
     QWidget *appBar() const { return m_appBar; }
+    // Asked when the window is to close: false keeps it open (the guard
+    // asks the user, and closes the window itself once they agree).
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
 Q_SIGNALS:
     void currentPageChanged(QWidget *page);
@@ -48,6 +53,7 @@ protected:
     void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showPage(QWidget *page);
@@ -67,4 +73,5 @@ private:
     QStackedWidget *m_pages = nullptr;
     QPointer<QWidget> m_topChild;
     QPointer<QWidget> m_frameFocus; // restored when the last dialog closes
+    std::function<bool()> m_closeGuard;
 };

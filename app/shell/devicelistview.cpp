@@ -19,6 +19,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The filter field and the list sit inside this margin.
@@ -247,7 +249,7 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
     m_list->setItemDelegate(m_delegate);
     // Every row has the same height, so the view never measures thousands.
     m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->installEventFilter(this);
@@ -259,6 +261,8 @@ DeviceListView::DeviceListView(QWidget *parent) : QWidget(parent)
     m_list->viewport()->setMouseTracking(true);
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Q_EMIT selectionCountChanged(m_list->selectionModel()->selectedRows().size()); });
 
     // Over the list's empty area; clicks go through to the list.
     m_emptyState = new QWidget(m_list->viewport());
@@ -416,6 +420,19 @@ DevicePtr DeviceListView::selectedDevice() const
 {
     const QModelIndex current = m_list->currentIndex();
     return current.isValid() ? m_model->device(current.row()) : nullptr;
+}
+
+DeviceList DeviceListView::selectedDevices() const
+{
+    QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    DeviceList devices;
+    for (const QModelIndex &row : rows) {
+        if (DevicePtr device = m_model->device(row.row()))
+            devices.append(std::move(device));
+    }
+    return devices;
 }
 
 bool DeviceListView::listKeyPressed(QKeyEvent *event)

@@ -93,7 +93,9 @@ struct EmptyListTexts
 // The lists of a running scan are answered once per turn of the event loop,
 // the newest of them. From the keyboard, the arrow keys move a visible
 // selection, Enter opens the selected device's settings and Space or I its
-// info; Down in the filter goes to the list.
+// info; Down in the filter goes to the list. Several rows can be selected
+// for work on all of them: Ctrl or Shift with the mouse, Shift with the
+// arrows, Ctrl+A.
 class DeviceListView : public QWidget
 {
     Q_OBJECT
@@ -114,12 +116,16 @@ public:
     QWidget *emptyState() const { return m_emptyState; }
     QLabel *emptyTitle() const { return m_emptyTitle; }
     QLabel *emptyHint() const { return m_emptyHint; }
+    // The devices of the selected rows, in the list's order.
+    DeviceList selectedDevices() const;
 
 Q_SIGNALS:
     void scanRequested();
     void filterChanged(const QString &text);
     void infoRequested(const DevicePtr &device);
     void settingsRequested(const DevicePtr &device);
+    // The rows selected changed: count of them now.
+    void selectionCountChanged(qsizetype count);
 
 protected:
     void showEvent(QShowEvent *event) override;

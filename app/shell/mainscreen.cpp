@@ -1,6 +1,7 @@
 #include "mainscreen.h"
 
 #include "aboutbox.h"
+#include "batchbar.h"
 #include "deviceinfodialog.h"
 #include "devicelistmodel.h"
 #include "devicelistview.h"
@@ -32,6 +33,13 @@ MainScreen::MainScreen(const MessageCatalogue &catalogue, const ThemeColors &col
 
     m_list = new DeviceListView(this);
     column->addWidget(m_list);
+    m_batchBar = new BatchBar(catalogue, this);
+    column->addWidget(m_batchBar);
+    connect(m_list, &DeviceListView::selectionCountChanged, m_batchBar, &BatchBar::setCount);
+    connect(m_batchBar, &BatchBar::firmwareRequested, this,
+            [this] { Q_EMIT batchFirmwareRequested(m_list->selectedDevices()); });
+    connect(m_batchBar, &BatchBar::restartRequested, this,
+            [this] { Q_EMIT batchRestartRequested(m_list->selectedDevices()); });
     m_list->model()->setConflictTooltip([this](const QStringList &others) {
         return m_catalogue.ipConflictWith(others.join(QStringLiteral(", ")));
     });

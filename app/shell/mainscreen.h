@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class BatchBar;
 class DeviceListView;
 class FloatingButton;
 class LicenseRegistry;
@@ -29,6 +30,7 @@ public:
     void showState(const DeviceListState &state);
 
     DeviceListView *deviceList() const { return m_list; }
+    BatchBar *batchBar() const { return m_batchBar; }
     FloatingButton *refreshButton() const { return m_refresh; }
     QAction *resetKeysAction() const { return m_resetKeys; }
     QAction *aboutAction() const { return m_about; }
@@ -61,6 +63,9 @@ Q_SIGNALS:
     void orderChosen(DeviceOrder order);
     // The watch toggle was switched by the user.
     void watchToggled(bool on);
+    // The action bar of several selected devices.
+    void batchFirmwareRequested(const DeviceList &devices);
+    void batchRestartRequested(const DeviceList &devices);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -78,6 +83,7 @@ private:
     const MessageCatalogue &m_catalogue;
     const LicenseRegistry &m_licenses;
     DeviceListView *m_list = nullptr;
+    BatchBar *m_batchBar = nullptr;
     FloatingButton *m_refresh = nullptr;
     QAction *m_menu = nullptr;
     QAction *m_resetKeys = nullptr;

@@ -59,13 +59,18 @@ void TestDeviceSettingsScreen::rowsFollowTheDeviceType_data()
     const QString firmware = u"Upload firmware"_s;
     const QString restart = u"Restart device"_s;
     const QString reset = u"Restore to factory settings"_s;
+    // Where there are network settings, they can be kept in a file.
+    const QString save = u"Save configuration…"_s;
+    const QString restore = u"Restore configuration…"_s;
 
     QTest::newRow("all six") << u"Orvu-Tile"_s << 4
-                             << QStringList{specific, network, key, firmware, restart, reset};
+                             << QStringList{specific, network, key, firmware, save, restore,
+                                            restart, reset};
     QTest::newRow("protocol 3") << u"Orvu-Tile"_s << 3
-                                << QStringList{network, key, firmware, restart, reset};
+                                << QStringList{network, key, firmware, save, restore, restart,
+                                               reset};
     QTest::newRow("bridge") << u"Orvu-Bridge"_s << 4
-                            << QStringList{network, firmware, restart, reset};
+                            << QStringList{network, firmware, save, restore, restart, reset};
     QTest::newRow("Hub3 without App")
         << u"Orvu-Hub3"_s << 4 << QStringList{u"No settings available for this device"_s};
     QTest::newRow("Quilt RS") << u"Quilt RS"_s << 4
