@@ -504,6 +504,11 @@ QString CliTexts::backupFailed(const UdpDevice &device) const
     return text("cliBackupFailed", u"%1: no backup written").arg(identity(device));
 }
 
+QString CliTexts::watchCutShort() const
+{
+    return text("cliWatchCutShort", u"A scan was cut short at its time limit: it is not compared, and no device is called gone for it");
+}
+
 QString CliTexts::backupSummary(int written, int failed) const
 {
     return text("cliBackupSummary", u"%1 backed up, %2 failed").arg(written).arg(failed);

@@ -111,6 +111,7 @@ public:
     QString backupWritten(const UdpDevice &device, const QString &path) const;
     QString backupNotWritten(const QString &path, const QString &reason) const;
     QString backupFailed(const UdpDevice &device) const;
+    QString watchCutShort() const;
     QString backupSummary(int written, int failed) const;
     // A backup file that is refused: the reader's own words name the member.
     QString backupRefused(const QString &reason) const;

@@ -144,8 +144,7 @@ private:
             // device: none of them may be called gone for it.
             const bool complete = !session.scanCutShort();
             if (!complete)
-                printErr(QStringLiteral("a scan was cut short at its time limit; it is not "
-                                        "compared"));
+                printErr(session.texts().watchCutShort());
             const DeviceList shown = filterDevices(devices, q(filter));
             const QDateTime now = QDateTime::currentDateTime();
             const QList<Sighting> sighted =

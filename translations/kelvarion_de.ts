@@ -963,6 +963,10 @@
         <source>%1: no backup written</source>
         <translation>%1: keine Sicherung geschrieben</translation>
     </message>
+    <message id="cliWatchCutShort">
+        <source>A scan was cut short at its time limit: it is not compared, and no device is called gone for it</source>
+        <translation>Ein Suchlauf wurde an seinem Zeitlimit abgebrochen: Er wird nicht verglichen, und kein Gerät gilt seinetwegen als verschwunden</translation>
+    </message>
     <message id="cliBackupSummary">
         <source>%1 backed up, %2 failed</source>
         <translation>%1 gesichert, %2 fehlgeschlagen</translation>

@@ -963,6 +963,10 @@
         <source>%1: no backup written</source>
         <translation>%1: no backup written</translation>
     </message>
+    <message id="cliWatchCutShort">
+        <source>A scan was cut short at its time limit: it is not compared, and no device is called gone for it</source>
+        <translation>A scan was cut short at its time limit: it is not compared, and no device is called gone for it</translation>
+    </message>
     <message id="cliBackupSummary">
         <source>%1 backed up, %2 failed</source>
         <translation>%1 backed up, %2 failed</translation>
