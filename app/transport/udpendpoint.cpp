@@ -175,8 +175,11 @@ void DatagramReceiver::drain()
         const qint64 size = m_socket->readDatagram(buffer, qint64(sizeof buffer), &sender);
         // A failed read (nothing there after all) is skipped, and so is a
         // datagram longer than any device sends: only its first bytes were
-        // taken off the socket, never memory of its size.
-        if (size < 0 || size > kMaxDatagramSize)
+        // taken off the socket, never memory of its size. Winsock reports
+        // such a datagram as an error whose length Qt hands on as it got
+        // it, which may be none: an empty datagram, which no device sends
+        // either.
+        if (size <= 0 || size > kMaxDatagramSize)
             continue;
         const qsizetype cost = qsizetype(size) + kQueuedDatagramCost;
         // A flood beyond the bound is dropped rather than held, since no

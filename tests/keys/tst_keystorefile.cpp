@@ -62,23 +62,27 @@ void TestKeyStoreFile::readsWhatQSettingsWrote_data()
     QTest::addColumn<QVariantList>("values");
 
     const QString protectedValue = u"v1:q83vEjRWeJq83vEjRWeJq83vEjRWeJq83vEjRWeJ+/8="_s;
-    const QStringList awkward{u"KV-000123"_s,
-                              u"A/B//C/"_s,
-                              u"/root"_s,
-                              u"A\\B\\\\"_s,
-                              u"a=b;c#d"_s,
-                              u"[x] \"y\" 'z'"_s,
-                              u"  SN 42  "_s,
-                              u"100%"_s,
-                              u"%2F%5c%25"_s,
-                              u"%"_s,
-                              QString(),
-                              u"General"_s,
-                              u"Gerät-ß-Ü-\u00e9"_s,
-                              u"\u4e32\u53f7-\U0001F511"_s,
-                              u"a\tb\nc"_s,
-                              u"ab12"_s,
-                              u"AB12"_s};
+    QStringList awkward{u"KV-000123"_s,
+                        u"A/B//C/"_s,
+                        u"/root"_s,
+                        u"A\\B\\\\"_s,
+                        u"a=b;c#d"_s,
+                        u"[x] \"y\" 'z'"_s,
+                        u"  SN 42  "_s,
+                        u"100%"_s,
+                        u"%2F%5c%25"_s,
+                        u"%"_s,
+                        QString(),
+                        u"General"_s,
+                        u"Gerät-ß-Ü-\u00e9"_s,
+                        u"\u4e32\u53f7-\U0001F511"_s,
+                        u"a\tb\nc"_s,
+                        u"ab12"_s};
+#ifndef Q_OS_WIN
+    // QSettings on Windows takes keys without regard to case: it cannot
+    // write a second serial number that differs only in case.
+    awkward << u"AB12"_s;
+#endif
     QTest::newRow("protected entries, awkward serial numbers")
         << awkward << QVariantList(awkward.size(), protectedValue);
 
