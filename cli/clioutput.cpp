@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <termios.h>
 #include <unistd.h>
@@ -163,6 +166,52 @@ LineRead readLine(int fd)
     result.line = QString::fromUtf8(bytes);
     return result;
 }
+#else
+// The console's mode while a hidden prompt waits; its console handler puts
+// the echo back before Ctrl+C or a closing window ends the program, since
+// the console outlives the program and would stay silent.
+HANDLE g_promptConsole = nullptr;
+DWORD g_consoleMode = 0;
+
+BOOL WINAPI restoreConsoleEcho(DWORD)
+{
+    SetConsoleMode(g_promptConsole, g_consoleMode);
+    return FALSE; // the program ends as it would have without the prompt
+}
+
+// One line typed on the console, at most kMaxKeyLineBytes of it kept.
+LineRead readConsoleLine(HANDLE console)
+{
+    LineRead result;
+    QString text;
+    qsizetype bytes = 0;
+    bool any = false;
+    wchar_t buffer[256];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleW(console, buffer, DWORD(std::size(buffer)), &got, nullptr) || got == 0)
+            break;
+        any = true;
+        QString chunk = QString::fromWCharArray(buffer, int(got));
+        const qsizetype end = chunk.indexOf(u'\n');
+        if (end >= 0)
+            chunk.truncate(end);
+        bytes += chunk.toUtf8().size();
+        if (bytes <= kMaxKeyLineBytes + 1)
+            text += chunk;
+        else
+            result.tooLong = true;
+        if (end >= 0)
+            break;
+    }
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    if (text.toUtf8().size() > kMaxKeyLineBytes)
+        result.tooLong = true;
+    if (any && !result.tooLong)
+        result.line = text;
+    return result;
+}
 #endif
 } // namespace
 
@@ -198,8 +247,24 @@ LineRead readHiddenLine(const QString &question)
     std::fputs("\n", stderr);
     return read;
 #else
-    Q_UNUSED(question);
-    return {};
+    HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (console == nullptr || console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode))
+        return {};
+    g_promptConsole = console;
+    g_consoleMode = mode;
+    SetConsoleCtrlHandler(restoreConsoleEcho, TRUE);
+    // Silent before the question shows, as on a terminal.
+    SetConsoleMode(console, (mode & ~DWORD(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT
+                                | ENABLE_PROCESSED_INPUT);
+    const QByteArray prompt = question.toUtf8();
+    std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
+    std::fflush(stderr);
+    const LineRead read = readConsoleLine(console);
+    SetConsoleMode(console, mode);
+    SetConsoleCtrlHandler(restoreConsoleEcho, FALSE);
+    std::fputs("\n", stderr);
+    return read;
 #endif
 }
 
