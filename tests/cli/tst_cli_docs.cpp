@@ -94,6 +94,9 @@ void TestCliDocs::completionOffers_data()
 
 void TestCliDocs::completionOffers()
 {
+#ifdef Q_OS_WIN
+    QSKIP("bash completion is for the Linux package; Windows has no bash to run it");
+#endif
     QFETCH(QString, line);
     QFETCH(QString, current);
     QFETCH(QStringList, expected);
