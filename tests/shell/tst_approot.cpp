@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -241,7 +242,9 @@ void TestAppRoot::exportWritesWhatTheListShows()
     BannerQueue *banners = m_root->window().banners();
     QTRY_COMPARE(banners->queued().size(), 1);
     QCOMPARE(banners->queued().first().icon, BannerIcon::success);
-    QCOMPARE(banners->queued().first().text, u"Device list saved as %1"_s.arg(path));
+    // The path as the user's system writes it.
+    QCOMPARE(banners->queued().first().text,
+             u"Device list saved as %1"_s.arg(QDir::toNativeSeparators(path)));
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QByteArray bytes = file.readAll();
@@ -270,7 +273,7 @@ void TestAppRoot::exportFromTheFileDialog()
     const QString path = QDir(m_home->path()).filePath(u"fleet.json"_s);
     QTRY_COMPARE(m_root->window().banners()->queued().size(), 1);
     QCOMPARE(m_root->window().banners()->queued().first().text,
-             u"Geräteliste gespeichert als %1"_s.arg(path));
+             u"Geräteliste gespeichert als %1"_s.arg(QDir::toNativeSeparators(path)));
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     QCOMPARE(QJsonDocument::fromJson(file.readAll()).array(), devicesJson(shown));
@@ -355,7 +358,7 @@ void TestAppRoot::exportRefusalsSayWhy()
     QTRY_COMPARE(banners->queued().size(), 1);
     const BannerMessage banner = banners->queued().first();
     QCOMPARE(banner.icon, BannerIcon::warning);
-    QCOMPARE(banner.text, QString(said).replace(u"HOME"_s, QDir::toNativeSeparators(home.path())));
+    QCOMPARE(banner.text, QDir::toNativeSeparators(QString(said).replace(u"HOME"_s, home.path())));
     QVERIFY(!QFile::exists(home.filePath(u"missing"_s)));
 
     // Cancelled: nothing written, nothing said.

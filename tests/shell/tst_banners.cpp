@@ -11,6 +11,7 @@
 #include "resultmessages.h"
 #include "firmwareupload.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,7 +232,7 @@ void TestBanners::newestOutcomeShownAtOnce()
     // one in view, without dismissing anything.
     for (const QString &file : {u"/tmp/a.csv"_s, u"/tmp/b.csv"_s, u"/tmp/c.csv"_s})
         queue->enqueue(exportBanner(file, std::nullopt, m_catalogue));
-    QCOMPARE(visibleText(), u"Device list saved as /tmp/c.csv"_s);
+    QCOMPARE(visibleText(), u"Device list saved as "_s + QDir::toNativeSeparators(u"/tmp/c.csv"_s));
     queue->enqueue(resultBanner(Outcome::resetFailed, *m_device, m_catalogue));
     QCOMPARE(visibleText(), u"Orvu-Tile 0001 could not be reset."_s);
     QTRY_VERIFY(!queue->isAnimating());
