@@ -232,7 +232,10 @@ void TestBanners::newestOutcomeShownAtOnce()
     // one in view, without dismissing anything.
     for (const QString &file : {u"/tmp/a.csv"_s, u"/tmp/b.csv"_s, u"/tmp/c.csv"_s})
         queue->enqueue(exportBanner(file, std::nullopt, m_catalogue));
-    QCOMPARE(visibleText(), u"Device list saved as "_s + QDir::toNativeSeparators(u"/tmp/c.csv"_s));
+    // The path as the user's system writes it.
+    const QString newestSaved =
+        u"Device list saved as "_s + QDir::toNativeSeparators(u"/tmp/c.csv"_s);
+    QCOMPARE(visibleText(), newestSaved);
     queue->enqueue(resultBanner(Outcome::resetFailed, *m_device, m_catalogue));
     QCOMPARE(visibleText(), u"Orvu-Tile 0001 could not be reset."_s);
     QTRY_VERIFY(!queue->isAnimating());
@@ -241,7 +244,7 @@ void TestBanners::newestOutcomeShownAtOnce()
     // Dismissed, the failure makes way for the newest banner still open.
     QTest::mouseClick(queue->visibleBanner()->findChild<QPushButton *>(u"dismissButton"_s),
                       Qt::LeftButton);
-    QTRY_COMPARE(visibleText(), u"Device list saved as /tmp/c.csv"_s);
+    QTRY_COMPARE(visibleText(), newestSaved);
     QCOMPARE(queue->queued().size(), 3);
 }
 
