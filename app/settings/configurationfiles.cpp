@@ -40,14 +40,7 @@ QCoro::Task<std::optional<QString>> pickWithDialog(QWidget *parent, bool save, Q
     dialog->setNameFilters({u"*.json"_s, u"*"_s});
     if (!suggested.isEmpty())
         dialog->selectFile(suggested);
-    auto picked = std::make_shared<QString>();
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [picked](const QString &file) { *picked = file; });
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
-    if (result != QDialog::Accepted || picked->isEmpty())
-        co_return std::nullopt;
-    co_return *picked;
+    co_return co_await chosenFile(dialog);
 }
 
 BackupFilePicker &picker()

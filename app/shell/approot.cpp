@@ -53,14 +53,7 @@ QCoro::Task<std::optional<QString>> pickFirmwareFile(QPointer<AppRoot> root)
                                    QStringLiteral("Firmware (*.efw *.orvu);;* (*)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    auto picked = std::make_shared<QString>();
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [picked](const QString &file) { *picked = file; });
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
-    if (result != QDialog::Accepted || picked->isEmpty())
-        co_return std::nullopt;
-    co_return *picked;
+    co_return co_await chosenFile(dialog);
 }
 
 // Writes what the list shows, filtered and in its order, at the moment the

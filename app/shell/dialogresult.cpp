@@ -3,9 +3,12 @@
 #include "overlaydialog.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
+
+#include <memory>
 
 void DialogResultRelay::deliver(int result)
 {
@@ -37,4 +40,16 @@ QCoro::Task<int> dialogResult(OverlayDialog *dialog)
 QCoro::Task<int> dialogResult(QDialog *dialog)
 {
     return waitFor<QDialog>(dialog);
+}
+
+QCoro::Task<std::optional<QString>> chosenFile(QFileDialog *dialog)
+{
+    auto picked = std::make_shared<QString>();
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [picked](const QString &file) { *picked = file; });
+    dialog->open();
+    const int result = co_await dialogResult(dialog);
+    if (result != QDialog::Accepted || picked->isEmpty())
+        co_return std::nullopt;
+    co_return *picked;
 }
